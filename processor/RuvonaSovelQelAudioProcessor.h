@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include "dsp/engine/SynthEngine.h"
+#include "presets/ExpansionBankStore.h"
+#include "presets/PresetManager.h"
+#include "processor/ParameterCache.h"
+#include "processor/PresetUiState.h"
+
+#include <atomic>
+
+class RuvonaSovelQelAudioProcessor final : public juce::AudioProcessor
+{
+public:
+    RuvonaSovelQelAudioProcessor();
+    ~RuvonaSovelQelAudioProcessor() override;
+
+    const juce::String getName() const override { return "Ruvona Sovel Qel Pelto"; }
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    using AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    void reset() override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Init"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    PresetUiState getPresetUiState() const;
+    void setPresetUiState (int bankSelectorId, int presetIndex, const juce::String& category,
+                           const juce::String& expansionBankName);
+
+    void applyInitPatch (bool clearUndoHistory);
+
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+    bool isFxRackKilled() const noexcept { return fxRackKilled.load (std::memory_order_relaxed); }
+    bool isStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
+
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+    rsq::presets::PresetManager presetManager;
+    rsq::presets::ExpansionBankStore expansionBankStore;
+    rsq::params::ParameterCache parameterCache;
+    rsq::dsp::SynthEngine engine;
+
+    // Polled by the editor and set by it; each is read or written whole, with no ordering needed
+    // between them, so relaxed atomics are enough and the audio thread never waits.
+    std::atomic<float> cpuLoadPercent { 0.0f };
+    std::atomic<int> activeVoiceCount { 0 };
+    std::atomic<bool> fxRackKilled { false };
+    std::atomic<bool> editorOpen { false };
+
+private:
+    juce::MidiKeyboardState keyboardState;
+
+    // Audio-thread only.
+    bool wasPlaying = false;
+    int meterBlockCounter = 0;
+    int overloadStrikes = 0;
+
+    juce::CriticalSection presetUiLock;
+    PresetUiState presetUiState;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RuvonaSovelQelAudioProcessor)
+};
