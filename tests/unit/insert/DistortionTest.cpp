@@ -1,0 +1,292 @@
+#include "dsp/fx/Distortion.h"
+#include "dsp/fx/DistortionShapers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace rsq::dsp
+{
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr float twoPi = 6.28318530717958647692f;
+
+DistortionSettings settingsFor (int type, float drive, int oversampling = 0)
+{
+    DistortionSettings s;
+    s.mix = 1.0f;
+    s.drive = drive;
+    s.type = type;
+    s.oversampling = oversampling;
+    return s;
+}
+
+// RMS of the left output over the second half of `samples` samples of a sine.
+float sineRms (Distortion& d, const DistortionSettings& s, float hz, float amplitude, int samples = 9600)
+{
+    double sum = 0.0;
+    for (int n = 0; n < samples; ++n)
+    {
+        const float x = amplitude * std::sin (twoPi * hz * static_cast<float> (n) / static_cast<float> (rate));
+        const float y = d.process ({ x, x }, s).left;
+        if (n >= samples / 2)
+            sum += static_cast<double> (y) * y;
+    }
+    return static_cast<float> (std::sqrt (sum / (samples / 2)));
+}
+
+float decibels (float ratio) { return 20.0f * std::log10 (ratio); }
+} // namespace
+
+TEST (DistortionShapers, CurvesMatchTheirDefinitions)
+{
+    EXPECT_FLOAT_EQ (tanhAntiderivative (20.0f), 20.0f - std::log (2.0f));
+    EXPECT_FLOAT_EQ (tanhAntiderivative (-20.0f), 20.0f - std::log (2.0f));
+    EXPECT_NEAR (tanhAntiderivative (3.0f), std::log (std::cosh (3.0f)), 1e-6f);
+    // Both branches agree where they meet.
+    EXPECT_NEAR (tanhAntiderivative (12.0f), tanhAntiderivative (12.0001f), 1e-3f);
+
+    EXPECT_FLOAT_EQ (rationalClip (3.0f), 1.0f);
+    EXPECT_FLOAT_EQ (warmSaturate (0.0f, 0.5f), 0.0f);
+    // The bias alone gives nothing.
+    EXPECT_FLOAT_EQ (biasedSoftClip (0.0f, 0.095f, 0.88f), 0.0f);
+    // The square term makes the curve asymmetric.
+    EXPECT_GT (biasedSoftClip (0.5f, 0.0f, 1.0f), -biasedSoftClip (-0.5f, 0.0f, 1.0f));
+
+    EXPECT_FLOAT_EQ (softKnee (0.3f, 0.42f, 5.4f), 0.3f);
+    EXPECT_FLOAT_EQ (softKnee (-0.9f, 0.42f, 5.4f), -(0.42f + 0.58f * std::tanh (0.48f * 5.4f)));
+    EXPECT_NEAR (softKnee (50.0f, 0.42f, 5.4f), 1.0f, 1e-6f);
+
+    // warmSaturate at k = 1: d = 1.08 x, f = 0.86 d
+    const float x = 0.7f;
+    const float d = 1.08f * x;
+    EXPECT_NEAR (warmSaturate (x, 1.0f), 0.14f * std::tanh (0.48f * d) + 0.86f * rationalClip (0.86f * d), 1e-6f);
+}
+
+TEST (DistortionShapers, TriangleFoldReflectsThreeTimesThenLimits)
+{
+    struct Case { float in, out; };
+    // clang-format off
+    const Case cases[] = {
+        { 0.4f,   0.4f }, { 1.5f,   0.5f }, { -1.5f, -0.5f },
+        { 3.5f,  -0.5f }, { 4.5f,   0.5f }, { 100.0f, -1.0f }, { -100.0f, 1.0f },
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (triangleFold (c.in), c.out) << "input " << c.in;
+}
+
+TEST (Distortion, SubSampleCountFollowsTypeDriveAndSetting)
+{
+    struct Case { int type; float drive; int oversampling; int count; };
+    // clang-format off
+    const Case cases[] = {
+        { 1, 0.5f,  0, 4 }, { 1, 0.7f, 0, 8 }, { 1, 0.3f, 0, 1 }, { 1, 0.5f, 2, 4 },
+        { 5, 0.33f, 0, 4 }, { 5, 0.63f, 1, 8 },
+        { 0, 0.6f,  0, 2 }, { 0, 0.5f, 0, 1 }, { 3, 0.6f,  0, 2 }, { 3, 0.9f, 2, 4 },
+        { 2, 1.0f,  0, 1 }, { 4, 1.0f, 0, 1 }, { 2, 0.1f,  1, 2 }, { 4, 0.0f, 2, 4 },
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ (Distortion::subSampleCount (c.type, c.drive, c.oversampling), c.count)
+            << "type " << c.type << " drive " << c.drive << " oversampling " << c.oversampling;
+}
+
+TEST (Distortion, ShaperStateAdvancesOncePerSubSample)
+{
+    // With a constant input every sub-sample drives the follower toward the same a, so after the
+    // direct first sample and one interpolated sample it has stepped 1 + n times.
+    struct Case { int type; float drive; float followerCoefficient; int count; };
+    const Case cases[] = { { 1, 0.5f, 0.0009f, 4 }, { 1, 0.7f, 0.0009f, 8 }, { 0, 0.6f, 0.0022f, 2 }, { 4, 0.9f, 0.0006f, 1 } };
+    for (const auto& c : cases)
+    {
+        Distortion d;
+        d.prepare (rate);
+        const auto s = settingsFor (c.type, c.drive);
+        const float x = 0.05f;
+        d.process ({ x, x }, s);
+        d.process ({ x, x }, s);
+        const float p = (1.0f + 3.55f * c.drive + 8.3f * c.drive * c.drive) * Distortion::typeGain (c.type);
+        const float a = p * x;
+        const float expected = a * (1.0f - std::pow (1.0f - c.followerCoefficient, static_cast<float> (1 + c.count)));
+        EXPECT_NEAR (d.left.follower, expected, 1e-6f) << "type " << c.type << " drive " << c.drive;
+    }
+}
+
+TEST (Distortion, AntialiasedTanhUsesTheAntiderivativeDifference)
+{
+    DistortionChannel channel;
+    const float k = 2.0f;
+    // First call: plain tanh.
+    EXPECT_FLOAT_EQ (Distortion::antialiasedTanh (channel, 0.3f, k), std::tanh (0.6f));
+    // Then (F(c) - F(c1)) / (c - c1) with F(c) = ln cosh(k c) / k.
+    const float expected = (std::log (std::cosh (1.0f)) / k - std::log (std::cosh (0.6f)) / k) / (0.5f - 0.3f);
+    EXPECT_NEAR (Distortion::antialiasedTanh (channel, 0.5f, k), expected, 1e-5f);
+    // An unchanged argument falls back to tanh at the midpoint.
+    EXPECT_NEAR (Distortion::antialiasedTanh (channel, 0.5f, k), std::tanh (1.0f), 1e-6f);
+    // The argument is limited to +-8 and the result to +-1.2.
+    const float big = Distortion::antialiasedTanh (channel, 1000.0f, 8.0f);
+    EXPECT_TRUE (std::isfinite (big));
+    EXPECT_LE (std::abs (big), 1.2f);
+    EXPECT_FLOAT_EQ (channel.antiderivativeLastInput, 8.0f);
+}
+
+TEST (Distortion, PrepareGuardsTheRateAndSetsTheDcBlocker)
+{
+    Distortion d;
+    EXPECT_FLOAT_EQ (d.left.dcCoefficient, 0.995f);
+    for (double bad : { 0.0, 1000.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
+    {
+        d.prepare (bad);
+        EXPECT_EQ (d.sampleRate, 44100.0);
+    }
+    d.prepare (rate);
+    EXPECT_FLOAT_EQ (d.left.dcCoefficient, static_cast<float> (std::exp (-2.0 * M_PI * 12.0 / rate)));
+    EXPECT_FLOAT_EQ (d.right.dcCoefficient, d.left.dcCoefficient);
+
+    d.process ({ 0.5f, 0.5f }, settingsFor (0, 0.5f));
+    d.reset();
+    EXPECT_FLOAT_EQ (d.left.dcCoefficient, static_cast<float> (std::exp (-2.0 * M_PI * 12.0 / rate)));
+    EXPECT_FALSE (d.left.started);
+    EXPECT_EQ (d.left.follower, 0.0f);
+}
+
+TEST (Distortion, MixAtZeroPassesTheInputAndKeepsTheState)
+{
+    Distortion d;
+    d.prepare (rate);
+    auto s = settingsFor (3, 0.8f, 2);
+    d.process ({ 0.2f, -0.3f }, s);
+    const Distortion before = d;
+
+    for (float mix : { 0.0f, 0.00001f, -0.5f, std::numeric_limits<float>::quiet_NaN() })
+    {
+        s.mix = mix;
+        const StereoSample out = d.process ({ 0.7f, -2.0f }, s);
+        EXPECT_EQ (out.left, 0.7f);
+        EXPECT_EQ (out.right, -2.0f);
+        EXPECT_EQ (std::memcmp (&d.left, &before.left, sizeof (DistortionChannel)), 0);
+        EXPECT_EQ (std::memcmp (&d.right, &before.right, sizeof (DistortionChannel)), 0);
+    }
+}
+
+TEST (Distortion, DcBlockerRemovesAConstant)
+{
+    for (int type = 0; type < distortionTypeCount; ++type)
+    {
+        Distortion d;
+        d.prepare (rate);
+        const auto s = settingsFor (type, 0.5f);
+        StereoSample out;
+        for (int n = 0; n < static_cast<int> (rate); ++n)
+            out = d.process ({ 0.4f, -0.4f }, s);
+        EXPECT_NEAR (out.left, 0.0f, 1e-3f) << "type " << type;
+        EXPECT_NEAR (out.right, 0.0f, 1e-3f) << "type " << type;
+    }
+}
+
+TEST (Distortion, EqBoostRaisesTheHighsByHalfTheBoost)
+{
+    // Clean Clip at drive 0 is nearly linear for small inputs.
+    auto s = settingsFor (4, 0.0f);
+    s.eqFreq = 200.0f;
+    Distortion flat;
+    flat.prepare (rate);
+    const float reference = sineRms (flat, s, 10000.0f, 0.05f);
+
+    struct Case { float boostDb, expectedDb; };
+    for (const auto& c : { Case { 24.0f, 12.0f }, Case { -24.0f, -12.0f }, Case { 12.0f, 6.0f } })
+    {
+        s.eqBoost = c.boostDb;
+        Distortion d;
+        d.prepare (rate);
+        EXPECT_NEAR (decibels (sineRms (d, s, 10000.0f, 0.05f) / reference), c.expectedDb, 0.7f) << c.boostDb;
+    }
+}
+
+TEST (Distortion, ToneTiltsAroundItsCorner)
+{
+    auto s = settingsFor (4, 0.0f);
+    const auto gainDb = [&s] (float tone, float hz)
+    {
+        s.tone = 0.0f;
+        Distortion flat;
+        flat.prepare (rate);
+        const float reference = sineRms (flat, s, hz, 0.05f);
+        s.tone = tone;
+        Distortion d;
+        d.prepare (rate);
+        return decibels (sineRms (d, s, hz, 0.05f) / reference);
+    };
+    EXPECT_LT (gainDb (-1.0f, 14000.0f), -6.0f);
+    EXPECT_GT (gainDb (1.0f, 14000.0f), 2.0f);
+    EXPECT_NEAR (gainDb (-1.0f, 100.0f), 0.0f, 0.5f);
+    EXPECT_NEAR (gainDb (1.0f, 100.0f), 0.0f, 0.5f);
+}
+
+TEST (Distortion, PostGainScalesTheOutput)
+{
+    auto s = settingsFor (4, 0.0f);
+    Distortion flat;
+    flat.prepare (rate);
+    const float reference = sineRms (flat, s, 500.0f, 0.02f);
+    s.postGain = -12.0f;
+    Distortion d;
+    d.prepare (rate);
+    EXPECT_NEAR (decibels (sineRms (d, s, 500.0f, 0.02f) / reference), -12.0f, 0.05f);
+}
+
+TEST (Distortion, EveryTypeStaysFiniteAndBoundedAndRecoversFromBadInput)
+{
+    for (int type = 0; type < distortionTypeCount; ++type)
+    {
+        for (int oversampling = 0; oversampling <= 2; ++oversampling)
+        {
+            Distortion d;
+            d.prepare (rate);
+            auto s = settingsFor (type, 1.0f, oversampling);
+            s.postGain = 24.0f;
+            s.eqBoost = 24.0f;
+            s.tone = 1.0f;
+            float peak = 0.0f;
+            for (int n = 0; n < 4800; ++n)
+            {
+                float x = 4.0f * std::sin (twoPi * 3000.0f * static_cast<float> (n) / static_cast<float> (rate));
+                if (n == 1000)
+                    x = std::numeric_limits<float>::quiet_NaN();
+                if (n == 1001)
+                    x = std::numeric_limits<float>::infinity();
+                const StereoSample out = d.process ({ x, -x }, s);
+                ASSERT_TRUE (std::isfinite (out.left) && std::isfinite (out.right)) << "type " << type << " n " << n;
+                ASSERT_LE (std::abs (out.left), 1.35f);
+                ASSERT_LE (std::abs (out.right), 1.35f);
+                if (n > 1100)
+                    peak = std::max (peak, std::abs (out.left));
+            }
+            EXPECT_GT (peak, 0.1f) << "type " << type << " stays silent after a bad input";
+            EXPECT_TRUE (std::isfinite (d.left.follower) && std::isfinite (d.left.previousShaped));
+        }
+    }
+}
+
+TEST (Distortion, MixBlendsDryAndProcessed)
+{
+    auto s = settingsFor (1, 0.8f);
+    Distortion full;
+    full.prepare (rate);
+    Distortion half;
+    half.prepare (rate);
+    for (int n = 0; n < 200; ++n)
+    {
+        const float x = 0.5f * std::sin (twoPi * 220.0f * static_cast<float> (n) / static_cast<float> (rate));
+        s.mix = 1.0f;
+        const float wet = full.process ({ x, x }, s).left;
+        s.mix = 0.5f;
+        EXPECT_NEAR (half.process ({ x, x }, s).left, x + 0.5f * (wet - x), 1e-6f);
+    }
+}
+} // namespace rsq::dsp
