@@ -1,5 +1,36 @@
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
+#include <cmath>
+
+namespace
+{
+const juce::Identifier bankSelectorIdAttribute { "ui_bank_selector_id" };
+const juce::Identifier presetIndexAttribute { "ui_preset_index" };
+const juce::Identifier presetCategoryAttribute { "ui_preset_category" };
+const juce::Identifier expansionBankNameAttribute { "ui_expansion_bank_name" };
+const juce::Identifier parameterValueAttribute { "value" };
+
+// A saved state is outside input: a value that is not a finite number ("nan", "inf") must never
+// reach a parameter. Such a value is ignored: the parameter keeps the value it has now.
+void replaceNonFiniteValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : state)
+    {
+        if (! child.hasProperty (parameterValueAttribute))
+            continue;
+
+        const auto stored = static_cast<double> (child.getProperty (parameterValueAttribute));
+        if (std::isfinite (stored))
+            continue;
+
+        if (auto* parameter = parameters.getParameter (child.getProperty ("id").toString()))
+            child.setProperty (parameterValueAttribute, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        else
+            child.removeProperty (parameterValueAttribute, nullptr);
+    }
+}
+} // namespace
+
 PresetUiState RuvonaSovelQelAudioProcessor::getPresetUiState() const
 {
     const juce::ScopedLock lock (presetUiLock);
@@ -10,16 +41,58 @@ void RuvonaSovelQelAudioProcessor::setPresetUiState (int bankSelectorId, int pre
                                                      const juce::String& category,
                                                      const juce::String& expansionBankName)
 {
+    PresetUiState next;
+    next.bankSelectorId = bankSelectorId >= 2 ? bankSelectorId : 1;
+    next.presetIndex = presetIndex > 0 ? presetIndex : 0;
+    next.category = category.trim();
+    if (next.category.isEmpty())
+        next.category = bankSelectorId == 1 ? "Init" : "User";
+    next.expansionBankName = expansionBankName.trim();
+
     const juce::ScopedLock lock (presetUiLock);
-    presetUiState = { bankSelectorId, presetIndex, category, expansionBankName };
+    presetUiState = next;
 }
 
 void RuvonaSovelQelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
+    auto state = parameters.copyState();
+    const auto selection = getPresetUiState();
+
+    state.setProperty (bankSelectorIdAttribute, selection.bankSelectorId, nullptr);
+    state.setProperty (presetIndexAttribute, selection.presetIndex, nullptr);
+    state.setProperty (presetCategoryAttribute, selection.category, nullptr);
+    state.setProperty (expansionBankNameAttribute, selection.expansionBankName, nullptr);
+
+    if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
-void RuvonaSovelQelAudioProcessor::setStateInformation (const void*, int)
+void RuvonaSovelQelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (isStandalone())
+    {
+        applyInitPatch (true);
+        return;
+    }
+
+    if (data == nullptr || sizeInBytes < 9)
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    auto state = juce::ValueTree::fromXml (*xml);
+    if (! state.isValid())
+        return;
+
+    const int bankSelectorId = state.getProperty (bankSelectorIdAttribute, 1);
+    const int presetIndex = state.getProperty (presetIndexAttribute, 0);
+    const auto category = state.getProperty (presetCategoryAttribute, "Init").toString();
+    const auto expansionBankName = state.getProperty (expansionBankNameAttribute, juce::String()).toString();
+
+    replaceNonFiniteValues (state, parameters);
+    parameters.replaceState (state);
+    setPresetUiState (bankSelectorId, presetIndex, category, expansionBankName);
+    undoManager.clearUndoHistory();
 }

@@ -1,0 +1,64 @@
+#include "platform/AppDataFolder.h"
+#include "platform/HighResolutionClock.h"
+#include "presets/PresetsRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+// Restores an environment variable when the test ends.
+struct ScopedEnv
+{
+    ScopedEnv (const char* nameIn, const char* value) : name (nameIn)
+    {
+        if (const char* old = std::getenv (name))
+            saved = old;
+        if (value != nullptr)
+            setenv (name, value, 1);
+        else
+            unsetenv (name);
+    }
+    ~ScopedEnv()
+    {
+        if (saved.has_value())
+            setenv (name, saved->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+    const char* name;
+    std::optional<std::string> saved;
+};
+} // namespace
+
+TEST (Platform, AppDataFolderFollowsXdgConfigHome)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rsq-xdg");
+    ScopedEnv xdg ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8());
+    const auto appData = rsq::platform::roamingAppDataFolder();
+    ASSERT_TRUE (appData.has_value());
+    EXPECT_EQ (*appData, folder);
+    EXPECT_EQ (rsq::presets::presetsRootFolder(), folder.getChildFile ("RuvonaSovelQelPelto/Presets"));
+}
+
+TEST (Platform, NoHomeMeansNoFolderRatherThanARelativePath)
+{
+    ScopedEnv xdg ("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv home ("HOME", "");
+    const auto appData = rsq::platform::roamingAppDataFolder();
+    if (appData.has_value())
+        EXPECT_TRUE (juce::File::isAbsolutePath (appData->getFullPathName()));
+    const auto root = rsq::presets::presetsRootFolder();
+    EXPECT_TRUE (root == juce::File() || juce::File::isAbsolutePath (root.getFullPathName()));
+}
+
+TEST (Platform, TicksAdvanceMonotonically)
+{
+    const auto source = rsq::platform::systemTickSource();
+    ASSERT_NE (source.now, nullptr);
+    EXPECT_GT (source.ticksPerSecond, 1000);
+    const auto a = source.now();
+    const auto b = source.now();
+    EXPECT_GE (b, a);
+}
