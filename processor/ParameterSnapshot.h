@@ -11,6 +11,8 @@
 
 namespace rsq::dsp
 {
+struct ModulationOffsets;
+
 struct OscillatorSettings
 {
     bool enabled = true;
@@ -303,5 +305,11 @@ struct ParameterSnapshot
     bool stepSequencesActive = false;  // some step sequence is enabled
     bool voiceModifiersActive = false; // mixmodVoice, a volmod or a filtermod is non-zero
     bool fxModifiersActive = false;    // mixmodDelay or mixmodReverb is non-zero
+
+    // Adds one voice's modulation sums to this copy, each clamped to its target's range.
+    void applyModulationOffsets (const ModulationOffsets& offsets) noexcept;
+
+    // Applies the fixed voice modifiers (mixmodVoice, volmod, filtermod) to this copy.
+    void applyVoiceModifiers() noexcept;
 };
 } // namespace rsq::dsp
