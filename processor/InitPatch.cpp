@@ -4,6 +4,8 @@
 #include "processor/ParameterSpec.h"
 #include "processor/ParameterWrites.h"
 
+#include <map>
+
 namespace
 {
 using namespace rsq::params;
@@ -17,26 +19,17 @@ struct InitStep
     const char* text = nullptr;
 };
 
-void apply (juce::AudioProcessorValueTreeState& state, const InitStep& step)
-{
-    if (step.choices != nullptr)
-        setChoiceParameter (state, step.id, step.choices(), step.text);
-    else
-        setParameterValue (state, step.id, step.value);
-}
-
 template <size_t N>
-void applyAll (juce::AudioProcessorValueTreeState& state, const InitStep (&steps)[N])
+void applyAll (const PlainValueWriter& write, const InitStep (&steps)[N])
 {
     for (const auto& step : steps)
-        apply (state, step);
+        write (step.id, step.choices != nullptr ? (float) choiceIndexOf (step.choices(), step.text) : step.value);
 }
 
-void writeZeros (juce::AudioProcessorValueTreeState& state, const juce::String& prefix,
-                 std::initializer_list<const char*> suffixes)
+void writeZeros (const PlainValueWriter& write, const juce::String& prefix, std::initializer_list<const char*> suffixes)
 {
     for (auto* suffix : suffixes)
-        setParameterValue (state, prefix + suffix, 0.0f);
+        write (prefix + suffix, 0.0f);
 }
 
 // clang-format off
@@ -80,52 +73,65 @@ const InitStep keyboardAndPresetSteps[] = {
 };
 // clang-format on
 
-void applyInitValues (juce::AudioProcessorValueTreeState& state)
+// Every explicit value of the Init sound, in the order the steps list them.
+void writeExplicitValues (const PlainValueWriter& write)
 {
-    for (const auto& spec : getParameterSpecs())
-        setParameterValue (state, spec.id, spec.defaultValue);
-
-    applyAll (state, globalAndFilterSteps);
-    applyOscillatorInit (state, "oscA", true, 0.72f);
-    applyOscillatorInit (state, "oscB", false, 0.0f);
-    applyOscillatorInit (state, "oscC", false, 0.0f);
-    applyAll (state, filterAndInsertSteps);
+    applyAll (write, globalAndFilterSteps);
+    applyOscillatorInit (write, "oscA", true, 0.72f);
+    applyOscillatorInit (write, "oscB", false, 0.0f);
+    applyOscillatorInit (write, "oscC", false, 0.0f);
+    applyAll (write, filterAndInsertSteps);
 
     for (int slot = 1; slot <= 6; ++slot)
     {
         const auto prefix = "fx" + juce::String (slot);
-        setParameterValue (state, prefix + "_enabled", 0.0f);
-        setChoiceParameter (state, prefix + "_type", fxTypeChoices(), "None");
-        setParameterValue (state, prefix + "_mix", 0.0f);
+        write (prefix + "_enabled", 0.0f);
+        write (prefix + "_type", (float) choiceIndexOf (fxTypeChoices(), "None"));
+        write (prefix + "_mix", 0.0f);
         for (int p = 1; p <= 16; ++p)
-            setParameterValue (state, prefix + "_param_" + twoDigitIndex (p), 0.0f);
+            write (prefix + "_param_" + twoDigitIndex (p), 0.0f);
     }
 
-    applyAll (state, effectGroupSteps);
+    applyAll (write, effectGroupSteps);
 
     for (auto* lfo : { "lfoA", "lfoB", "lfoC", "lfoD" })
-        writeZeros (state, lfo, { "_enabled", "_level", "_delay", "_fade", "_bend_a", "_bend_b" });
+        writeZeros (write, lfo, { "_enabled", "_level", "_delay", "_fade", "_bend_a", "_bend_b" });
 
     for (auto* seq : { "seqA", "seqB", "seqC", "seqD" })
     {
         const juce::String prefix (seq);
-        writeZeros (state, prefix, { "_enabled", "_smooth" });
+        writeZeros (write, prefix, { "_enabled", "_smooth" });
         for (int step = 1; step <= 16; ++step)
-            setParameterValue (state, prefix + "_step_" + twoDigitIndex (step), 0.0f);
+            write (prefix + "_step_" + twoDigitIndex (step), 0.0f);
     }
 
-    setParameterValue (state, "arp_enabled", 0.0f);
+    write ("arp_enabled", 0.0f);
 
     for (int route = 1; route <= 12; ++route)
     {
         const auto prefix = "mod" + juce::String (route);
-        setParameterValue (state, prefix + "_enabled", 0.0f);
-        setChoiceParameter (state, prefix + "_source", modSourceChoices(), "None");
-        setChoiceParameter (state, prefix + "_target", modTargetChoices(), "None");
-        writeZeros (state, prefix, { "_amount", "_curve" });
+        write (prefix + "_enabled", 0.0f);
+        write (prefix + "_source", (float) choiceIndexOf (modSourceChoices(), "None"));
+        write (prefix + "_target", (float) choiceIndexOf (modTargetChoices(), "None"));
+        writeZeros (write, prefix, { "_amount", "_curve" });
     }
 
-    applyAll (state, keyboardAndPresetSteps);
+    applyAll (write, keyboardAndPresetSteps);
+}
+
+// The Init sound is composed first (table defaults, then the explicit values on top) and each
+// parameter written once, so a parameter is never bounced through its default on the way to its
+// Init value, and re-applying Init to an Init sound sends the host nothing at all.
+void applyInitValues (juce::AudioProcessorValueTreeState& state)
+{
+    std::map<juce::String, float> explicitValues;
+    writeExplicitValues ([&explicitValues] (const juce::String& id, float value) { explicitValues[id] = value; });
+
+    for (const auto& spec : getParameterSpecs())
+    {
+        const auto found = explicitValues.find (spec.id);
+        setParameterValue (state, spec.id, found != explicitValues.end() ? found->second : spec.defaultValue);
+    }
 }
 } // namespace
 

@@ -32,22 +32,31 @@ void setChoiceParameter (juce::AudioProcessorValueTreeState& state, const juce::
     setParameterValue (state, id, (float) choiceIndexOf (choices, text));
 }
 
-void applyOscillatorInit (juce::AudioProcessorValueTreeState& state, const juce::String& prefix,
-                          bool enabled, float level)
+void applyOscillatorInit (const PlainValueWriter& write, const juce::String& prefix, bool enabled, float level)
 {
-    const auto set = [&] (const char* suffix, float value) { setParameterValue (state, prefix + suffix, value); };
+    const auto set = [&] (const char* suffix, float value) { write (prefix + suffix, value); };
+    const auto choose = [&] (const char* suffix, const juce::StringArray& choices, const char* text) {
+        write (prefix + suffix, (float) choiceIndexOf (choices, text));
+    };
 
     set ("_enabled", enabled ? 1.0f : 0.0f);
-    setChoiceParameter (state, prefix + "_wave_category", oscillatorCategoryChoices(), "Analog Core OSC");
-    setChoiceParameter (state, prefix + "_wave_index", waveformChoices(), "Saw");
+    choose ("_wave_category", oscillatorCategoryChoices(), "Analog Core OSC");
+    choose ("_wave_index", waveformChoices(), "Saw");
     for (auto* suffix : { "_semi", "_cent", "_morph", "_phase", "_random_phase", "_drift" })
         set (suffix, 0.0f);
-    setChoiceParameter (state, prefix + "_unison_voices", unisonVoiceChoices(), "1 Voice");
+    choose ("_unison_voices", unisonVoiceChoices(), "1 Voice");
     for (auto* suffix : { "_unison_detune", "_stereo_spread", "_tone_bass", "_tone_treble" })
         set (suffix, 0.0f);
-    setChoiceParameter (state, prefix + "_shape_type", oscillatorShapeChoices(), "None");
+    choose ("_shape_type", oscillatorShapeChoices(), "None");
     for (auto* suffix : { "_shape_amount_1", "_shape_amount_2", "_balance" })
         set (suffix, 0.0f);
     set ("_level", level);
+}
+
+void applyOscillatorInit (juce::AudioProcessorValueTreeState& state, const juce::String& prefix,
+                          bool enabled, float level)
+{
+    applyOscillatorInit ([&state] (const juce::String& id, float value) { setParameterValue (state, id, value); },
+                         prefix, enabled, level);
 }
 } // namespace rsq::params

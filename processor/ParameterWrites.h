@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace rsq::params
 {
 // Writes a value in plain units (Hz, seconds, choice index), clamped to the parameter's table row,
@@ -13,7 +15,11 @@ void setParameterValue (juce::AudioProcessorValueTreeState& state, const juce::S
 void setChoiceParameter (juce::AudioProcessorValueTreeState& state, const juce::String& id,
                          const juce::StringArray& choices, const juce::String& text);
 
+// Takes plain values by id; lets a whole patch be composed before anything is written.
+using PlainValueWriter = std::function<void (const juce::String& id, float plainValue)>;
+
 // One oscillator of the Init sound: a plain saw at the given level, everything else neutral.
 void applyOscillatorInit (juce::AudioProcessorValueTreeState& state, const juce::String& prefix,
                           bool enabled, float level);
+void applyOscillatorInit (const PlainValueWriter& write, const juce::String& prefix, bool enabled, float level);
 } // namespace rsq::params

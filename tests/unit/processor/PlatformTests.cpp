@@ -46,9 +46,12 @@ TEST (Platform, NoHomeMeansNoFolderRatherThanARelativePath)
 {
     ScopedEnv xdg ("XDG_CONFIG_HOME", nullptr);
     ScopedEnv home ("HOME", "");
+    EXPECT_FALSE (rsq::platform::roamingAppDataFolder().has_value());
     const auto appData = rsq::platform::roamingAppDataFolder();
     if (appData.has_value())
+    {
         EXPECT_TRUE (juce::File::isAbsolutePath (appData->getFullPathName()));
+    }
     const auto root = rsq::presets::presetsRootFolder();
     EXPECT_TRUE (root == juce::File() || juce::File::isAbsolutePath (root.getFullPathName()));
 }

@@ -50,7 +50,7 @@ TEST (Processor, AcceptsMonoOrStereoOutputWhateverTheInput)
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.input);
         layout.outputBuses.add (c.output);
-        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), c.supported) << c.output.getDescription();
+        EXPECT_EQ (processor->isBusesLayoutSupported (layout), c.supported) << c.output.getDescription();
     }
 }
 
