@@ -1,5 +1,7 @@
 #include "processor/ParameterCache.h"
 
+#include "processor/ParameterSpec.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace rsq::params
@@ -10,9 +12,6 @@ namespace
     {
         return state.getRawParameterValue (id);
     }
-
-    // Effect-slot parameters and sequence steps carry a two-digit index ("fx2_param_09").
-    juce::String twoDigits (int index) { return juce::String (index).paddedLeft ('0', 2); }
 
     void bindFilterParameters (FilterPointers& group, juce::AudioProcessorValueTreeState& state,
                                const juce::String& prefix)
@@ -84,7 +83,7 @@ void bindFxSlotParameters (FxSlotPointers& group, juce::AudioProcessorValueTreeS
     group.mix = lookUp (state, prefix + "_mix");
     group.toMaster = lookUp (state, prefix + "_to_master");
     for (int i = 0; i < (int) group.params.size(); ++i)
-        group.params[(size_t) i] = lookUp (state, prefix + "_param_" + twoDigits (i + 1));
+        group.params[(size_t) i] = lookUp (state, prefix + "_param_" + twoDigitIndex (i + 1));
 }
 
 void bindDelayParameters (DelayPointers& group, juce::AudioProcessorValueTreeState& state)
@@ -227,7 +226,7 @@ void bindStepSequenceParameters (StepSequencePointers& group, juce::AudioProcess
     group.smooth = at ("_smooth");
     group.steps = at ("_steps");
     for (int i = 0; i < (int) group.stepValues.size(); ++i)
-        group.stepValues[(size_t) i] = at ("_step_" + twoDigits (i + 1));
+        group.stepValues[(size_t) i] = at ("_step_" + twoDigitIndex (i + 1));
 }
 
 void bindModSlotParameters (ModSlotPointers& group, juce::AudioProcessorValueTreeState& state, int routeNumber)

@@ -5,6 +5,7 @@
 //
 // Every member initialiser is the field's fallback, the value it takes when the cache holds no
 // pointer for its parameter. Some fallbacks differ from the parameter defaults; that is intended.
+// Records compare field by field, so a copy can be checked for change.
 
 #include <array>
 #include <cmath>
@@ -35,6 +36,8 @@ struct OscillatorSettings
     float balance = 0.0f;        // -1..1
     float level = 0.0f;          // 0..1
     int filterDestination = 0;   // 0..2
+
+    bool operator== (const OscillatorSettings&) const = default;
 };
 
 struct FilterSettings
@@ -48,6 +51,8 @@ struct FilterSettings
     float treble = 0.0f;         // -1..1
     float envAmount = 0.0f;      // -1..1
     float keyfollow = 0.0f;      // 0..1
+
+    bool operator== (const FilterSettings&) const = default;
 };
 
 struct InsertSettings
@@ -56,6 +61,8 @@ struct InsertSettings
     int type = 0;                // 0..16
     float mix = 0.0f;            // 0..1
     std::array<float, 8> params {}; // 0..1 each
+
+    bool operator== (const InsertSettings&) const = default;
 };
 
 struct DistortionSettings
@@ -68,6 +75,8 @@ struct DistortionSettings
     int type = 0;                // 0..5
     float tone = 0.0f;           // -1..1
     int oversampling = 0;        // 0..2
+
+    bool operator== (const DistortionSettings&) const = default;
 };
 
 struct FxSlotSettings
@@ -77,6 +86,8 @@ struct FxSlotSettings
     float mix = 0.0f;            // 0..1
     float toMaster = 1.0f;       // 0..1
     std::array<float, 16> params {}; // 0..1 each
+
+    bool operator== (const FxSlotSettings&) const = default;
 };
 
 struct DelaySettings
@@ -110,6 +121,8 @@ struct DelaySettings
     int saturationType = 0;      // 0..4
     float modAmount = 0.0f;      // 0..1
     float crossFeedback = 0.0f;  // 0..0.95
+
+    bool operator== (const DelaySettings&) const = default;
 };
 
 struct ReverbSettings
@@ -127,6 +140,8 @@ struct ReverbSettings
     float size = 0.76f;          // 0..1
     float width = 0.88f;         // 0..1
     float diffusion = 0.62f;     // 0..1
+
+    bool operator== (const ReverbSettings&) const = default;
 };
 
 struct EqBandSettings
@@ -135,6 +150,8 @@ struct EqBandSettings
     float q = 0.7f;              // 0.1..18
     float gain = 0.0f;           // -24..24 dB
     int type = 0;                // 0..5
+
+    bool operator== (const EqBandSettings&) const = default;
 };
 
 struct EqSettings
@@ -143,6 +160,8 @@ struct EqSettings
                                           EqBandSettings { 1000.0f, 0.7f, 0.0f, 0 },
                                           EqBandSettings { 8000.0f, 0.7f, 0.0f, 2 } };
     float outputGain = 0.0f;     // -24..24 dB
+
+    bool operator== (const EqSettings&) const = default;
 };
 
 struct ChorusSettings
@@ -158,6 +177,8 @@ struct ChorusSettings
     float offset = 0.0f;         // -1..1
     float lowCut = 120.0f;       // 20..1000 Hz
     float highCut = 14000.0f;    // 1000..20000 Hz
+
+    bool operator== (const ChorusSettings&) const = default;
 };
 
 struct SaturatorSettings
@@ -172,6 +193,8 @@ struct SaturatorSettings
     float airDrive = 0.0f;
     float globalDrive = 0.0f;
     float outputGain = 0.0f;     // -24..24 dB
+
+    bool operator== (const SaturatorSettings&) const = default;
 };
 
 struct EnvelopeSettings
@@ -186,6 +209,8 @@ struct EnvelopeSettings
     float attackSlope = 0.0f;    // -1..1
     float decaySlope = 0.0f;     // -1..1
     float releaseSlope = 0.0f;   // -1..1
+
+    bool operator== (const EnvelopeSettings&) const = default;
 };
 
 struct LfoSettings
@@ -208,6 +233,8 @@ struct LfoSettings
     float bendB = 0.0f;          // -1..1
     bool retrigger = true;
     bool bipolar = true;
+
+    bool operator== (const LfoSettings&) const = default;
 };
 
 struct StepSequenceSettings
@@ -218,6 +245,8 @@ struct StepSequenceSettings
     float smooth = 0.0f;         // 0..1
     int steps = 16;              // 1..16
     std::array<float, 16> stepValues {}; // -1..1 each
+
+    bool operator== (const StepSequenceSettings&) const = default;
 };
 
 struct ModSlotSettings
@@ -237,6 +266,8 @@ struct ModSlotSettings
     {
         return enabled && source != 0 && target != 0 && std::abs (amount) > minimumAmount;
     }
+
+    bool operator== (const ModSlotSettings&) const = default;
 };
 
 struct ParameterSnapshot
@@ -311,5 +342,7 @@ struct ParameterSnapshot
 
     // Applies the fixed voice modifiers (mixmodVoice, volmod, filtermod) to this copy.
     void applyVoiceModifiers() noexcept;
+
+    bool operator== (const ParameterSnapshot&) const = default;
 };
 } // namespace rsq::dsp
