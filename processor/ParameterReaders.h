@@ -14,6 +14,9 @@ namespace rsq::dsp
 {
 using RawParameterValue = std::atomic<float>;
 
+// The audio thread may never wait on a value another thread is writing.
+static_assert (RawParameterValue::is_always_lock_free);
+
 // On at 0.5 and above.
 inline bool readBoolParameter (const RawParameterValue* value, bool fallback) noexcept
 {
