@@ -1,0 +1,158 @@
+#include "dsp/filters/FilterSoftClips.h"
+#include "dsp/filters/SoftLimits.h"
+#include "dsp/filters/SvfCores.h"
+#include "dsp/filters/ZeroDelaySvf.h"
+
+namespace rsq::dsp
+{
+namespace
+{
+    // clang-format off
+    //                                        gMax   gCap   rMax    k0     kSlope kMin    kMax  cMin  cMax
+    constexpr ZeroDelaySvfShape shapeA      { 0.35f, 1.58f, 0.94f,  1.98f, 1.7f,  0.09f,  2.04f, 3.0f, 16.0f };
+    constexpr ZeroDelaySvfShape shapeB      { 0.3f,  1.34f, 0.96f,  1.9f,  1.88f, 0.06f,  2.06f, 2.5f, 14.0f };
+    constexpr ZeroDelaySvfShape shapeC      { 0.27f, 1.36f, 0.965f, 1.98f, 1.94f, 0.06f,  2.1f,  3.0f, 16.0f };
+    constexpr ZeroDelaySvfShape shapeCSoft  { 0.27f, 1.36f, 0.92f,  1.98f, 1.74f, 0.085f, 2.1f,  3.0f, 16.0f };
+    // clang-format on
+
+    // Core A's cutoff sits a little above the nominal one.
+    constexpr float coreACutoffScale = 1.14f;
+
+    constexpr float coreABMeanWeight = 0.32f;
+    constexpr float coreCMeanWeight = 0.3f;
+} // namespace
+
+FilterBands saturatingSvfStepA (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                float rate) noexcept
+{
+    const auto c = zeroDelaySvfCoefficients (shapeA, coreACutoffScale * cutoffHz, resonance, rate);
+    const float r = c.resonance;
+    const float d = std::clamp (drive, 0.0f, 1.0f);
+    const float x = input;
+
+    const float in = driveSoftClipEven (0.086f * r * state.s1 - 0.01f * r * state.s2 + (0.34f * d + 1.0f) * x
+                                            + 0.006f * d * x * x,
+                                        0.075f * r + 0.34f * d, r);
+    FilterBands v;
+    if (! solveZeroDelaySvf (in, c, state.s1, state.s2, v))
+    {
+        state.previousInput = 0.0f;
+        return {};
+    }
+    const float n = 1.0f / (0.095f * r * r + 1.0f + 0.018f * d);
+    const float lp = softClip27Scaled ((1.02f - 0.03f * r) * v.lowpass + 0.046f * r * v.bandpass
+                                          + (0.006f * d + 0.006f) * v.highpass + 0.006f * d * x,
+                                      0.96f)
+                   * (0.04f * r + 0.94f) * n;
+    const float bp = driveSoftClipEven ((0.24f * r + 1.02f) * v.bandpass + 0.016f * r * v.lowpass, 0.28f * d + 0.105f * r, r)
+                   * (0.4f * r + 1.36f) * n;
+    const float hp = softClip27Scaled (v.highpass - 0.012f * r * v.bandpass - 0.003f * d * v.lowpass, 0.88f)
+                   * (0.115f * r + 1.28f) * n;
+    return { lp, bp, hp };
+}
+
+FilterBands saturatingSvfCoreA (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                double sampleRate, int quality, OversamplingRule rule) noexcept
+{
+    const int n = filterOversamplingFactor (resonance, drive, quality, rule);
+    const float rate = static_cast<float> (n * sampleRate);
+    return runOversampled (state.previousInput, input, n, coreABMeanWeight, [&] (float x) noexcept {
+        return saturatingSvfStepA (state, x, cutoffHz, resonance, drive, rate);
+    });
+}
+
+FilterBands saturatingSvfStepB (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                float rate) noexcept
+{
+    const auto c = zeroDelaySvfCoefficients (shapeB, cutoffHz, resonance, rate);
+    const float r = c.resonance;
+    const float d = std::clamp (drive, 0.0f, 1.0f);
+
+    // in = R(clip(((0.68 d + 1) x + 0.078 r s1) 0.92))
+    const float in = rationalSoftClipped (((0.68f * d + 1.0f) * input + 0.078f * r * state.s1) * 0.92f);
+    FilterBands v;
+    if (! solveZeroDelaySvf (in, c, state.s1, state.s2, v))
+    {
+        state.previousInput = 0.0f;
+        return {};
+    }
+    const float n = 1.0f / (0.24f * r * r + 1.0f);
+    const float band = softClip27Scaled ((0.32f * r + 1.0f) * v.bandpass + 0.08f * r * v.lowpass, 0.94f);
+    return { softClip27Scaled (v.lowpass, 0.92f) * n,
+             band * n,
+             softClip27Scaled (v.highpass - 0.05f * r * band, 0.78f) * n };
+}
+
+FilterBands saturatingSvfCoreB (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                double sampleRate, int quality, OversamplingRule rule) noexcept
+{
+    const int n = filterOversamplingFactor (resonance, drive, quality, rule);
+    const float rate = static_cast<float> (n * sampleRate);
+    return runOversampled (state.previousInput, input, n, coreABMeanWeight, [&] (float x) noexcept {
+        return saturatingSvfStepB (state, x, cutoffHz, resonance, drive, rate);
+    });
+}
+
+FilterBands saturatingSvfStageC (float input, float cutoffHz, float resonance, float drive, float rate, float& s1,
+                                 float& s2, int voicingFlag) noexcept
+{
+    const auto c = zeroDelaySvfCoefficients (voicingFlag == 0 ? shapeC : shapeCSoft, cutoffHz, resonance, rate);
+    const float r = c.resonance;
+    const float d = std::clamp (drive, 0.0f, 1.0f);
+
+    const float in = asymmetricSoftClip (0.125f * r * s1 + input - 0.018f * r * s2, 0.4f * r + 1.02f * d);
+    FilterBands v;
+    if (! solveZeroDelaySvf (in, c, s1, s2, v))
+        return {};
+    return { softClip27Scaled (0.066f * r * v.bandpass + v.lowpass, 0.8f),
+             asymmetricSoftClip ((0.36f * r + 1.0f) * v.bandpass + 0.038f * r * v.lowpass, 0.34f * r + 0.52f * d),
+             softClip27Scaled (v.highpass - 0.096f * r * v.bandpass, 0.62f) };
+}
+
+FilterBands saturatingSvfCoreC (TwinSvfState& state, float input, float cutoffHz, float resonance, float drive,
+                                double sampleRate, int quality) noexcept
+{
+    const int n = filterOversamplingFactor (resonance, drive, quality, OversamplingRule::diodeSvf);
+
+    if (quality <= 0 && n == 1)
+    {
+        // Cheap path: one stage, then two one-poles standing in for the second stage.
+        state.previousInput = input;
+        const float fs = static_cast<float> (sampleRate);
+        const auto s = saturatingSvfStageC (input, cutoffHz, resonance, drive, fs, state.stage1S1, state.stage1S2, 0);
+
+        const float top = std::min (0.4f * fs, 19000.0f);
+        const float t = std::tan (std::numbers::pi_v<float>
+                                  * std::clamp (std::clamp (0.88f * cutoffHz, 20.0f, top) / fs, 0.0001f, 0.24f));
+        const float a = std::clamp (t / (1.0f + t), 0.001f, 0.66f);
+        const float u = std::clamp (resonance, 0.0f, 0.94f);
+        const float v = std::clamp (drive, 0.0f, 1.0f);
+
+        float& poleA = state.stage2S1;
+        float& poleB = state.stage2S2;
+        poleA = softLimit3 (poleA + a * ((0.08f * u + 0.12f) * s.bandpass + s.lowpass - poleA));
+        poleB = softLimit3 (poleB + (0.08f * u + 0.88f) * a * (0.035f * u * s.bandpass + poleA - poleB));
+        if (! (std::isfinite (poleA) && std::isfinite (poleB)))
+        {
+            poleA = poleB = 0.0f;
+            return {};
+        }
+        const float band = diodeSoftClip ((0.42f * u + 0.62f) * (poleA - poleB) + (0.34f * u + 0.86f) * s.bandpass,
+                                          0.28f * u + 0.38f * v);
+        const float high = diodeSoftClip (0.58f * s.highpass - 0.07f * u * band + 0.018f * v * input, 0.3f * v + 0.18f * u);
+        const float low = diodeSoftClip (0.18f * s.lowpass + 1.1f * poleB + 0.03f * u * s.bandpass, 0.24f * u + 0.42f * v);
+        return { low, band, high };
+    }
+
+    const float rate = static_cast<float> (n * sampleRate);
+    return runOversampled (state.previousInput, input, n, coreCMeanWeight, [&] (float x) noexcept {
+        const auto s1 = saturatingSvfStageC (x, cutoffHz, resonance, drive, rate, state.stage1S1, state.stage1S2, 0);
+        const auto s2 = saturatingSvfStageC (s1.lowpass + 0.18f * s1.bandpass, 0.94f * cutoffHz, 0.98f * resonance,
+                                             drive, rate, state.stage2S1, state.stage2S2, 1);
+        const float m = rationalSoftClipped ((0.54f * s2.bandpass + 0.52f * s1.bandpass) * 0.76f);
+        return FilterBands { rationalSoftClipped ((1.08f * s2.lowpass + 0.1f * s1.lowpass) * 0.88f),
+                             m,
+                             rationalSoftClipped ((0.34f * s2.highpass + 0.5f * s1.highpass - 0.022f * resonance * m) * 0.66f) };
+    });
+}
+} // namespace rsq::dsp

@@ -1,0 +1,113 @@
+#include "dsp/filters/SelfOscillation.h"
+
+#include "dsp/filters/FilterModels.h"
+#include "dsp/filters/FilterSoftClips.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace rsq::dsp
+{
+namespace
+{
+    struct SelfOscillationRow
+    {
+        int32_t kernel;
+        int model;              // -1: any model of the kernel
+        float gateThreshold;    // effective resonance at which the exciter starts to open
+        float seedScale;
+        float exciterRatio;     // exciter frequency over the cutoff
+        float exciterAmplitude;
+    };
+
+    constexpr float mgSeed = 0.0046f;
+
+    // clang-format off
+    constexpr std::array<SelfOscillationRow, 10> rows { {
+        // kernel                      model                             gate    seed            ratio  amplitude
+        { FilterKernel::mgLadder,     FilterModelCode::mgLadder12,      0.885f, mgSeed * 0.48f, 1.0f,  0.022f },
+        { FilterKernel::mgLadder,     FilterModelCode::mgLadder18,      0.885f, mgSeed * 0.72f, 1.0f,  0.022f },
+        { FilterKernel::mgLadder,     FilterModelCode::mgLadder24,      0.885f, mgSeed,         1.0f,  0.03f  },
+        { FilterKernel::diodeSvf24,   -1,                               0.875f, 0.0032f,        1.0f,  0.019f },
+        { FilterKernel::diodeHp,      FilterModelCode::diodeHp18,       0.875f, 0.0032f,        1.12f, 0.019f },
+        { FilterKernel::diodeHp,      FilterModelCode::diodeHp24,       0.875f, 0.0032f,        1.12f, 0.019f },
+        { FilterKernel::ms20Lowpass,  -1,                               0.875f, 0.0042f,        1.0f,  0.018f },
+        { FilterKernel::ms20Highpass, -1,                               0.875f, 0.0042f,        1.18f, 0.018f },
+        { FilterKernel::ms20Bandpass, -1,                               0.875f, 0.0042f,        1.06f, 0.018f },
+        { FilterKernel::ms20Peak,     -1,                               0.875f, 0.0042f,        0.92f, 0.018f },
+    } };
+    // clang-format on
+
+    const SelfOscillationRow* findRow (int32_t kernel, int model) noexcept
+    {
+        for (const auto& row : rows)
+            if (row.kernel == kernel && (row.model < 0 || row.model == model))
+                return &row;
+        return nullptr;
+    }
+
+    constexpr float gateTop = 0.995f;
+    constexpr float gateFloor = 1.0e-6f;
+    constexpr double gateSeconds = 0.018;
+} // namespace
+
+bool canSelfOscillate (int32_t kernel, int model) noexcept
+{
+    return findRow (kernel, model) != nullptr;
+}
+
+float selfOscillationSeed (int32_t kernel, int model, float resonance, float drive) noexcept
+{
+    const auto* row = findRow (kernel, model);
+    if (row == nullptr)
+        return 0.0f;
+    // smoothstep((r - 0.38) / 0.56) (0.68 + 0.32 drive)
+    const float s = smoothstepUnit ((std::clamp (resonance, 0.0f, 1.0f) - 0.38f) / 0.56f)
+                  * (0.68f + 0.32f * std::clamp (drive, 0.0f, 1.0f));
+    return s * row->seedScale;
+}
+
+float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int model, float cutoffHz,
+                              float resonance, float drive, float side, double sampleRate) noexcept
+{
+    const auto* row = findRow (kernel, model);
+    float target = 0.0f;
+    if (row != nullptr)
+        target = smoothstepUnit ((resonance - row->gateThreshold) / (gateTop - row->gateThreshold));
+
+    // A gate below audibility with nothing to open it is closed for good: skip the smoothing's exp.
+    if (target == 0.0f && gate < gateFloor)
+    {
+        gate = 0.0f;
+        return 0.0f;
+    }
+
+    const double fs = std::max (sampleRate, 1000.0);
+    gate += static_cast<float> (1.0 - std::exp (-1.0 / (gateSeconds * fs))) * (target - gate);
+    if (! (gate >= 0.0f)) // also catches a non-finite gate
+    {
+        gate = 0.0f;
+        return 0.0f;
+    }
+    gate = std::min (gate, 1.0f);
+    if (gate < gateFloor || row == nullptr)
+        return 0.0f;
+
+    const float r = std::clamp (resonance, 0.0f, 1.0f);
+    // The two channels' exciters sit a fraction of a percent apart so a stereo pair beats slowly.
+    const float freq = std::clamp (row->exciterRatio * cutoffHz * (1.0f + side * (0.0016f + 0.0018f * r)),
+                                   28.0f, static_cast<float> (0.3 * fs));
+
+    if (! std::isfinite (phase))
+        phase = side > 0.0f ? 0.37f : 0.0f;
+    phase += freq / static_cast<float> (fs);
+    phase -= std::floor (phase);
+
+    const float sine = std::sin (2.0f * std::numbers::pi_v<float> * phase);
+    const float e = driveSoftClipOffset (sine * (0.24f * r + 0.72f), 0.28f * std::clamp (drive, 0.0f, 1.0f) + 0.18f * r,
+                                         0.1f * side);
+    return rationalSoftClipped (e * gate * row->exciterAmplitude * (0.38f * r + 0.82f) * 0.92f);
+}
+} // namespace rsq::dsp

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dsp/filters/FilterOversampling.h"
+#include "dsp/filters/FilterStates.h"
+
+#include <cstdint>
+
+// The saturating state-variable cores of the full filter models. Every core takes one input sample, a
+// cutoff in Hz, a resonance and a drive (0..1) and returns (lowpass, bandpass, highpass), updating its
+// state block; a state that turns non-finite is cleared and that sample's bands are 0. The oversampled
+// forms run their step 1..4 times per sample as filterOversamplingFactor decides.
+namespace rsq::dsp
+{
+// Plain trapezoidal step with light input drive; the building block of the Peak Warm core.
+FilterBands tptSvfStep (float input, float cutoffHz, float resonance, float drive, float rate, float& s1,
+                        float& s2) noexcept;
+
+// Peak Warm: two tptSvfSteps side by side (the second 1.28 times higher) folded into a peak (lowpass
+// slot), a band and a highpass.
+FilterBands tptSvfOversampled (TwinSvfState& state, float input, float cutoffHz, float resonance, float drive,
+                               double sampleRate, int quality) noexcept;
+
+// Core A (OTA character): even-order drive on the input and the band.
+FilterBands saturatingSvfStepA (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                float rate) noexcept;
+FilterBands saturatingSvfCoreA (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                double sampleRate, int quality, OversamplingRule rule) noexcept;
+
+// Core B (warm character): rational clips throughout, band fed back into the highpass.
+FilterBands saturatingSvfStepB (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                float rate) noexcept;
+FilterBands saturatingSvfCoreB (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                double sampleRate, int quality, OversamplingRule rule) noexcept;
+
+// Core C (diode character): asymmetric clips; voicingFlag 1 is the gentler second stage.
+FilterBands saturatingSvfStageC (float input, float cutoffHz, float resonance, float drive, float rate, float& s1,
+                                 float& s2, int voicingFlag) noexcept;
+// Two stages in series when oversampled; at quality 0 with one sub-step, one stage and two one-poles.
+FilterBands saturatingSvfCoreC (TwinSvfState& state, float input, float cutoffHz, float resonance, float drive,
+                                double sampleRate, int quality) noexcept;
+
+// Clean, lightly driven step of the Pro TPT models.
+FilterBands proTptSvfStep (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                           float rate) noexcept;
+FilterBands proTptSvfOversampled (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                  double sampleRate, int quality) noexcept;
+
+// Unshaped input, clipped outputs, never oversampled: the band, notch, multi-output and Lite models.
+// The bands are also left in the state's output fields.
+FilterBands multiOutputSvfStep (SvfState& state, float input, float cutoffHz, float resonance,
+                                double sampleRate) noexcept;
+} // namespace rsq::dsp

@@ -1,0 +1,239 @@
+#include "dsp/filters/VoiceFilter.h"
+
+#include "dsp/filters/FilterStateBlocks.h"
+#include "dsp/filters/SelfOscillation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace rsq::dsp
+{
+namespace
+{
+    constexpr float silenceThreshold = 1.0e-7f;
+    constexpr float selfOscillationResonance = 0.875f;
+
+    constexpr float minCutoffHz = 20.0f;
+    constexpr float maxCutoffHz = 20000.0f;
+
+    // Smoothing time constants in seconds.
+    constexpr double cutoffSmoothingSeconds = 0.0105;
+    constexpr double resonanceSmoothingSeconds = 0.0085;
+    constexpr double driveSmoothingSeconds = 0.0065;
+
+    float clampUnit (float v) noexcept { return std::clamp (v, 0.0f, 1.0f); }
+
+    float clampCutoff (float hz) noexcept { return std::clamp (hz, minCutoffHz, maxCutoffHz); }
+
+    // 1 - exp(-1 / (fs tau)): the per-sample step of a one-pole with time constant tau.
+    float smoothingStep (double sampleRate, double seconds) noexcept
+    {
+        return static_cast<float> (1.0 - std::exp (-1.0 / (std::max (sampleRate, 1000.0) * seconds)));
+    }
+} // namespace
+
+float targetCutoff (const FilterSettings& settings, float envelope, float cutoffModulation, int note) noexcept
+{
+    // cutoff 2^((n - 60)/60 keyfollow 2) 2^(envAmount e 5) 2^(m 1.5), one exp2 for the three factors.
+    const float octaves = static_cast<float> (note - 60) / 60.0f * settings.keyfollow * 2.0f
+                        + settings.envAmount * envelope * 5.0f
+                        + cutoffModulation * 1.5f;
+    const float target = settings.cutoff * std::exp2 (octaves);
+    if (! std::isfinite (target))
+        return std::isfinite (settings.cutoff) ? clampCutoff (settings.cutoff) : maxCutoffHz;
+    return clampCutoff (target);
+}
+
+int filterTargetInterval (int quality, double sampleRate) noexcept
+{
+    const bool highRate = sampleRate >= 88200.0;
+    if (quality <= 0)
+        return highRate ? 32 : 16;
+    if (quality == 1)
+        return highRate ? 16 : 8;
+    return highRate ? 8 : 4;
+}
+
+float effectiveFilterCutoff (float smoothedCutoffHz, double sampleRate) noexcept
+{
+    if (smoothedCutoffHz < minCutoffHz)
+        return minCutoffHz;
+    return std::min ({ smoothedCutoffHz, static_cast<float> (0.4 * sampleRate), 19000.0f });
+}
+
+void VoiceFilter::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate <= 1000.0 ? 44100.0 : newSampleRate;
+    reset();
+}
+
+void VoiceFilter::reset() noexcept
+{
+    svf = {};
+    ladderState = {};
+    diodeLadderState = {};
+    warmState = {};
+    proTptState = {};
+    sallenState = {};
+    otaState = {};
+    diodeState = {};
+    highpassState = {};
+    ms20State = {};
+    peakState = {};
+    clearSharedChannelValues();
+
+    cutoff = targetCutoff = 16000.0f;
+    resonance = targetResonance = 0.1f;
+    drive = targetDrive = 0.05f;
+    updateCountdown = 0;
+    cutoffPrimed = resonancePrimed = drivePrimed = false;
+    activeKernel = 0;
+    activeLitePath = false;
+}
+
+void VoiceFilter::clearSharedChannelValues() noexcept
+{
+    trebleTiltState = {};
+    lowpassColourState = {};
+    exciterPhase = { 0.0f, rightExciterPhase };
+    exciterLevel = {};
+}
+
+void VoiceFilter::selectKernel (int32_t family) noexcept
+{
+    clearStateBlocks (*this, familyStateBlocks (family));
+}
+
+void VoiceFilter::startKernel (int modelCode) noexcept
+{
+    const FilterModelInfo info = filterModelInfo (modelCode);
+    const bool lite = isLiteFilterModel (modelCode);
+    clearSharedChannelValues();
+    selectKernel (info.family);
+    // The family's blocks alone would leave stale state in the blocks some kernels borrow.
+    clearStateBlocks (*this, lite ? liteStateBlocks : kernelStateBlocks (info.kernel));
+    activeKernel = info.kernel;
+    activeLitePath = lite;
+}
+
+float VoiceFilter::kernelStateMagnitude (int modelCode) const noexcept
+{
+    const FilterModelInfo info = filterModelInfo (modelCode);
+    const StateBlockMask blocks = isLiteFilterModel (modelCode) ? liteStateBlocks : kernelStateBlocks (info.kernel);
+    float sum = stateBlockMagnitude (*this, blocks);
+    for (std::size_t ch = 0; ch < filterChannelCount; ++ch)
+        sum += std::abs (trebleTiltState[ch]) + std::abs (lowpassColourState[ch]) + std::abs (exciterLevel[ch]);
+    return sum;
+}
+
+void VoiceFilter::noteOn (const FilterSettings& settings) noexcept
+{
+    startKernel (settings.type);
+    cutoff = targetCutoff = clampCutoff (settings.cutoff);
+    resonance = targetResonance = clampUnit (settings.resonance);
+    drive = targetDrive = clampUnit (settings.drive);
+    updateCountdown = 0;
+    cutoffPrimed = resonancePrimed = drivePrimed = true;
+}
+
+void VoiceFilter::updateSmoothingCoefficients() noexcept
+{
+    smoothingRate = sampleRate;
+    cutoffSmoothing = smoothingStep (sampleRate, cutoffSmoothingSeconds);
+    resonanceSmoothing = smoothingStep (sampleRate, resonanceSmoothingSeconds);
+    driveSmoothing = smoothingStep (sampleRate, driveSmoothingSeconds);
+}
+
+StereoSample VoiceFilter::processSample (StereoSample input, const FilterSettings& settings, float envelope,
+                                         float cutoffModulation, int note) noexcept
+{
+    if (! settings.enabled || settings.type == FilterModelCode::none)
+        return input;
+
+    if (smoothingRate != sampleRate)
+        updateSmoothingCoefficients();
+
+    const bool lite = isLiteFilterModel (settings.type);
+    FilterSettings working = settings;
+    if (lite)
+    {
+        working.type = resolveFilterModel (settings.type);
+        working.quality = 0;
+    }
+
+    // Targets move once per update interval; the smoothing below runs every sample.
+    bool smoothCutoff = true;
+    if (cutoffPrimed && updateCountdown > 0)
+    {
+        --updateCountdown;
+    }
+    else
+    {
+        targetCutoff = rsq::dsp::targetCutoff (settings, envelope, cutoffModulation, note);
+        targetResonance = settings.resonance;
+        targetDrive = settings.drive;
+        updateCountdown = filterTargetInterval (working.quality, sampleRate) - 1;
+        if (! cutoffPrimed)
+        {
+            cutoffPrimed = true;
+            cutoff = targetCutoff;
+            smoothCutoff = false;
+        }
+    }
+
+    if (smoothCutoff)
+    {
+        // Log-frequency glide: ln f += (1 - a)(ln t - ln f), a = exp(-1 / (fs 0.0105)).
+        const float c = clampCutoff (cutoff);
+        const float t = clampCutoff (targetCutoff);
+        const float logC = std::log (c);
+        cutoff = std::exp (logC + cutoffSmoothing * (std::log (t) - logC));
+    }
+
+    if (resonancePrimed)
+        resonance += resonanceSmoothing * (targetResonance - resonance);
+    else
+    {
+        resonancePrimed = true;
+        resonance = targetResonance;
+    }
+
+    if (drivePrimed)
+        drive += driveSmoothing * (targetDrive - drive);
+    else
+    {
+        drivePrimed = true;
+        drive = targetDrive;
+    }
+
+    working.resonance = clampUnit (resonance);
+    working.drive = clampUnit (drive);
+    const float cutoffHz = effectiveFilterCutoff (cutoff, sampleRate);
+    const FilterModelInfo info = filterModelInfo (working.type);
+
+    const bool selfOscillating = ! lite && canSelfOscillate (info.kernel, working.type)
+                              && working.resonance > selfOscillationResonance;
+
+    // Silent input skips the kernel only when the filter's own state is silent too, so a ringing
+    // tail is never cut by one quiet sample.
+    if (! selfOscillating && std::abs (input.left) + std::abs (input.right) < silenceThreshold
+        && kernelStateMagnitude (settings.type) < silenceThreshold)
+    {
+        startKernel (settings.type);
+        return {};
+    }
+
+    if (info.kernel != activeKernel || lite != activeLitePath)
+        startKernel (settings.type);
+
+    if (lite)
+    {
+        return { processLiteSample (input.left, svf[0][0], svf[0][1], trebleTiltState[0], working, cutoffHz, settings.type),
+                 processLiteSample (input.right, svf[1][0], svf[1][1], trebleTiltState[1], working, cutoffHz, settings.type) };
+    }
+
+    return { processModelSample (0, input.left, working, cutoffHz, info.kernel),
+             processModelSample (1, input.right, working, cutoffHz, info.kernel) };
+}
+} // namespace rsq::dsp

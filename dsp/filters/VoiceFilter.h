@@ -1,0 +1,115 @@
+#pragma once
+
+#include "dsp/engine/StereoSample.h"
+#include "dsp/filters/FilterModels.h"
+#include "dsp/filters/FilterStates.h"
+#include "processor/ParameterSnapshot.h"
+
+#include <array>
+#include <cstdint>
+
+namespace rsq::dsp
+{
+// Channel index 0 is the left channel (channel sign -1), index 1 the right (+1).
+inline constexpr int filterChannelCount = 2;
+
+inline constexpr float filterChannelSign (int channel) noexcept { return channel == 0 ? -1.0f : 1.0f; }
+
+// One of a voice's two filters: smoothed controls plus one state block per core for each channel.
+// A plain record that the voice owns by value; nothing in it allocates.
+struct VoiceFilter
+{
+    template <typename T>
+    using PerChannel = std::array<T, filterChannelCount>;
+
+    double sampleRate = 44100.0;
+    float cutoff = 16000.0f;          // Hz, smoothed
+    float resonance = 0.1f;           // smoothed, 0..1
+    float drive = 0.05f;              // smoothed, 0..1
+    float targetCutoff = 16000.0f;    // Hz, recomputed once per update interval
+    float targetResonance = 0.1f;
+    float targetDrive = 0.05f;
+    int32_t updateCountdown = 0;      // samples left before the next target update
+    bool cutoffPrimed = false;        // false: the next cutoff target is taken without smoothing
+    bool resonancePrimed = false;
+    bool drivePrimed = false;
+    int32_t activeKernel = 0;         // kernel whose state the blocks currently hold
+
+    PerChannel<std::array<SvfState, 2>> svf {};   // [channel][stage]: kernels 10..16 and the Lite models
+    PerChannel<float> trebleTiltState {};
+    PerChannel<float> lowpassColourState {};
+    PerChannel<float> exciterPhase { 0.0f, rightExciterPhase }; // 0..1
+    PerChannel<float> exciterLevel {};                          // smoothed gate of the exciter
+    PerChannel<LadderState> ladderState {};         // kernel 22
+    PerChannel<LadderState> diodeLadderState {};    // ladder stage of kernel 5
+    PerChannel<SvfCoreState> warmState {};          // core B of kernels 1, 37..41
+    PerChannel<SvfCoreState> proTptState {};        // kernels 32..36
+    PerChannel<SvfCoreState> sallenState {};        // kernel 4
+    PerChannel<SvfCoreState> otaState {};           // core A of kernel 6
+    PerChannel<TwinSvfState> diodeState {};         // core C of kernel 5
+    PerChannel<HighpassCoreState> highpassState {}; // kernels 7..9
+    PerChannel<Ms20CoreState> ms20State {};         // kernels 28..31
+    PerChannel<TwinSvfState> peakState {};          // kernels 17, 18
+
+    // Whether the blocks were last set up for the Lite path. A Lite model shares its full model's
+    // kernel code but runs on other blocks, so a switch between the two must start from silence too.
+    bool activeLitePath = false;
+
+    // The right exciter starts a little out of phase so a self-oscillating pair never sums to zero.
+    static constexpr float rightExciterPhase = 0.37f;
+
+    // Stores the rate (at or below 1000 Hz becomes 44100) and resets.
+    void prepare (double newSampleRate) noexcept;
+
+    // Back to the construction values, keeping the sample rate.
+    void reset() noexcept;
+
+    // Starts a note from the plain settings: the first sample glides to the modulated target.
+    void noteOn (const FilterSettings& settings) noexcept;
+
+    // One stereo sample. envelope: the filter envelope's value; cutoffModulation: 1.0 opens 1.5
+    // octaves; note: MIDI key for key follow.
+    StereoSample processSample (StereoSample input, const FilterSettings& settings, float envelope,
+                                float cutoffModulation, int note) noexcept;
+
+    // Clears the state blocks owned by a family (both channels).
+    void selectKernel (int32_t family) noexcept;
+
+    // One channel of a Lite model on its two state-variable stages and its treble-tilt state.
+    float processLiteSample (float input, SvfState& stageA, SvfState& stageB, float& tiltState,
+                             const FilterSettings& working, float cutoffHz, int modelCode) noexcept;
+
+    // One channel of a full model through its kernel, prologue and voicing chain; writes only that
+    // channel's blocks. Defined with the model dispatch.
+    float processModelSample (int channel, float input, const FilterSettings& working, float cutoffHz,
+                              int32_t kernel) noexcept;
+
+    // Sets up the blocks for a model about to run: the family's blocks and every block the model's
+    // kernel (or the Lite path) runs on are cleared, together with the shared per-channel values.
+    void startKernel (int modelCode) noexcept;
+
+    void clearSharedChannelValues() noexcept;
+
+    // Sum of magnitudes of everything a model's path would carry into its next output.
+    float kernelStateMagnitude (int modelCode) const noexcept;
+
+private:
+    // Smoothing coefficients depend on the rate only; cached so the per-sample path needs no exp.
+    double smoothingRate = 0.0;
+    float cutoffSmoothing = 0.0f;
+    float resonanceSmoothing = 0.0f;
+    float driveSmoothing = 0.0f;
+
+    void updateSmoothingCoefficients() noexcept;
+};
+
+// Cutoff law: key follow (two octaves per 60 semitones around note 60 at full follow), envelope
+// (five octaves at full amount) and modulation (1.5 octaves per unit), clamped to 20..20000 Hz.
+float targetCutoff (const FilterSettings& settings, float envelope, float cutoffModulation, int note) noexcept;
+
+// Samples between target updates by quality (below 0 as 0, above 2 as 2) and sample rate.
+int filterTargetInterval (int quality, double sampleRate) noexcept;
+
+// The cutoff the kernels can take: 20 Hz at the bottom, min(0.4 fs, 19000) at the top.
+float effectiveFilterCutoff (float smoothedCutoffHz, double sampleRate) noexcept;
+} // namespace rsq::dsp

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "dsp/filters/FilterStates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+// The zero-delay state-variable step that every state-variable core shares, and the sub-step loop of
+// the oversampled cores. Each core supplies its own constants (ZeroDelaySvfShape) and its own input
+// and output shaping around the solve.
+namespace rsq::dsp
+{
+struct ZeroDelaySvfShape
+{
+    float gMax;          // ceiling of the normalised cutoff, keeps tan() well away from its pole
+    float gCap;          // ceiling of the prewarped gain
+    float resonanceMax;
+    float dampingAtZero; // k = clamp(dampingAtZero - dampingSlope r, dampingMin, dampingMax)
+    float dampingSlope;
+    float dampingMin;
+    float dampingMax;
+    float ceilingMin;    // state ceiling c = clamp(2 / k, ceilingMin, ceilingMax)
+    float ceilingMax;
+};
+
+struct ZeroDelaySvfCoefficients
+{
+    float resonance; // after the core's clamp
+    float g;
+    float k;
+    float ceiling;
+};
+
+// tan(pi fn) with fn = clamp(clamp(cutoff, 20, min(0.4 rate, 19000)) / rate, 0.0001, gMax), at most gCap.
+inline float prewarpedGain (float cutoffHz, float rate, float gMax, float gCap) noexcept
+{
+    const float top = std::min (0.4f * rate, 19000.0f);
+    const float fn = std::clamp (std::clamp (cutoffHz, 20.0f, top) / rate, 0.0001f, gMax);
+    return std::min (std::tan (std::numbers::pi_v<float> * fn), gCap);
+}
+
+inline ZeroDelaySvfCoefficients zeroDelaySvfCoefficients (const ZeroDelaySvfShape& shape, float cutoffHz,
+                                                          float resonance, float rate) noexcept
+{
+    ZeroDelaySvfCoefficients c;
+    c.resonance = std::clamp (resonance, 0.0f, shape.resonanceMax);
+    c.g = prewarpedGain (cutoffHz, rate, shape.gMax, shape.gCap);
+    c.k = std::clamp (shape.dampingAtZero - shape.dampingSlope * c.resonance, shape.dampingMin, shape.dampingMax);
+    c.ceiling = std::clamp (2.0f / c.k, shape.ceilingMin, shape.ceilingMax);
+    return c;
+}
+
+// L(v) = c tanh(v / c); a non-finite value becomes 0 so one bad sample cannot latch the loop.
+inline float limitSvfState (float v, float ceiling) noexcept
+{
+    if (! std::isfinite (v))
+        return 0.0f;
+    return ceiling * std::tanh (v / ceiling);
+}
+
+// One solve of the trapezoidal SVF:
+//   hp = (in - (k + g) s1 - s2) / (1 + g (g + k));  bp = g hp + s1;  lp = g bp + s2
+//   s1 = L(2 bp - s1);  s2 = L(2 lp - s2)
+// The (k + g) s1 term is what makes this the implicit solve: it keeps the loop stable up to gCap.
+// Returns false, with both states cleared and zero bands, when anything became non-finite.
+inline bool solveZeroDelaySvf (float in, const ZeroDelaySvfCoefficients& c, float& s1, float& s2,
+                               FilterBands& bands) noexcept
+{
+    const float hp = (in - (c.k + c.g) * s1 - s2) / (1.0f + c.g * (c.g + c.k));
+    const float bp = c.g * hp + s1;
+    const float lp = c.g * bp + s2;
+    s1 = limitSvfState (2.0f * bp - s1, c.ceiling);
+    s2 = limitSvfState (2.0f * lp - s2, c.ceiling);
+    if (! (std::isfinite (lp) && std::isfinite (bp) && std::isfinite (hp)))
+    {
+        s1 = s2 = 0.0f;
+        bands = {};
+        return false;
+    }
+    bands = { lp, bp, hp };
+    return true;
+}
+
+// Runs `step` (float subStepInput -> FilterBands) count times across one sample: the sub-step inputs
+// interpolate from the stored previous input to this one. The result blends the mean of the sub-steps
+// with the last one by meanWeight.
+template <typename Step>
+FilterBands runOversampled (float& previousInput, float input, int count, float meanWeight, Step&& step) noexcept
+{
+    const float p = previousInput;
+    previousInput = input;
+    FilterBands sum, last;
+    const float invCount = 1.0f / static_cast<float> (count);
+    for (int i = 1; i <= count; ++i)
+    {
+        last = step (p + (input - p) * (static_cast<float> (i) * invCount));
+        sum.lowpass += last.lowpass;
+        sum.bandpass += last.bandpass;
+        sum.highpass += last.highpass;
+    }
+    const float lastWeight = 1.0f - meanWeight;
+    const float meanScale = meanWeight * invCount;
+    return { meanScale * sum.lowpass + lastWeight * last.lowpass,
+             meanScale * sum.bandpass + lastWeight * last.bandpass,
+             meanScale * sum.highpass + lastWeight * last.highpass };
+}
+} // namespace rsq::dsp
