@@ -52,6 +52,10 @@ struct FilterSettings
     float envAmount = 0.0f;      // -1..1
     float keyfollow = 0.0f;      // 0..1
 
+    // The quality a voice may run this filter at, lowered for heavy models by the number of
+    // sounding voices, high sample rates and small host blocks (defined with the voice).
+    int effectiveQuality (int voices, double sampleRate, int blockSize, int filterIndex, bool otherHeavy) const noexcept;
+
     bool operator== (const FilterSettings&) const = default;
 };
 
@@ -342,6 +346,9 @@ struct ParameterSnapshot
 
     // Applies the fixed voice modifiers (mixmodVoice, volmod, filtermod) to this copy.
     void applyVoiceModifiers() noexcept;
+
+    // Whether a voice must run filter 2 at all (defined with the voice).
+    bool needsSecondFilter() const noexcept;
 
     bool operator== (const ParameterSnapshot&) const = default;
 };

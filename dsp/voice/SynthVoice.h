@@ -1,0 +1,150 @@
+#pragma once
+
+#include "dsp/engine/StereoSample.h"
+#include "dsp/voice/FilterStandIn.h"
+#include "dsp/voice/InsertStandIn.h"
+#include "dsp/mod/ModulationMatrix.h"
+#include "dsp/mod/ModulationOffsets.h"
+#include "dsp/voice/ModulationStandIn.h"
+#include "dsp/voice/OscillatorStandIn.h"
+#include "dsp/voice/VoiceModulators.h"
+
+#include <cstdint>
+
+namespace rsq::dsp
+{
+struct MidiControllerState;
+struct ParameterSnapshot;
+
+enum class VoicePhase : int
+{
+    idle = 0,
+    chordHold = 1,   // sounding, started with a chord-onset hold
+    playing = 2,
+    released = 3,    // a note-off has arrived
+    fastFade = 4,    // releasing under load shedding
+    crossfading = 6, // started on a sounding voice; its last output is fading out
+};
+
+// One of the engine's voices. Plain record: all memory is inside it, nothing is allocated after
+// construction, and every operation runs on the audio thread.
+struct SynthVoice
+{
+    static constexpr int oscillatorCount = 3;
+    static constexpr int maxBlockSamples = 512;
+
+    VoiceOscillator oscillators[oscillatorCount];
+    VoiceFilter filters[2];
+    VoiceModulators modulators;
+    double insertSampleRate = 44100.0;
+    VoiceInsert insert;
+    ModulationOffsets modulationOffsets;
+    float sequencePhases[4] = {};
+    float sequenceValues[4] = {};
+    float driftCents[oscillatorCount] = {};
+    float driftPhase[oscillatorCount] = {};
+    float driftMorph[oscillatorCount] = {};
+    float driftTreble[oscillatorCount] = {};
+    double sampleRate = 44100.0;
+    int note = -1;                 // sounding key after the key offset; -1 when free
+    int receivedKey = -1;          // key as received, matched by note-offs
+    float glideNote = -1.0f;       // current pitch in note units
+    float glideTarget = -1.0f;
+    float frequency = 440.0f;      // Hz of the settled note
+    float glideStep = 0.0f;        // note units per sample
+    int glideSamplesLeft = 0;
+    float declickLevel = 0.0f;
+    float declickStep = 1.0f;
+    float lastOutput[2] = {};
+    float stolenOutput[2] = {};
+    float stealFade = 0.0f;
+    float stealFadeStep = 1.0f;
+    float velocity = 0.0f;
+    float randomValue = 0.0f;
+    float voiceDriftPhase = 0.0f;
+    float voiceDriftValue = 0.0f;
+    int filterQualityCap[2] = { 2, 2 };
+    int chordHoldSamples = 0;
+    int chordRelaxSamples = 0;
+    bool holdLowersFilter1 = false;
+    bool holdLowersFilter2 = false;
+    bool holdSkipsFilter2 = false;
+    bool holdHalfRate = false;
+    bool halfRateToggle = false;
+    bool relaxLowersFilter1 = false;
+    bool relaxLowersFilter2 = false;
+    VoicePhase phase = VoicePhase::idle;
+    float oscDriftPhase[oscillatorCount] = {};
+    float oscDriftRandom[oscillatorCount] = {};
+    float oscPitchRatio[oscillatorCount] = { 1.0f, 1.0f, 1.0f };
+    int noteStartRelief = 0;
+    int sequenceCountdown = 0;
+    int sequenceElapsed = 0;
+    int voiceDriftCountdown = 0;
+    int oscDriftCountdown[oscillatorCount] = {};
+    int oscPitchCountdown[oscillatorCount] = {};
+    bool active = false;
+    std::uint64_t startSerial = 0;
+
+    // Lifecycle.
+    void prepare (double newSampleRate) noexcept;
+    void reset() noexcept;
+    void startNote (int newNote, float newVelocity, const ParameterSnapshot& snapshot, std::uint32_t noteSeed,
+                    bool stolen, int newReceivedKey) noexcept;
+    void glideToNote (int newNote, float newVelocity, float glideTimeSeconds, int newReceivedKey) noexcept;
+    void noteOff() noexcept;
+    void fastRelease() noexcept;
+    float outputLevel() const noexcept;
+
+    // Rendering. renderBlock writes min(numSamples, 512) frames (0 when out is null or numSamples < 1)
+    // and returns that count; an inactive voice writes silence.
+    int renderBlock (StereoSample* out, int numSamples, const ParameterSnapshot& snapshot,
+                     const MidiControllerState& controllers) noexcept;
+    StereoSample tick (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
+    StereoSample renderSample (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
+
+    // The modulator bank.
+    static void startEnvelopes (VoiceModulators& bank, float velocity, const ParameterSnapshot& snapshot,
+                                std::uint32_t lfoSeed) noexcept;
+    static void releaseEnvelopes (VoiceModulators& bank) noexcept;
+    static void tickModulators (VoiceModulators& bank, const ParameterSnapshot& snapshot) noexcept;
+    static void resetModulators (VoiceModulators& bank) noexcept;
+    static void prepareModulators (VoiceModulators& bank, double newSampleRate) noexcept;
+
+    // The per-sample control values shared by the per-sample and the block path.
+    struct SampleControl
+    {
+        float baseFrequency;   // Hz after the glide
+        float envelopeA;
+        float envelopeB;
+        float filter2CutoffModulation;
+        int filterQuality[2];  // -1..2
+        bool holdOn;           // chord-onset stage 1 on this sample
+        bool relieved;         // slow values update less often on this sample
+    };
+
+private:
+    SampleControl advanceControl (const ParameterSnapshot& snapshot, bool releaseTail) noexcept;
+    StereoSample renderOscillator (int index, const OscillatorSettings& settings, float baseFrequency,
+                                   int updateInterval, int quality, float pitchOffsetCents, int activeVoices) noexcept;
+    StereoSample runFilter1 (StereoSample in, const FilterSettings& settings, float envelopeB,
+                             const ParameterSnapshot& snapshot) noexcept;
+    StereoSample finishSample (StereoSample filtered, float envelopeA, const ParameterSnapshot& snapshot) noexcept;
+    int renderBlockPath (StereoSample* out, int numSamples, const ParameterSnapshot& snapshot,
+                         const MidiControllerState& controllers) noexcept;
+};
+
+// 440 x 2^((n - 69) / 12)
+float noteToFrequency (float note) noexcept;
+// x' (27 + x'^2) / (27 + 9 x'^2), x' = x clamped to +-3.2
+float voiceSaturate (float x) noexcept;
+// Equal-power pan: sqrt((1 -+ p) / 2).
+float panGainLeft (float pan) noexcept;
+float panGainRight (float pan) noexcept;
+// 2^(cents / 1200)
+float centsToRatio (float cents) noexcept;
+// Unit value 0..1 of the seed hash of x.
+float voiceRandomFromSeed (std::uint32_t x) noexcept;
+// Samples between recomputes of a voice's slow values (drift, pitch ratios, sequences).
+int modulationUpdateInterval (int cpuQuality, bool relieved) noexcept;
+} // namespace rsq::dsp

@@ -1,0 +1,242 @@
+#include "VoiceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace rsq::dsp;
+using namespace rsq::dsp::test;
+
+namespace
+{
+std::vector<StereoSample> renderTicks (SynthVoice& voice, const ParameterSnapshot& patch, int n,
+                                       const MidiControllerState& controllers = {})
+{
+    std::vector<StereoSample> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back (voice.tick (patch, controllers));
+    return out;
+}
+
+std::vector<StereoSample> renderBlocks (SynthVoice& voice, const ParameterSnapshot& patch, int n, int blockSize,
+                                        const MidiControllerState& controllers = {})
+{
+    std::vector<StereoSample> out (static_cast<size_t> (n));
+    for (int done = 0; done < n;)
+    {
+        const int written = voice.renderBlock (out.data() + done, std::min (blockSize, n - done), patch, controllers);
+        done += written;
+    }
+    return out;
+}
+
+// Frequency from the mean spacing of rising zero crossings, interpolated between samples.
+double measuredFrequency (const std::vector<StereoSample>& out, double sampleRate, int skip)
+{
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (size_t i = static_cast<size_t> (skip) + 1; i < out.size(); ++i)
+    {
+        const double a = out[i - 1].left, b = out[i].left;
+        if (a < 0.0 && b >= 0.0)
+        {
+            const double t = static_cast<double> (i - 1) + a / (a - b);
+            if (first < 0.0)
+                first = t;
+            else
+                ++crossings;
+            last = t;
+        }
+    }
+    return crossings > 0 ? sampleRate * crossings / (last - first) : 0.0;
+}
+
+struct RoutingCase
+{
+    const char* name;
+    int destinations[3];
+    int routing;
+    float drift;
+    int quality;
+};
+} // namespace
+
+TEST (VoiceRender, BlockPathMatchesPerSampleTicks)
+{
+    // clang-format off
+    const RoutingCase cases[] = {
+        { "serial, A on filter 1",         { 0, -1, -1 }, 0, 0.0f, 2 },
+        { "serial, A on 1, B on 2",        { 0,  1, -1 }, 0, 0.6f, 1 },
+        { "parallel, A on 1, B on 2, C on none", { 0,  1,  2 }, 1, 1.0f, 0 },
+        { "only C, no filter",             { -1, -1, 2 }, 0, 0.3f, 2 },
+    };
+    // clang-format on
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto patch = singleOscillatorPatch();
+        patch.cpuQuality = c.quality;
+        patch.filterRouting = c.routing;
+        patch.filters[1].enabled = true;
+        patch.filters[1].type = 38;
+        for (int i = 0; i < 3; ++i)
+        {
+            auto& osc = patch.oscillators[static_cast<size_t> (i)];
+            osc.enabled = c.destinations[i] >= 0;
+            osc.level = 0.5f;
+            osc.filterDestination = std::max (0, c.destinations[i]);
+            osc.drift = c.drift;
+            osc.semi = 7 * i;
+        }
+        MidiControllerState controllers;
+        controllers.pitchWheel = 0.3f;
+
+        for (int blockSize : { 64, 512, 37 })
+        {
+            SCOPED_TRACE (blockSize);
+            auto perSample = preparedVoice (48000.0);
+            auto block = preparedVoice (48000.0);
+            for (auto* voice : { perSample.get(), block.get() })
+            {
+                voice->startNote (50, 0.5f, patch, 0x1234u, false, -1); // something to steal from
+                renderTicks (*voice, patch, 100, controllers);
+                voice->startNote (57, 0.9f, patch, 0x9876u, true, -1);
+                voice->glideToNote (62, 0.9f, 0.01f, -1);
+            }
+            const auto expected = renderTicks (*perSample, patch, 3000, controllers);
+            const auto actual = renderBlocks (*block, patch, 3000, blockSize, controllers);
+            for (size_t k = 0; k < expected.size(); ++k)
+            {
+                ASSERT_EQ (actual[k].left, expected[k].left) << k;
+                ASSERT_EQ (actual[k].right, expected[k].right) << k;
+            }
+            EXPECT_NE (expected.back().left, 0.0f);
+            EXPECT_EQ (block->phase, perSample->phase);
+        }
+    }
+}
+
+TEST (VoiceRender, InactiveAndDegenerateBlocks)
+{
+    auto voice = preparedVoice (48000.0);
+    std::vector<StereoSample> out (600, StereoSample { 1.0f, 1.0f });
+    EXPECT_EQ (voice->renderBlock (nullptr, 64, singleOscillatorPatch(), {}), 0);
+    EXPECT_EQ (voice->renderBlock (out.data(), 0, singleOscillatorPatch(), {}), 0);
+    EXPECT_EQ (out[0].left, 1.0f);
+    EXPECT_EQ (voice->renderBlock (out.data(), 600, singleOscillatorPatch(), {}), 512);
+    EXPECT_EQ (out[511].right, 0.0f);
+    EXPECT_EQ (out[512].right, 1.0f);
+    const auto sample = voice->tick (singleOscillatorPatch(), {});
+    EXPECT_EQ (sample.left, 0.0f);
+    EXPECT_EQ (sample.right, 0.0f);
+}
+
+TEST (VoiceRender, PitchMatchesNoteWithinOneCent)
+{
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        auto patch = singleOscillatorPatch();
+        auto voice = preparedVoice (rate);
+        voice->startNote (57, 1.0f, patch, 7, false, -1);
+        const auto out = renderBlocks (*voice, patch, static_cast<int> (rate), 512);
+        const double measured = measuredFrequency (out, rate, 2000);
+        EXPECT_NEAR (1200.0 * std::log2 (measured / 220.0), 0.0, 1.0) << rate;
+    }
+}
+
+TEST (VoiceRender, PitchWheelMovesEveryOscillator)
+{
+    auto patch = singleOscillatorPatch();
+    patch.pitchbendUp = 2;
+    MidiControllerState controllers;
+    controllers.pitchWheel = 1.0f;
+    auto voice = preparedVoice (48000.0);
+    voice->startNote (57, 1.0f, patch, 7, false, -1);
+    const auto out = renderBlocks (*voice, patch, 48000, 256, controllers);
+    EXPECT_NEAR (1200.0 * std::log2 (measuredFrequency (out, 48000.0, 2000) / 220.0), 200.0, 1.0);
+}
+
+TEST (VoiceRender, AmplitudeFollowsEnvelopeAndFreesVoiceAtItsEnd)
+{
+    // A direct-bus oscillator with the stand-in-free path: output = saturate(amp x osc) x pan gain.
+    auto patch = singleOscillatorPatch();
+    patch.oscillators[0].filterDestination = 2;
+    patch.gain = 1.0f;
+    patch.pan = -1.0f;
+    auto voice = preparedVoice (48000.0);
+    voice->startNote (60, 1.0f, patch, 3, false, -1);
+    renderBlocks (*voice, patch, 4800, 512);
+    EXPECT_EQ (voice->modulators.envelopes[0].stage, EnvelopeStage::sustain);
+
+    voice->noteOff();
+    // Release of 0.01 s at 48 kHz: 480 samples, the last one already (0, 0) and the voice free.
+    const int releaseSamples = 480;
+    const auto out = renderBlocks (*voice, patch, releaseSamples + 100, 64);
+    EXPECT_FALSE (voice->active);
+    EXPECT_EQ (voice->phase, VoicePhase::idle);
+    for (int k = releaseSamples - 1; k < releaseSamples + 100; ++k)
+    {
+        ASSERT_EQ (out[static_cast<size_t> (k)].left, 0.0f) << k;
+        ASSERT_EQ (out[static_cast<size_t> (k)].right, 0.0f) << k;
+    }
+    bool soundBeforeEnd = false;
+    for (int k = releaseSamples - 40; k < releaseSamples - 1; ++k)
+        soundBeforeEnd = soundBeforeEnd || out[static_cast<size_t> (k)].left != 0.0f;
+    EXPECT_TRUE (soundBeforeEnd);
+    for (const auto& s : out)
+        EXPECT_EQ (s.right, 0.0f); // hard left
+}
+
+TEST (VoiceRender, AttackTimeFromEnvelope)
+{
+    // With the declick done (slow attack) the envelope outline appears in the output: a full-scale
+    // direct-bus sine peaks only once the 0.05 s attack (2400 samples) is over.
+    auto patch = singleOscillatorPatch();
+    patch.oscillators[0].filterDestination = 2;
+    patch.envelopes[0].attack = 0.05f;
+    patch.envelopes[0].sustain = 1.0f;
+    auto voice = preparedVoice (48000.0);
+    voice->startNote (69, 1.0f, patch, 3, false, -1);
+    renderBlocks (*voice, patch, 2399, 512);
+    EXPECT_EQ (voice->modulators.envelopes[0].stage, EnvelopeStage::attack);
+    renderBlocks (*voice, patch, 1, 512);
+    EXPECT_EQ (voice->modulators.envelopes[0].stage, EnvelopeStage::decay);
+    EXPECT_EQ (voice->modulators.envelopeValues[0], 1.0f);
+}
+
+TEST (VoiceRender, HalfRateHoldRepeatsEveryOtherSample)
+{
+    auto patch = singleOscillatorPatch();
+    patch.filters[0].type = 3;
+    patch.chordNoteCount = 3;
+    patch.protectedNote = 40;
+    auto voice = preparedVoice (44100.0);
+    voice->startNote (60, 1.0f, patch, 1, false, -1);
+    ASSERT_TRUE (voice->holdHalfRate);
+    const int hold = voice->chordHoldSamples;
+    ASSERT_EQ (hold, 96);
+    const auto out = renderTicks (*voice, patch, hold + 4);
+    for (int k = 0; k < hold; k += 2)
+    {
+        const float previous = k == 0 ? 0.0f : out[static_cast<size_t> (k - 1)].left;
+        ASSERT_EQ (out[static_cast<size_t> (k)].left, previous) << k;
+    }
+    EXPECT_EQ (voice->chordHoldSamples, 0);
+    EXPECT_NE (out[static_cast<size_t> (hold + 1)].left, out[static_cast<size_t> (hold)].left);
+}
+
+TEST (VoiceRender, GainZeroLeavesOnlyTheFadingStolenOutput)
+{
+    auto patch = singleOscillatorPatch();
+    auto voice = preparedVoice (48000.0);
+    voice->startNote (60, 1.0f, patch, 1, false, -1);
+    voice->lastOutput[0] = 0.5f;
+    voice->lastOutput[1] = 0.5f;
+    patch.gain = 0.0f;
+    voice->startNote (62, 1.0f, patch, 2, true, -1);
+    const auto out = renderBlocks (*voice, patch, 300, 512);
+    EXPECT_FLOAT_EQ (out[0].left, voiceSaturate (0.5f));
+    EXPECT_FLOAT_EQ (out[1].left, voiceSaturate (0.5f * (1.0f - 1.0f / 216.0f)));
+    EXPECT_EQ (out[299].left, 0.0f);
+}
