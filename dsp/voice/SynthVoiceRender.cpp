@@ -188,7 +188,7 @@ StereoSample SynthVoice::renderOscillator (int index, const OscillatorSettings& 
     {
         const float driftPart = drifting ? driftCents[index] : 0.0f;
         const float cents = static_cast<float> (settings.semi) * 100.0f + settings.cent + modulationOffsets.pitchCents
-                          + modulationOffsets.oscPitchCents[index] + pitchCents + driftPart;
+                          + modulationOffsets.oscPitchCents[static_cast<size_t> (index)] + pitchCents + driftPart;
         oscPitchRatio[index] = centsToRatio (cents);
         oscPitchCountdown[index] = updateInterval;
     }
