@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/engine/StereoSample.h"
-#include "dsp/voice/FilterStandIn.h"
-#include "dsp/voice/InsertStandIn.h"
+#include "dsp/filters/VoiceFilter.h"
+#include "dsp/insert/VoiceInsert.h"
 #include "dsp/mod/ModulationMatrix.h"
 #include "dsp/mod/ModulationOffsets.h"
 #include "dsp/voice/ModulationStandIn.h"

@@ -50,7 +50,7 @@ void SynthVoice::prepare (double newSampleRate) noexcept
     for (auto& oscillator : oscillators)
         oscillator.prepare (sampleRate);
     for (auto& filter : filters)
-        rsq::dsp::prepare (filter, sampleRate);
+        filter.prepare (sampleRate);
     prepareModulators (modulators, sampleRate);
     insertSampleRate = sampleRate;
     insert.prepare (insertSampleRate);
@@ -90,7 +90,7 @@ void SynthVoice::reset() noexcept
     active = false;
     startSerial = 0;
     for (auto& filter : filters)
-        rsq::dsp::reset (filter);
+        filter.reset();
     resetModulators (modulators);
     insert.reset();
 }
@@ -201,9 +201,9 @@ void SynthVoice::startNote (int newNote, float newVelocity, const ParameterSnaps
     }
 
     if (filter1.enabled)
-        noteOn (filters[0], filter1);
+        filters[0].noteOn (filter1);
     if (needSecond)
-        noteOn (filters[1], filter2);
+        filters[1].noteOn (filter2);
 
     startEnvelopes (modulators, velocity, start, noteSeed + lfoSeedOffset);
     modulators.lfoCountdown = 0;

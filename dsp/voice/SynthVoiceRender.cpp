@@ -203,8 +203,8 @@ StereoSample SynthVoice::runFilter1 (StereoSample in, const FilterSettings& sett
                                      const ParameterSnapshot& snapshot) noexcept
 {
     if (snapshot.mixOrder == 1)
-        return processSample (filters[0], insert.process (in, snapshot), settings, envelopeB, 0.0f, note);
-    return insert.process (processSample (filters[0], in, settings, envelopeB, 0.0f, note), snapshot);
+        return filters[0].processSample (insert.process (in, snapshot), settings, envelopeB, 0.0f, note);
+    return insert.process (filters[0].processSample (in, settings, envelopeB, 0.0f, note), snapshot);
 }
 
 StereoSample SynthVoice::finishSample (StereoSample filtered, float envelopeA, const ParameterSnapshot& snapshot) noexcept
@@ -261,7 +261,7 @@ StereoSample SynthVoice::renderSample (const ParameterSnapshot& snapshot, const 
     const FilterSettings settings2 = withQualityCap (filter2, control.filterQuality[1]);
 
     auto runFilter2 = [&] (StereoSample x) {
-        return skip2 ? x : processSample (filters[1], x, settings2, control.envelopeB, control.filter2CutoffModulation, note);
+        return skip2 ? x : filters[1].processSample (x, settings2, control.envelopeB, control.filter2CutoffModulation, note);
     };
 
     StereoSample mixed {};
@@ -480,7 +480,7 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
             {
                 const FilterSettings settings = withQualityCap (filter2, quality2[start]);
                 for (int k = start; k < end; ++k)
-                    filter2In[k] = processSample (filters[1], filter2In[k], settings, envelopeB[k], filter2Modulation[k], note);
+                    filter2In[k] = filters[1].processSample (filter2In[k], settings, envelopeB[k], filter2Modulation[k], note);
             }
             start = end;
         }

@@ -1,6 +1,6 @@
 #include "dsp/voice/VoiceFilterQuality.h"
 
-#include "dsp/voice/SynthVoice.h"
+#include "dsp/filters/FilterModels.h"
 
 #include <algorithm>
 
