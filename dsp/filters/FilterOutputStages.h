@@ -1,0 +1,54 @@
+#pragma once
+
+#include "dsp/filters/FilterVoicing.h"
+
+#include <cstdint>
+
+// The voicing stages after a full model's core and mix: a family blend that folds some of the core's
+// own bands back in, colouring, level and gain, a family saturation, the treble tilt and a final clip.
+// They are what makes two cores with the same equations sound like different filters.
+namespace rsq::dsp
+{
+// What the stages read of one channel's sample, looked up once per call of the dispatcher.
+struct FilterVoicingContext
+{
+    int model = 0;                    // resolved model code
+    int32_t kernel = 0;
+    int32_t family = 0;
+    int32_t order = 0;
+    float resonance = 0.0f;           // working resonance, 0..1
+    float drive = 0.0f;               // working drive, 0..1
+    float treble = 0.0f;
+    float sampleRate = 44100.0f;
+    FilterVoicing voicing;
+    float resonanceCurveValue = 0.0f; // resonanceCurve(resonance, kernel)
+    float modelResonance = 0.0f;      // resonanceCurveWeight × curve + resonanceLinearWeight × resonance
+    float familyResonance = 0.0f;     // the same clamped to 0..1
+};
+
+FilterVoicingContext makeFilterVoicingContext (const FilterSettings& working, double sampleRate) noexcept;
+
+// a: the signal; b: the conditioned input (weighted for the MG ladder); x, y, z: the core's lowpass,
+// bandpass and highpass as the model's mix hands them on.
+float filterFamilyBlend (float a, float b, float x, float y, float z, const FilterVoicingContext& c, float cutoffHz) noexcept;
+
+// Kernels 1, 4, 5, 6, 22, 32, 37 only; the others return a.
+float filterKernelColour (float a, float b, float cutoffHz, const FilterVoicingContext& c) noexcept;
+
+// Kernels 1, 4, 5, 6, 32, 37 only; the others return a. state: this channel's one-pole.
+float filterLowpassColour (float a, float cutoffHz, float effectiveResonance, const FilterVoicingContext& c,
+                           float& state) noexcept;
+
+float filterKernelLevel (int32_t kernel, float cutoffHz, float effectiveResonance, float drive, double sampleRate) noexcept;
+
+float filterOutputGain (const FilterVoicingContext& c) noexcept;
+
+float filterFamilyPostStage (float a, float b, float x, float y, float z, const FilterVoicingContext& c) noexcept;
+
+// s += 0.06 (a - s); a + 0.68 clamp(treble, -1, 1)(a - s). A state that turned non-finite restarts
+// at 0, so one bad sample cannot silence the channel for the rest of the note.
+float filterTrebleTilt (float a, float treble, float& state) noexcept;
+
+// 0 for non-finite input, else the family's last saturation; |result| <= R(2.4) ~ 0.997.
+float filterFinalStage (float a, const FilterVoicingContext& c) noexcept;
+} // namespace rsq::dsp

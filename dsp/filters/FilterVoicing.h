@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dsp/filters/FilterModels.h"
+#include "processor/ParameterSnapshot.h"
+
+#include <cstdint>
+
+// What gives each family of filter models its own feel before the core runs: how the cutoff and
+// resonance knobs map onto the core, and how hard the input is driven.
+namespace rsq::dsp
+{
+struct FilterVoicing
+{
+    float inputGain = 1.0f;             // gain before the input stage; drive term of the family blend
+    float cutoffScale = 1.0f;           // multiplies the mapped cutoff
+    float cutoffCurvePower = 1.0f;      // exponent of the cutoff curve (used within 0.62..1.55)
+    float resonanceCurveWeight = 1.0f;  // weight of resonanceCurve; > 1 also flips the cutoff's resonance pull
+    float resonanceLinearWeight = 0.0f; // weight of the plain resonance value
+    float bandEmphasis = 0.0f;          // weight of the core's band outputs in the family blend
+    float driveColour = 0.0f;           // added to the drive amounts of input stage and blend
+    float asymmetry = 0.0f;             // offset term of the input stage's and blend's saturators
+    float highCutoffBlend = 1.0f;       // scales the high-cutoff dry blend
+    float mainWeight = 1.0f;            // weight of the core's output in the family blend
+    float blendGain = 0.9f;             // output gain of the family blend
+    float blendAmount = 1.0f;           // amount of the family blend
+};
+
+// The family row of the voicing table for a model 0..47 (Lite codes resolved), with the extra
+// shaping of Diode HP 18 and 24 on top. "None" gets the defaults.
+FilterVoicing filterVoicing (int model) noexcept;
+
+// The kernel's response of the effective resonance to the resonance knob (0 at 0, its cap at 1).
+float resonanceCurve (float resonance, int32_t kernel) noexcept;
+
+// clamp(cutoff, 20, min(0.4 fs, 19000))
+float clampFilterCutoff (float cutoffHz, double sampleRate) noexcept;
+
+// The knob-to-core cutoff map of the model's family: a power curve over the kernels' range, a small
+// resonance pull and the family's scale; within 20..min(0.4 fs, 19000).
+float filterCutoffCurve (float cutoffHz, int32_t kernel, const FilterSettings& working, double sampleRate) noexcept;
+
+// Keeps the prewarped cores of kernels 1, 4, 5, 6, 32 and 37 below the region where they dull.
+float kernelCutoffCeiling (float cutoffHz, int32_t kernel, double sampleRate) noexcept;
+
+// How far the lowpass kernels blend toward the dry input near the top of the range, 0..0.105.
+float kernelHighCutoffFactor (float cutoffHz, double sampleRate, int32_t kernel) noexcept;
+
+// Input conditioning of the model's family: low-drive lift, resonance-dependent gain and the family's
+// saturator; result within -2.2..2.2 for finite input.
+float filterInputStage (float input, const FilterSettings& working) noexcept;
+
+// The same with the voicing and the resonance curve already looked up (the per-sample path).
+float filterInputStage (float input, const FilterSettings& working, const FilterModelInfo& info,
+                        const FilterVoicing& voicing, float resonanceCurveValue) noexcept;
+
+inline bool isLowpassKernel (int32_t kernel) noexcept
+{
+    return kernel == 1 || kernel == 4 || kernel == 5 || kernel == 6 || kernel == 22 || kernel == 28 || kernel == 32
+           || kernel == 37;
+}
+
+inline bool isMs20Kernel (int32_t kernel) noexcept { return kernel >= 28 && kernel <= 31; }
+} // namespace rsq::dsp
