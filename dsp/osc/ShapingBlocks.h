@@ -1,0 +1,20 @@
+#pragma once
+
+namespace rsq::dsp
+{
+// Saturation and fold blocks shared by the wave generators and the shaping modes. `memory` is a
+// per-voice one-float follower owned by the caller; the functions update it in place.
+
+// Drive with a slow DC-ish follower and a bias for even harmonics. Even at amount 0 it is not
+// transparent: it returns rationalTanh(0.92 rationalTanh(x) + x).
+float organicDrive (float x, float amount, float bias, float& memory) noexcept;
+
+// tanh drive normalised to reach +-1 at full input, with a bias offset and a slow follower.
+float softDriveShape (float x, float amount, float bias, float& memory) noexcept;
+
+// Identity inside +-knee, a tanh knee of the given slope above it.
+float softKneeWave (float x, float knee, float slope) noexcept;
+
+// Triangle fold of (1 + 5 amount) x back into -1..1.
+float foldWave (float x, float amount) noexcept;
+} // namespace rsq::dsp

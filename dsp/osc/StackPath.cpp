@@ -1,0 +1,205 @@
+#include "dsp/osc/OscillatorRandom.h"
+#include "dsp/osc/RationalTanh.h"
+#include "dsp/osc/ShapingBlocks.h"
+#include "dsp/osc/VoiceOscillator.h"
+#include "dsp/osc/WaveGenerators.h"
+#include "dsp/osc/WaveShaping.h"
+#include "dsp/osc/WaveTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+// The unison stack behind SuperSaw and HyperSaw: its slot samples, the full and reduced stack
+// forms, and the shaping and tone of its two output channels.
+
+namespace rsq::dsp
+{
+namespace
+{
+constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
+
+float frac (float x) noexcept { return wrapPhase (x); }
+} // namespace
+
+float VoiceOscillator::unisonSlotSample (int slot, int quality, bool cheap, const SlotContext& context) noexcept
+{
+    const auto s = static_cast<std::size_t> (std::clamp (slot, 0, stackSlotCount - 1));
+    const float M = context.morph;
+    const float d = std::clamp (context.drift, 0.0f, 1.0f);
+
+    // The wobble's sines and exponential are refreshed only every few calls per slot.
+    if (stack.wobbleCountdown[s] <= 0)
+    {
+        const int interval = slotPitchUpdateInterval (quality, cheap);
+        stack.wobblePhase[s] = frac (stack.wobblePhase[s] + stack.wobbleRate[s] * stack.period * static_cast<float> (interval));
+        const float a = std::sin (twoPi * (0.071f * stack.wobbleSecondary[s] + 0.37f * stack.wobblePhase[s]));
+        const float b = std::sin (twoPi * stack.wobblePhase[s]);
+        const float z = (1.75f - 0.4f * d) * d; // drift factor, 0 at drift 0
+        const float P = stack.position[s];
+        // Morph pushes the outer slots further out; drift adds the static offset and two slow sines.
+        const float cents = (0.35f + 0.65f * std::abs (P)) * P * (context.hyper ? 8.5f : 5.5f) * M
+                            + z * stack.pitchOffsetCents[s]
+                            + z * (1.8f * stack.wobbleSecondary[s] * a + 3.6f * stack.wobbleDepth[s] * b);
+        stack.wobbleRatio[s] = std::exp2 (cents / 1200.0f);
+        stack.wobbleCountdown[s] = interval;
+    }
+    --stack.wobbleCountdown[s];
+
+    float f = context.frequencyHz * stack.detuneRatio[s] * stack.wobbleRatio[s];
+    f = f >= 1.0f ? std::min (f, stack.maxFrequency) : 1.0f; // also catches NaN
+    const float inc = std::clamp (f * stack.period, 0.0f, 0.45f);
+    const float t = stack.phase[s];
+
+    float saw = readRamp (t);
+    if (! cheap)
+        saw = std::clamp (saw - polyBlepResidual (t, inc), -1.16f, 1.16f);
+
+    const float u = (0.4f + 0.75f * M) * stack.phaseOffset[s];
+    float companion, back = 0.0f;
+    if (context.hyper)
+        companion = readRamp (frac (t + 0.009f + 0.008f * M + u)) * (cheap ? 0.72f : 1.0f);
+    else
+        companion = readRamp (frac (t + 0.006f + 0.45f * u)) * (cheap ? 0.36f : 0.5f);
+    if (! cheap)
+        back = readRamp (frac (t - 0.004f - 0.25f * u)) * (0.03f + 0.038f * M);
+
+    stack.phase[s] = frac (t + inc);
+
+    const float y = context.hyper ? (0.96f - 0.025f * M) * saw + (0.2f + 0.14f * M) * companion + back
+                                  : (1.02f - 0.018f * M) * saw + (0.1f + 0.095f * M) * companion + 0.7f * back;
+    return rationalTanh (y);
+}
+
+void VoiceOscillator::renderStack (StereoSample& out, const OscillatorSettings& settings, float frequencyHz,
+                                   int activeVoices, int quality) noexcept
+{
+    const int q = std::clamp (quality, 0, 2);
+    const int n = std::clamp (settings.unisonVoices, 1, 8);
+    const float D = std::clamp (settings.unisonDetune, 0.0f, 1.0f);
+    const float M = std::clamp (settings.morph, 0.0f, 1.0f);
+    const float spread = std::clamp (settings.stereoSpread, 0.0f, 1.0f);
+    const int V = activeVoices;
+    const bool hyper = settings.waveIndex == static_cast<int> (Wave::hyperSaw);
+    const float level = settings.level;
+    const float log2n = std::log2 (static_cast<float> (n));
+    const SlotContext context { frequencyHz, hyper, M, settings.drift };
+
+    int c = stack.renderCount;
+    if (stack.reducedCountdown > 0)
+    {
+        c = stack.reducedCount;
+        --stack.reducedCountdown;
+    }
+    c = std::clamp (c, 1, stackSlotCount);
+
+    const auto shapeChannels = [&] (float left, float right) {
+        out.left = applyShaping (left, settings, stack.toneLow[0], stack.toneHigh[0], stack.driveMemory[0]);
+        out.right = applyShaping (right, settings, stack.toneLow[1], stack.toneHigh[1], stack.driveMemory[1]);
+    };
+
+    // Eco and Normal with four or more unison voices, and Rich while its count is held low, render
+    // a reduced stack: the centre with at most four cheap side slots.
+    const bool reduced = n >= 4 && (q <= 1 || c <= 3);
+    if (! reduced)
+    {
+        float left = 0.0f, right = 0.0f;
+        for (int i = 0; i < c; ++i)
+        {
+            const int s = unisonSlotIndex (c, i);
+            const auto si = static_cast<std::size_t> (s);
+            const bool cheap = q <= 1 && s != stackCentreSlot;
+            const float v = unisonSlotSample (s, q, cheap, context) * stack.gain[si];
+            left += v * stack.panLeft[si];
+            right += v * stack.panRight[si];
+        }
+        const float countFactor = c < 5 ? 1.0f : (c < 7 ? 1.03f : 1.052f);
+        const float G = stackCountGain (c) * (hyper ? 1.03f : 1.1f) * countFactor * (1.0f + (hyper ? 0.06f : 0.045f) * D)
+                        / std::sqrt (1.0f + 0.044f * static_cast<float> (std::max (V - 1, 0)))
+                        / (1.0f + 0.12f * D * spread) * level;
+        // A little of the mono sum folded back keeps a wide stack from sounding hollow in mono.
+        const float mono = std::clamp (D * spread * (0.075f + 0.085f * M), 0.0f, 0.22f);
+        const float m = (left + right) * 0.5f * mono;
+        shapeChannels ((left * (1.0f - mono) + m) * G, (right * (1.0f - mono) + m) * G);
+        return;
+    }
+
+    const int w = (q == 2) ? 1 : q; // serves as the slots' quality too
+    const float centre = unisonSlotSample (stackCentreSlot, w, false, context);
+
+    if (c >= 2 && (w == 1 || V <= 2))
+    {
+        const float a = std::clamp (0.18f + 0.08f * log2n + 0.18f * D + 0.1f * M, 0.1f, w == 1 ? 0.58f : 0.46f);
+        const float e = std::clamp ((0.76f + 0.34f * D) * spread, 0.0f, 1.25f);
+        const float centreTrim = 1.0f - 0.22f * a;
+        float left = centre * stack.panLeft[stackCentreSlot] * centreTrim + a * e * unisonSlotSample (1, w, true, context);
+        float right = centre * stack.panRight[stackCentreSlot] * centreTrim + a * e * unisonSlotSample (5, w, true, context);
+        if (w == 1 && n >= 6 && V <= 4 && stack.renderCount >= 5)
+        {
+            left += 0.34f * a * unisonSlotSample (0, w, true, context);
+            right += 0.34f * a * unisonSlotSample (6, w, true, context);
+        }
+        const float G = (1.0f + log2n / 3.0f * (w == 1 ? 0.15f : 0.1f)) * (hyper ? 1.02f : 1.08f) * level
+                        / std::sqrt (1.0f + (w == 1 ? 0.038f : 0.032f) * static_cast<float> (std::max (V - 1, 0)))
+                        * (w == 1 ? 0.78f : 0.73f);
+        shapeChannels (left * G, right * G);
+        return;
+    }
+
+    // A single centre saw, panned by spread and balance.
+    const float balance = std::clamp (settings.balance, -1.0f, 1.0f);
+    const float p = std::clamp (0.34f * D * spread + 0.62f * balance, -0.72f, 0.72f);
+    const float G = (hyper ? 1.0f : 1.05f) * level * (1.0f + 0.08f * log2n / 3.0f) * 0.72f * centre;
+    shapeChannels (std::sqrt ((1.0f - p) * 0.5f) * G, std::sqrt ((1.0f + p) * 0.5f) * G);
+}
+
+float VoiceOscillator::applyShaping (float x, const OscillatorSettings& settings, float& toneLow, float& toneHigh,
+                                     float& driveMemory) noexcept
+{
+    const float A1 = std::clamp (settings.shapeAmount1, 0.0f, 1.0f);
+    const float A2 = std::clamp (settings.shapeAmount2, 0.0f, 1.0f);
+
+    const auto type = static_cast<ShapeType> (settings.shapeType);
+    if (type == ShapeType::softDrive)
+    {
+        x = softDriveShape (x, A1, 0.24f, driveMemory);
+    }
+    else if (type == ShapeType::hardClip)
+    {
+        const float t = 0.86f - 0.24f * A1;
+        x = rationalTanh (std::clamp ((1.0f + 1.7f * A1) * x, -t, t));
+    }
+    else if (type == ShapeType::mirrorFold)
+    {
+        // One reflection at +-t.
+        const float t = 0.78f - 0.28f * A1;
+        const float f = x > t ? 2.0f * t - x : (x < -t ? -2.0f * t - x : x);
+        x = rationalTanh (rationalTanh ((1.0f + 0.42f * A1) * f) * (0.42f + 0.4f * A1) + (1.0f - 0.35f * A1) * x);
+    }
+    else if (type == ShapeType::asymmetricClip)
+    {
+        x = softDriveShape (x, A1, 2.0f * A2 - 1.0f, driveMemory);
+    }
+    else if (A1 > 0.001f)
+    {
+        // The stack has no counterpart of the other modes: they act as a light drive.
+        x = softDriveShape (x, 0.55f * A1, 0.12f, driveMemory);
+    }
+
+    const float M = std::clamp (settings.morph, 0.0f, 1.0f);
+    const float D = std::clamp (settings.unisonDetune, 0.0f, 1.0f);
+    const float S = std::clamp (settings.stereoSpread, 0.0f, 1.0f);
+    const float bass = std::clamp (settings.toneBass, -1.0f, 1.0f);
+    const float treble = std::clamp (settings.toneTreble, -1.0f, 1.0f);
+
+    toneLow = toneLow + 0.0058f * (x - toneLow);
+    const float c = x + 1.12f * bass * toneLow;
+    toneHigh = toneHigh + 0.08f * (c - toneHigh);
+    float g;
+    if (treble < 0.0f)
+        g = toneHigh + (1.0f + 0.82f * treble) * (c - toneHigh);
+    else
+        g = c + (0.82f * treble + 0.1f) * (c - toneHigh) * (1.0f - std::clamp (0.075f * M + 0.105f * D + 0.045f * S, 0.0f, 0.24f));
+    return rationalTanh (g);
+}
+} // namespace rsq::dsp

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "dsp/engine/StereoSample.h"
+#include "dsp/osc/StackSlots.h"
+#include "dsp/osc/SubOscillator.h"
+#include "processor/ParameterSnapshot.h"
+
+#include <array>
+#include <cstdint>
+
+namespace rsq::dsp
+{
+// One oscillator of one voice, rendering one stereo sample per call. A voice holds three.
+//
+// Two paths share the record:
+// - the generic path (every wave but SuperSaw and HyperSaw) renders one, two or three of the eight
+//   SubOscillators (numbers 3; 1 and 6; 1, 3 and 6), each a wave sample passed through the shaping
+//   mode and the tone stage, then pans, sums and scales them and widens bright waves;
+// - the stack path (SuperSaw, wave 6, and HyperSaw, wave 7) renders 1 to 7 saw slots of
+//   `stack` with static detune, slow pitch wobble and analog drift, and shapes and tones the two
+//   summed channels (applyShaping).
+//
+// Everything random comes from the seed of the last restart, so a note renders identically from
+// the same seed, settings and frequencies. Audio thread only: no allocation, no locks; the only
+// thing shared between oscillators is the read-only wave tables.
+//
+// The voice's calls:
+//   prepare    from the voice prepare (prepareToPlay), before any render;
+//   restart    at note start for every audible oscillator, seed = note seed + 4099 * oscillator
+//              index, with the voice's chord-onset hold length for a stacked wave (else 0);
+//   render     once per sample with the per-sample (modulated) settings copy.
+struct VoiceOscillator
+{
+    static constexpr int subOscillatorCount = 8;
+
+    std::array<SubOscillator, subOscillatorCount> subOscillators {};
+    StackSlots stack {};
+    double sampleRate = 44100.0;
+    std::uint32_t seed = 0x12345678u; // seed of the last restart
+    // Wave category, wave index, unison voices and shape type of the last restart; -1 at
+    // construction so the first render restarts.
+    std::int32_t cachedCategory = -1;
+    std::int32_t cachedWave = -1;
+    std::int32_t cachedUnison = -1;
+    std::int32_t cachedShape = -1;
+
+    // Stores the rate (at or below 1000 Hz it becomes 44100) in the oscillator, the stack (with its
+    // period and 0.45 * rate frequency ceiling) and every SubOscillator, and builds the three wave
+    // tables if nobody has yet: the one place where the tables may be built. Message thread or
+    // prepareToPlay only.
+    void prepare (double newSampleRate);
+
+    // Re-seeds and sets up phases, slot detunes, gains, pans and drift offsets and clears the
+    // channel memories. noteSeed 0 counts as 0x12345678. activeVoices (voices expected to sound, at
+    // least 1) and quality (0 Eco, 1 Normal, 2 Rich) choose the stack's slot count; holdSamples > 0
+    // makes a stack render its centre slot alone for that many render calls when three or more
+    // voices sound (a chord onset).
+    void restart (const OscillatorSettings& settings, std::uint32_t noteSeed, int activeVoices, int quality,
+                  int holdSamples) noexcept;
+
+    // Writes one stereo sample for `frequencyHz` and advances by one sample. A disabled oscillator
+    // or a level at most 0.00001 writes (0, 0) and changes nothing. A change of wave category,
+    // wave, unison voices or shape type since the last restart restarts first, with a seed derived
+    // from the previous seed and the wave index. activeVoices is the engine's count of sounding
+    // voices. The output is finite; generic voices are clamped to +-1.25 before panning and the
+    // stack ends in rationalTanh.
+    void render (StereoSample& out, const OscillatorSettings& settings, float frequencyHz, int activeVoices,
+                 int quality) noexcept;
+
+    // What one render call hands to the stack's slots.
+    struct SlotContext
+    {
+        float frequencyHz = 440.0f; // the render's frequency
+        bool hyper = false;         // HyperSaw (else SuperSaw)
+        float morph = 0.0f;         // 0..1
+        float drift = 0.0f;         // 0..1
+    };
+
+    // One sample of stack slot `slot` (clamped to 0..6), advancing its phase and wobble. A cheap
+    // slot skips the PolyBLEP and the back ramp and updates its wobble less often. quality 0..2
+    // sets the wobble interval. Within +-1.
+    float unisonSlotSample (int slot, int quality, bool cheap, const SlotContext& context) noexcept;
+
+    // Shaping and tone of one summed stack channel x, with that channel's memories. Knows Soft
+    // Drive, Hard Clip, Mirror Fold and Asymmetric Clip; every other shape type (None included)
+    // is a light drive when shape amount 1 exceeds 0.001. Ends in rationalTanh.
+    static float applyShaping (float x, const OscillatorSettings& settings, float& toneLow, float& toneHigh,
+                               float& driveMemory) noexcept;
+
+    // The two paths of render, after its silence and restart checks.
+    void renderGeneric (StereoSample& out, const OscillatorSettings& settings, float frequencyHz) noexcept;
+    void renderStack (StereoSample& out, const OscillatorSettings& settings, float frequencyHz, int activeVoices,
+                      int quality) noexcept;
+};
+} // namespace rsq::dsp

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "dsp/osc/SubOscillator.h"
+#include "processor/ParameterSnapshot.h"
+
+namespace rsq::dsp
+{
+// Shape types of an oscillator (`shapeType`). Stored codes above 11 act like None on the generic
+// path and like the light drive of the unlisted types on the stack path.
+enum class ShapeType : int
+{
+    none = 0,
+    softDrive = 1,
+    hardClip = 2,
+    pulseWidth = 3,
+    phaseBend = 4, // bends the read phase before the wave (VoiceOscillator), not the sample
+    mirrorFold = 5,
+    asymmetricClip = 6,
+    ringMod = 7,
+    hardSync = 8,
+    formantShift = 9,
+    organicDrift = 10,
+    noiseBlend = 11,
+};
+inline constexpr int shapeTypeCount = 12;
+
+// Generic shaping: one wave sample h of a generic-path SubOscillator shaped by the settings'
+// shape type with shape amounts 1 and 2 (each clamped to 0..1). `phase` is the sub-oscillator's
+// read phase before Phase Bend, `inc` its increment. Modes Pulse Width, Hard Sync and Organic
+// Drift read the wave index (its table mix) and morph. Updates the sub-oscillator's
+// `driveMemory`, `noiseWobble` and (Noise Blend) `rngState`. Results stay within +-1 except for
+// None and Phase Bend, which return h.
+float applyWaveShaping (float h, const OscillatorSettings& settings, float phase, float inc,
+                        SubOscillator& sub) noexcept;
+
+// Generic tone stage: a slow one-pole adds bass (bass -1..1), a fast one-pole splits off the top
+// end, which treble (-1..1) cuts or boosts. At treble 0 the top end is trimmed by 7 %. Not
+// saturated; the oscillator clamps the result.
+float genericToneStage (float h, float bass, float treble, float& toneLow, float& toneHigh) noexcept;
+} // namespace rsq::dsp
