@@ -84,6 +84,34 @@ float subSampleSmoothing (int subSamples) noexcept
     }
 }
 
+inline float antialiasedTanhOn (DistortionChannel& channel, float x, float k) noexcept
+{
+    const float c = std::clamp (x, -8.0f, 8.0f);
+    const float d = std::clamp (k, 0.1f, 8.0f);
+    // F = L(d c) / d, the antiderivative of tanh(d c) with respect to c.
+    float antiderivative = tanhAntiderivative (std::clamp (d * c, -32.0f, 32.0f)) / d;
+    if (! std::isfinite (antiderivative))
+        antiderivative = 0.0f;
+
+    float result = 0.0f;
+    if (channel.antiderivativeStarted)
+    {
+        const float delta = c - channel.antiderivativeLastInput;
+        // y = (F - F1) / (c - c1); near-equal arguments fall back to tanh at their midpoint.
+        const float y = std::abs (delta) > 0.00001f ? (antiderivative - channel.antiderivativeLastValue) / delta
+                                                    : expTanh (0.5f * (channel.antiderivativeLastInput + c) * d);
+        result = std::isfinite (y) ? std::clamp (y, -1.2f, 1.2f) : 0.0f;
+    }
+    else
+    {
+        result = expTanh (d * c);
+        channel.antiderivativeStarted = true;
+    }
+    channel.antiderivativeLastInput = c;
+    channel.antiderivativeLastValue = antiderivative;
+    return result;
+}
+
 template <DistortionType type>
 float shapeAs (DistortionChannel& channel, float x, float preGain) noexcept
 {
@@ -103,7 +131,7 @@ float shapeAs (DistortionChannel& channel, float x, float preGain) noexcept
     else if constexpr (type == DistortionType::hardDiode)
     {
         const float d = 1.22f * a + 0.05f * f;
-        y = 0.66f * Distortion::antialiasedTanh (channel, d, 2.65f) + 0.3f * softKnee (0.98f * d, 0.42f, 5.4f)
+        y = 0.66f * antialiasedTanhOn (channel, d, 2.65f) + 0.3f * softKnee (0.98f * d, 0.42f, 5.4f)
             + 0.05f * std::sin (std::clamp (0.54f * pi * d, -pi, pi));
     }
     else if constexpr (type == DistortionType::asymmetricDrive)
@@ -116,14 +144,14 @@ float shapeAs (DistortionChannel& channel, float x, float preGain) noexcept
     else if constexpr (type == DistortionType::warmTape)
     {
         const float c = 0.46f * a + 0.64f * f;
-        y = 0.008f * (a - f) + 0.2f * Distortion::antialiasedTanh (channel, 0.4f * c, 1.12f)
+        y = 0.008f * (a - f) + 0.2f * antialiasedTanhOn (channel, 0.4f * c, 1.12f)
             + 0.3f * rationalClip (std::clamp (0.48f * (0.1f * a + 0.58f * f), -2.2f, 2.2f))
             + 0.72f * warmSaturate (0.82f * c, 0.55f);
     }
     else if constexpr (type == DistortionType::cleanClip)
     {
         const float d = 1.02f * a + 0.04f * f;
-        y = 0.94f * softKnee (d, 0.58f, 4.1f) + 0.08f * std::tanh (1.6f * d);
+        y = 0.94f * softKnee (d, 0.58f, 4.1f) + 0.08f * expTanh (1.6f * d);
     }
     else
     {
@@ -352,30 +380,7 @@ float Distortion::shapeDriven (DistortionChannel& channel, float x, float preGai
 
 float Distortion::antialiasedTanh (DistortionChannel& channel, float x, float k) noexcept
 {
-    const float c = std::clamp (x, -8.0f, 8.0f);
-    const float d = std::clamp (k, 0.1f, 8.0f);
-    // F = L(d c) / d, the antiderivative of tanh(d c) with respect to c.
-    float antiderivative = tanhAntiderivative (std::clamp (d * c, -32.0f, 32.0f)) / d;
-    if (! std::isfinite (antiderivative))
-        antiderivative = 0.0f;
-
-    float result = 0.0f;
-    if (channel.antiderivativeStarted)
-    {
-        const float delta = c - channel.antiderivativeLastInput;
-        // y = (F - F1) / (c - c1); near-equal arguments fall back to tanh at their midpoint.
-        const float y = std::abs (delta) > 0.00001f ? (antiderivative - channel.antiderivativeLastValue) / delta
-                                                    : std::tanh (0.5f * (channel.antiderivativeLastInput + c) * d);
-        result = std::isfinite (y) ? std::clamp (y, -1.2f, 1.2f) : 0.0f;
-    }
-    else
-    {
-        result = std::tanh (d * c);
-        channel.antiderivativeStarted = true;
-    }
-    channel.antiderivativeLastInput = c;
-    channel.antiderivativeLastValue = antiderivative;
-    return result;
+    return antialiasedTanhOn (channel, x, k);
 }
 
 float Distortion::typeGain (int type) noexcept { return voicings[clampedType (type)].typeGain; }

@@ -46,7 +46,13 @@ TEST (DistortionShapers, CurvesMatchTheirDefinitions)
 {
     EXPECT_FLOAT_EQ (tanhAntiderivative (20.0f), 20.0f - std::log (2.0f));
     EXPECT_FLOAT_EQ (tanhAntiderivative (-20.0f), 20.0f - std::log (2.0f));
-    EXPECT_NEAR (tanhAntiderivative (3.0f), std::log (std::cosh (3.0f)), 1e-6f);
+    for (float y = -11.9f; y < 12.0f; y += 0.37f)
+    {
+        EXPECT_NEAR (tanhAntiderivative (y), std::log (std::cosh (static_cast<double> (y))), 2e-6) << y;
+        EXPECT_NEAR (expTanh (y), std::tanh (static_cast<double> (y)), 3e-7) << y;
+    }
+    EXPECT_EQ (expTanh (1e6f), 1.0f);
+    EXPECT_EQ (expTanh (-1e6f), -1.0f);
     // Both branches agree where they meet.
     EXPECT_NEAR (tanhAntiderivative (12.0f), tanhAntiderivative (12.0001f), 1e-3f);
 
