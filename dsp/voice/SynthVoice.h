@@ -5,8 +5,8 @@
 #include "dsp/insert/VoiceInsert.h"
 #include "dsp/mod/ModulationMatrix.h"
 #include "dsp/mod/ModulationOffsets.h"
+#include "dsp/osc/VoiceOscillator.h"
 #include "dsp/voice/ModulationStandIn.h"
-#include "dsp/voice/OscillatorStandIn.h"
 #include "dsp/voice/VoiceModulators.h"
 
 #include <cstdint>
