@@ -351,5 +351,12 @@ struct ParameterSnapshot
     bool needsSecondFilter() const noexcept;
 
     bool operator== (const ParameterSnapshot&) const = default;
+
+    // Caps unison, drift, oversampling and effect depths for Normal and Eco and copies the quality
+    // into both filters; modifies this copy and returns it.
+    ParameterSnapshot limitForCpuQuality() noexcept;
+
+    // Shifts the delay and reverb settings by the "mixmod" delay and reverb amounts.
+    void applyFxModifiers() noexcept;
 };
 } // namespace rsq::dsp

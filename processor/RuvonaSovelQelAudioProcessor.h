@@ -4,6 +4,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include "dsp/engine/SynthEngine.h"
+#include "platform/HighResolutionClock.h"
 #include "presets/ExpansionBankStore.h"
 #include "presets/PresetManager.h"
 #include "processor/ParameterCache.h"
@@ -68,6 +69,20 @@ public:
     std::atomic<bool> fxRackKilled { false };
     std::atomic<bool> editorOpen { false };
 
+    // The block's snapshot after the adaptive-quality step, and whether the step lowered it.
+    struct AdaptiveQualityResult
+    {
+        rsq::dsp::ParameterSnapshot snapshot;
+        bool lowered = false;
+    };
+    static float estimateRenderCost (const rsq::dsp::ParameterSnapshot& snapshot) noexcept;
+    static AdaptiveQualityResult applyAdaptiveQuality (const rsq::dsp::ParameterSnapshot& snapshot, double sampleRate,
+                                                       int numSamples, float cpuLoad, bool plugin,
+                                                       bool editorIsOpen) noexcept;
+
+    // Block timing reads this clock; tests replace it with a scripted one.
+    void setTickSource (rsq::platform::TickSource source) noexcept { tickSource = source; }
+
 private:
     juce::MidiKeyboardState keyboardState;
 
@@ -75,6 +90,11 @@ private:
     bool wasPlaying = false;
     int meterBlockCounter = 0;
     int overloadStrikes = 0;
+    rsq::platform::TickSource tickSource = rsq::platform::systemTickSource();
+
+    bool advanceMeterCadence (int numSamples) noexcept;
+    void updateLoadMeters (int64_t startTicks, int64_t endTicks, double sampleRate, int numSamples,
+                           bool meteringBlock, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
 
     juce::CriticalSection presetUiLock;
     PresetUiState presetUiState;
