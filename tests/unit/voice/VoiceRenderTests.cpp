@@ -79,7 +79,8 @@ TEST (VoiceRender, BlockPathMatchesPerSampleTicks)
         patch.cpuQuality = c.quality;
         patch.filterRouting = c.routing;
         patch.filters[1].enabled = true;
-        patch.filters[1].type = 38;
+        patch.filters[1].type = 53;
+        patch.filters[0].type = c.routing == 1 ? 54 : 5;
         for (int i = 0; i < 3; ++i)
         {
             auto& osc = patch.oscillators[static_cast<size_t> (i)];
@@ -239,4 +240,114 @@ TEST (VoiceRender, GainZeroLeavesOnlyTheFadingStolenOutput)
     EXPECT_FLOAT_EQ (out[0].left, voiceSaturate (0.5f));
     EXPECT_FLOAT_EQ (out[1].left, voiceSaturate (0.5f * (1.0f - 1.0f / 216.0f)));
     EXPECT_EQ (out[299].left, 0.0f);
+}
+
+TEST (VoiceRender, DirectBusBypassesFiltersAndInsert)
+{
+    // Oscillator C alone on no filter, with filters and insert set to wreck anything they touch:
+    // the output is exactly saturate(declick x envA x poly x gain x osc) x pan gain.
+    auto patch = singleOscillatorPatch();
+    patch.oscillators[0].enabled = false;
+    auto& osc = patch.oscillators[2];
+    osc = OscillatorSettings {};
+    osc.unisonVoices = 1;
+    osc.level = 0.9f;
+    osc.filterDestination = 2;
+    patch.filters[0].cutoff = 20.0f;
+    patch.filters[1].enabled = true;
+    patch.filters[1].cutoff = 20.0f;
+    patch.insert.enabled = true;
+    patch.insert.type = 1;
+    patch.insert.mix = 1.0f;
+    patch.activeVoices = 4;
+    patch.cpuQuality = 1;
+    patch.gain = 0.9f;
+    patch.pan = 0.25f;
+
+    const double rate = 48000.0;
+    auto voice = preparedVoice (rate);
+    const std::uint32_t seed = 0xBEEFu;
+    voice->startNote (64, 0.7f, patch, seed, false, -1);
+
+    VoiceOscillator reference;
+    reference.prepare (rate);
+    reference.restart (osc, seed + 2u * 4099u, 4, 1, 0);
+    VoiceEnvelope envelope;
+    envelope.setSampleRate (rate);
+    envelope.start (0.7f, patch.envelopes[0]);
+
+    const float declickStep = 1.0f / (48000.0f * 0.0035f);
+    const float poly = std::max (0.8f, 1.0f / std::sqrt (1.0f + 3.0f * 0.06f));
+    const auto out = renderBlocks (*voice, patch, 1500, 512);
+    float declick = 0.0f;
+    for (size_t k = 0; k < out.size(); ++k)
+    {
+        StereoSample o {};
+        reference.render (o, osc, noteToFrequency (64.0f), 4, 1);
+        envelope.tick (patch.envelopes[0]);
+        declick = std::min (1.0f, declick + declickStep);
+        const float amp = declick * envelope.output (patch.envelopes[0]) * poly * patch.gain;
+        ASSERT_NEAR (out[k].left, voiceSaturate (amp * o.left) * panGainLeft (0.25f), 1e-6f) << k;
+        ASSERT_NEAR (out[k].right, voiceSaturate (amp * o.right) * panGainRight (0.25f), 1e-6f) << k;
+    }
+}
+
+TEST (VoiceRender, SerialRoutingSendsFilter1PathThroughFilter2)
+{
+    // Filter 2 closed down at 20 Hz: in serial routing it silences oscillator A's filter-1 path,
+    // in parallel routing it only sees filter 2's own (empty) bus.
+    auto patch = singleOscillatorPatch();
+    patch.filters[0].type = 53;
+    patch.filters[1].enabled = true;
+    patch.filters[1].type = 53;
+    patch.filters[1].cutoff = 20.0f;
+    patch.filters[1].resonance = 0.0f;
+
+    auto peakOf = [] (const std::vector<StereoSample>& out) {
+        float peak = 0.0f;
+        for (size_t k = out.size() / 2; k < out.size(); ++k)
+            peak = std::max (peak, std::abs (out[k].left));
+        return peak;
+    };
+    for (int routing : { 0, 1 })
+    {
+        patch.filterRouting = routing;
+        auto voice = preparedVoice (48000.0);
+        voice->startNote (69, 1.0f, patch, 5, false, -1);
+        const float peak = peakOf (renderBlocks (*voice, patch, 9600, 512));
+        if (routing == 0)
+            EXPECT_LT (peak, 0.02f);
+        else
+            EXPECT_GT (peak, 0.1f);
+    }
+}
+
+TEST (VoiceRender, OutputStaysFiniteAndBoundedOnExtremeSettings)
+{
+    auto patch = singleOscillatorPatch();
+    for (auto& osc : patch.oscillators)
+    {
+        osc.enabled = true;
+        osc.level = 1.0f;
+        osc.waveIndex = 7;
+        osc.unisonVoices = 8;
+        osc.drift = 1.0f;
+    }
+    patch.oscillators[1].filterDestination = 1;
+    patch.oscillators[2].filterDestination = 2;
+    patch.filters[0].type = 3;
+    patch.filters[0].resonance = 1.0f;
+    patch.filters[0].drive = 1.0f;
+    patch.filters[1].enabled = true;
+    patch.filters[1].type = 18;
+    patch.filters[1].resonance = 1.0f;
+    patch.gain = 1.0f;
+    auto voice = preparedVoice (96000.0);
+    voice->startNote (100, 1.0f, patch, 9, false, -1);
+    for (const auto& s : renderBlocks (*voice, patch, 20000, 512))
+    {
+        ASSERT_TRUE (std::isfinite (s.left) && std::isfinite (s.right));
+        ASSERT_LE (std::abs (s.left), 1.0001f);
+        ASSERT_LE (std::abs (s.right), 1.0001f);
+    }
 }
