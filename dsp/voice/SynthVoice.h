@@ -123,13 +123,23 @@ struct SynthVoice
         bool relieved;         // slow values update less often on this sample
     };
 
+    // Values of the amplitude stage that depend on the snapshot only.
+    struct OutputGains
+    {
+        float polyphony;
+        float gain;
+        float panLeft;
+        float panRight;
+    };
+
 private:
-    SampleControl advanceControl (const ParameterSnapshot& snapshot, bool releaseTail) noexcept;
+    SampleControl advanceControl (const ParameterSnapshot& snapshot, const int (&baseFilterQuality)[2],
+                                  bool releaseTail) noexcept;
     StereoSample renderOscillator (int index, const OscillatorSettings& settings, float baseFrequency,
                                    int updateInterval, int quality, float pitchOffsetCents, int activeVoices) noexcept;
     StereoSample runFilter1 (StereoSample in, const FilterSettings& settings, float envelopeB,
                              const ParameterSnapshot& snapshot) noexcept;
-    StereoSample finishSample (StereoSample filtered, float envelopeA, const ParameterSnapshot& snapshot) noexcept;
+    StereoSample finishSample (StereoSample filtered, float envelopeA, const OutputGains& gains) noexcept;
     int renderBlockPath (StereoSample* out, int numSamples, const ParameterSnapshot& snapshot,
                          const MidiControllerState& controllers) noexcept;
 };

@@ -47,6 +47,12 @@ namespace
         return std::max (scaling.floor, std::min (g, 1.0f));
     }
 
+    SynthVoice::OutputGains outputGainsOf (const ParameterSnapshot& snapshot) noexcept
+    {
+        const float pan = std::clamp (snapshot.pan, -1.0f, 1.0f);
+        return { polyphonyFactor (snapshot), snapshot.gain, panGainLeft (pan), panGainRight (pan) };
+    }
+
     // Pitch wheel and the pitch modifier, in cents.
     float pitchOffsetCents (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept
     {
@@ -74,7 +80,20 @@ namespace
     };
 } // namespace
 
-SynthVoice::SampleControl SynthVoice::advanceControl (const ParameterSnapshot& snapshot, bool releaseTail) noexcept
+// Filter qualities from the snapshot alone, before the per-note caps and the chord-onset stages.
+static void baseFilterQualities (const ParameterSnapshot& snapshot, double sampleRate, int (&quality)[2]) noexcept
+{
+    const float fs = static_cast<float> (sampleRate);
+    const auto& filter1 = snapshot.filters[0];
+    const auto& filter2 = snapshot.filters[1];
+    const bool heavy1 = isVoiceHeavyFilterModel (filter1.type);
+    const bool heavy2 = isVoiceHeavyFilterModel (filter2.type);
+    quality[0] = filter1.effectiveQuality (snapshot.activeVoices, fs, snapshot.blockSize, 0, heavy2);
+    quality[1] = filter2.effectiveQuality (snapshot.activeVoices, fs, snapshot.blockSize, 1, heavy1);
+}
+
+SynthVoice::SampleControl SynthVoice::advanceControl (const ParameterSnapshot& snapshot,
+                                                      const int (&baseFilterQuality)[2], bool releaseTail) noexcept
 {
     SampleControl control {};
 
@@ -115,13 +134,8 @@ SynthVoice::SampleControl SynthVoice::advanceControl (const ParameterSnapshot& s
     }
     else
     {
-        const float fs = static_cast<float> (sampleRate);
-        const bool heavy1 = isVoiceHeavyFilterModel (filter1.type);
-        const bool heavy2 = isVoiceHeavyFilterModel (filter2.type);
-        control.filterQuality[0] = std::min (filter1.effectiveQuality (snapshot.activeVoices, fs, snapshot.blockSize, 0, heavy2),
-                                             filterQualityCap[0]);
-        control.filterQuality[1] = std::min (filter2.effectiveQuality (snapshot.activeVoices, fs, snapshot.blockSize, 1, heavy1),
-                                             filterQualityCap[1]);
+        control.filterQuality[0] = std::min (baseFilterQuality[0], filterQualityCap[0]);
+        control.filterQuality[1] = std::min (baseFilterQuality[1], filterQualityCap[1]);
     }
 
     // Chord-onset stages: stage 2 follows stage 1.
@@ -207,12 +221,12 @@ StereoSample SynthVoice::runFilter1 (StereoSample in, const FilterSettings& sett
     return insert.process (filters[0].processSample (in, settings, envelopeB, 0.0f, note), snapshot);
 }
 
-StereoSample SynthVoice::finishSample (StereoSample filtered, float envelopeA, const ParameterSnapshot& snapshot) noexcept
+StereoSample SynthVoice::finishSample (StereoSample filtered, float envelopeA, const OutputGains& gains) noexcept
 {
-    const float amp = declickLevel * envelopeA * polyphonyFactor (snapshot) * snapshot.gain;
-    const float pan = std::clamp (snapshot.pan, -1.0f, 1.0f);
-    float left = finiteOrZero (voiceSaturate (amp * filtered.left) * panGainLeft (pan));
-    float right = finiteOrZero (voiceSaturate (amp * filtered.right) * panGainRight (pan));
+    // amp = declick x envA x poly x gain
+    const float amp = declickLevel * envelopeA * gains.polyphony * gains.gain;
+    float left = finiteOrZero (voiceSaturate (amp * filtered.left) * gains.panLeft);
+    float right = finiteOrZero (voiceSaturate (amp * filtered.right) * gains.panRight);
 
     // The replaced note's last sample is held and faded out linearly on top of the new note.
     if (stealFade > 0.0f)
@@ -233,7 +247,9 @@ StereoSample SynthVoice::finishSample (StereoSample filtered, float envelopeA, c
 
 StereoSample SynthVoice::renderSample (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept
 {
-    const SampleControl control = advanceControl (snapshot, true);
+    int baseQuality[2];
+    baseFilterQualities (snapshot, sampleRate, baseQuality);
+    const SampleControl control = advanceControl (snapshot, baseQuality, true);
     const int updateInterval = modulationUpdateInterval (snapshot.cpuQuality, control.relieved);
     const float pitchCents = pitchOffsetCents (snapshot, controllers);
     const int oscillatorQuality = control.holdOn ? 0 : snapshot.cpuQuality;
@@ -295,7 +311,7 @@ StereoSample SynthVoice::renderSample (const ParameterSnapshot& snapshot, const 
         return {};
     }
 
-    const StereoSample out = finishSample (mixed, control.envelopeA, snapshot);
+    const StereoSample out = finishSample (mixed, control.envelopeA, outputGainsOf (snapshot));
 
     if (phase == VoicePhase::crossfading && stealFade <= 0.0f)
         phase = chordHoldSamples >= 1 ? VoicePhase::chordHold : VoicePhase::playing;
@@ -373,6 +389,10 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
     modulationOffsets.clear();
     const float pitchCents = pitchOffsetCents (snapshot, controllers);
 
+    int baseQuality[2];
+    baseFilterQualities (snapshot, sampleRate, baseQuality);
+    const OutputGains gains = outputGainsOf (snapshot);
+
     // Control pass: glide, modulators, qualities and ramps, one sample at a time.
     float baseFrequency[maxBlockSamples];
     float envelopeA[maxBlockSamples];
@@ -386,7 +406,7 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
 
     for (int k = 0; k < count; ++k)
     {
-        const SampleControl control = advanceControl (snapshot, false);
+        const SampleControl control = advanceControl (snapshot, baseQuality, false);
         baseFrequency[k] = control.baseFrequency;
         envelopeA[k] = control.envelopeA;
         envelopeB[k] = control.envelopeB;
@@ -506,7 +526,7 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
         if (fed[2])
             mixed = mixed + buses[2][k];
         declickLevel = declick[k];
-        out[k] = finishSample (mixed, envelopeA[k], snapshot);
+        out[k] = finishSample (mixed, envelopeA[k], gains);
     }
 
     if (phase == VoicePhase::crossfading && stealFade <= 0.0f)
