@@ -1,5 +1,6 @@
 #include "dsp/osc/VoiceOscillator.h"
 
+#include "dsp/engine/CpuQuality.h"
 #include "dsp/osc/OscillatorRandom.h"
 #include "dsp/osc/RationalTanh.h"
 #include "dsp/osc/WaveGenerators.h"
@@ -15,24 +16,6 @@ namespace rsq::dsp
 {
 namespace
 {
-// Stand-in for the engine's quality rule until it lands: slots a stack renders for its unison
-// voices, the voice load and the CPU quality.
-int standInUnisonRenderCount (int unisonVoices, int voiceLoad, int quality) noexcept
-{
-    const int u = std::clamp (unisonVoices, 1, 8);
-    const int load = std::clamp (voiceLoad, 1, 16);
-    int count = u <= 3 ? 3 : (u <= 5 ? 5 : 7);
-    if (quality <= 0)
-        return 3;
-    if (quality == 1)
-        count = std::min (count, load >= 4 ? 3 : 5);
-    if (load >= 4)
-        return std::min (count, 3);
-    if (load >= 2)
-        return std::min (count, 5);
-    return count;
-}
-
 float frac (float x) noexcept { return wrapPhase (x); }
 
 bool isStackWave (int waveIndex) noexcept
@@ -94,7 +77,7 @@ void VoiceOscillator::restart (const OscillatorSettings& settings, std::uint32_t
     stack.toneHigh = {};
     stack.driveMemory = {};
 
-    stack.renderCount = standInUnisonRenderCount (n, activeVoices, quality);
+    stack.renderCount = unisonRenderCount (n, activeVoices, quality);
     stack.reducedCount = (holdSamples >= 1 && activeVoices >= 3 && stack.renderCount >= 2) ? 1 : stack.renderCount;
     stack.reducedCountdown = std::max (holdSamples, 0);
 
