@@ -70,7 +70,8 @@ TEST (WaveGenerators, EveryWaveStaysFiniteAndBounded)
             {
                 SubOscillator sub;
                 float worst = 0.0f;
-                for (int i = 0; i <= 4096; ++i)
+                // Phases past 0..1 too: the building blocks wrap or clamp whatever they get.
+                for (int i = -2048; i <= 6144; ++i)
                 {
                     const float p = static_cast<float> (i) / 4096.0f * 0.99999994f;
                     const float y = renderWave (wave, p, inc, morph, sub);
