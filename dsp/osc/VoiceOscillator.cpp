@@ -193,7 +193,7 @@ void VoiceOscillator::renderGeneric (StereoSample& out, const OscillatorSettings
 
     // The outer voices sit +-spreadCents from the centre: 2^(f spreadCents / 1200), f = -1, 0, +1.
     const float spreadCents = 2.0f + 44.0f * detune * detune;
-    const float upRatio = std::exp2 (spreadCents / 1200.0f);
+    const float upRatio = k > 1 ? std::exp2 (spreadCents / 1200.0f) : 1.0f; // a lone voice stays centred
     const float downRatio = 1.0f / upRatio;
     const float panWidth = spread * (0.54f + 0.016f * static_cast<float> (n - k));
     const float outerTrim = k < n ? 0.02f : 0.055f;

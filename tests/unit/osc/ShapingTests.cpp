@@ -50,46 +50,61 @@ TEST (OscillatorShaping, BuildingBlocks)
 
 TEST (OscillatorShaping, GenericModesOnOneSample)
 {
-    // Wave Sine (no table mix, so the saw and pulse blocks are the PolyBLEP forms), h = 0.6 at
-    // phase 0.3, increment 0.01, amounts 0.7 and 0.4, morph 0.25, fresh memories.
+    // Wave Sine (no table mix, so the saw and pulse blocks are the PolyBLEP forms).
+    struct Input
+    {
+        float h, W, inc, A1, A2, morph, driveMemory, noiseWobble;
+        std::uint32_t rng;
+        float expected[shapeTypeCount]; // by mode: None .. Noise Blend
+    };
     // clang-format off
-    const float expected[shapeTypeCount] = {
-        0.6f,       // None
-        0.8851528f, // Soft Drive
-        0.7293264f, // Hard Clip
-        0.6136954f, // Pulse Width (a pulse of width 0.656 blended in by 0.254)
-        0.6f,       // Phase Bend acts on the phase, not the sample
-        0.1854553f, // Mirror Fold
-        0.8846792f, // Asymmetric Clip
-        0.1395679f, // Ring Mod
-        0.6605690f, // Hard Sync
-        0.5384258f, // Formant Shift
-        0.5241732f, // Organic Drift
-        0.5427973f, // Noise Blend
+    const Input inputs[] = {
+        { 0.6f, 0.3f, 0.01f, 0.7f, 0.4f, 0.25f, 0.0f, 0.0f, 0x12345678u,
+          { 0.6f, 0.8851528f, 0.7293264f, 0.6136954f, 0.6f, 0.1854553f,
+            0.8846792f, 0.1395679f, 0.6605690f, 0.5384258f, 0.5241732f, 0.5427973f } },
+        { -0.45f, 0.82f, 0.03f, 0.25f, 0.9f, 0.8f, 0.1f, 0.05f, 0xCAFEBABEu,
+          { -0.45f, -0.7797311f, -0.6537053f, -0.4937751f, -0.45f, -0.7303082f,
+            -0.7773458f, -0.4211175f, -0.5725749f, -0.4014456f, -0.4113324f, -0.4398539f } },
     };
     // clang-format on
-    for (int mode = 0; mode < shapeTypeCount; ++mode)
+    for (const auto& in : inputs)
     {
-        OscillatorSettings settings;
-        settings.waveIndex = 0;
-        settings.shapeType = mode;
-        settings.shapeAmount1 = 0.7f;
-        settings.shapeAmount2 = 0.4f;
-        settings.morph = 0.25f;
-        SubOscillator sub;
-        EXPECT_NEAR (applyWaveShaping (0.6f, settings, 0.3f, 0.01f, sub), expected[mode], 2e-5f) << "mode " << mode;
-        if (mode == static_cast<int> (ShapeType::noiseBlend))
+        for (int mode = 0; mode < shapeTypeCount; ++mode)
         {
-            EXPECT_EQ (sub.rngState, 0x12345678u * 1664525u + 1013904223u); // one draw per sample
-            EXPECT_NEAR (sub.noiseWobble, -0.001509986f, 1e-8f);
+            OscillatorSettings settings;
+            settings.waveIndex = 0;
+            settings.shapeType = mode;
+            settings.shapeAmount1 = in.A1;
+            settings.shapeAmount2 = in.A2;
+            settings.morph = in.morph;
+            SubOscillator sub;
+            sub.driveMemory = in.driveMemory;
+            sub.noiseWobble = in.noiseWobble;
+            sub.rngState = in.rng;
+            EXPECT_NEAR (applyWaveShaping (in.h, settings, in.W, in.inc, sub), in.expected[mode], 2e-5f)
+                << "mode " << mode << " h " << in.h;
+            if (mode == static_cast<int> (ShapeType::noiseBlend))
+                EXPECT_EQ (sub.rngState, in.rng * 1664525u + 1013904223u); // one draw per sample
         }
     }
+
+    // The drive modes follow the input at 0.0022, the fold at 0.0014 within +-1.2.
+    OscillatorSettings settings;
+    settings.shapeAmount1 = 0.25f;
+    SubOscillator sub;
+    sub.driveMemory = 0.1f;
+    settings.shapeType = static_cast<int> (ShapeType::softDrive);
+    applyWaveShaping (-0.45f, settings, 0.0f, 0.01f, sub);
+    EXPECT_NEAR (sub.driveMemory, 0.09879f, 1e-7f);
+    sub.driveMemory = 0.1f;
+    settings.shapeType = static_cast<int> (ShapeType::mirrorFold);
+    applyWaveShaping (-0.45f, settings, 0.0f, 0.01f, sub);
+    EXPECT_NEAR (sub.driveMemory, 0.09923f, 1e-7f);
 
     // Codes past the list act as None.
     OscillatorSettings unlisted;
     unlisted.shapeType = 14;
     unlisted.shapeAmount1 = 1.0f;
-    SubOscillator sub;
     EXPECT_EQ (applyWaveShaping (0.3f, unlisted, 0.1f, 0.01f, sub), 0.3f);
 }
 

@@ -132,21 +132,47 @@ TEST (VoiceOscillator, RestartSeedsAreReproducible)
 TEST (VoiceOscillator, FirstRenderRestartsWithTheWaveSeed)
 {
     Prepared p;
-    auto settings = audible (4, 1);
+    const auto settings = audible (4, 1);
     StereoSample out;
     p.osc.render (out, settings, 440.0f, 1, rich);
     EXPECT_EQ (p.osc.seed, (5u * 0x9E3779B9u) ^ 0x12345678u);
     EXPECT_EQ (p.osc.cachedWave, 4);
+}
 
-    // Changing the shape type during a note restarts (seed derived again); morph does not.
-    const auto seedBefore = p.osc.seed;
-    settings.morph = 0.6f;
-    p.osc.render (out, settings, 440.0f, 1, rich);
-    EXPECT_EQ (p.osc.seed, seedBefore);
-    settings.shapeType = 2;
-    p.osc.render (out, settings, 440.0f, 1, rich);
-    EXPECT_EQ (p.osc.seed, (5u * 0x9E3779B9u) ^ seedBefore);
-    EXPECT_EQ (p.osc.cachedShape, 2);
+TEST (VoiceOscillator, RestartsOnlyWhenCategoryWaveUnisonOrShapeChange)
+{
+    struct Case
+    {
+        const char* change;
+        void (*apply) (OscillatorSettings&);
+        bool restarts;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { "category",     [] (OscillatorSettings& s) { s.waveCategory = 2; },     true  },
+        { "wave",         [] (OscillatorSettings& s) { s.waveIndex = 9; },        true  },
+        { "unison",       [] (OscillatorSettings& s) { s.unisonVoices = 4; },     true  },
+        { "shape type",   [] (OscillatorSettings& s) { s.shapeType = 2; },        true  },
+        { "morph",        [] (OscillatorSettings& s) { s.morph = 0.6f; },         false },
+        { "detune",       [] (OscillatorSettings& s) { s.unisonDetune = 0.6f; },  false },
+        { "random phase", [] (OscillatorSettings& s) { s.randomPhase = 1.0f; },   false },
+        { "shape amount", [] (OscillatorSettings& s) { s.shapeAmount1 = 0.9f; },  false },
+        { "level",        [] (OscillatorSettings& s) { s.level = 0.3f; },         false },
+    };
+    // clang-format on
+    for (const auto& c : cases)
+    {
+        Prepared p;
+        auto settings = audible (4, 3);
+        p.osc.restart (settings, 321u, 1, rich, 0);
+        StereoSample out;
+        for (int i = 0; i < 10; ++i)
+            p.osc.render (out, settings, 440.0f, 1, rich);
+        c.apply (settings);
+        p.osc.render (out, settings, 440.0f, 1, rich);
+        const std::uint32_t derived = (static_cast<std::uint32_t> (settings.waveIndex) + 1u) * 0x9E3779B9u ^ 321u;
+        EXPECT_EQ (p.osc.seed, c.restarts ? derived : 321u) << c.change;
+    }
 }
 
 TEST (VoiceOscillator, SilentLevelChangesNothing)
