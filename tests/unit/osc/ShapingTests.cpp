@@ -84,7 +84,9 @@ TEST (OscillatorShaping, GenericModesOnOneSample)
             EXPECT_NEAR (applyWaveShaping (in.h, settings, in.W, in.inc, sub), in.expected[mode], 2e-5f)
                 << "mode " << mode << " h " << in.h;
             if (mode == static_cast<int> (ShapeType::noiseBlend))
+            {
                 EXPECT_EQ (sub.rngState, in.rng * 1664525u + 1013904223u); // one draw per sample
+            }
         }
     }
 
