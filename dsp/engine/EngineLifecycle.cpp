@@ -64,20 +64,18 @@ int SynthEngine::countActiveVoices() const noexcept
     return static_cast<int> (std::count_if (voices.begin(), voices.end(), [] (const auto& v) { return v.active; }));
 }
 
-bool isReleasing (const EngineVoice& voice) noexcept
+bool isReleasing (const SynthVoice& voice) noexcept
 {
-    constexpr int releaseStage = 5;
-    return voice.active && static_cast<int> (voice.modulators.envelopes[0].stage) == releaseStage;
+    return voice.active && voice.modulators.envelopes[0].stage == EnvelopeStage::release;
 }
 
-bool isHeld (const EngineVoice& voice) noexcept
+bool isHeld (const SynthVoice& voice) noexcept
 {
     return voice.active && ! isReleasing (voice);
 }
 
-bool isFading (const EngineVoice& voice) noexcept
+bool isFading (const SynthVoice& voice) noexcept
 {
-    constexpr int fastFadePhase = 4;
-    return voice.active && static_cast<int> (voice.phase) == fastFadePhase;
+    return voice.active && voice.phase == VoicePhase::fastFade;
 }
 } // namespace rsq::dsp

@@ -73,7 +73,7 @@ int transposeKey (int key, const ParameterSnapshot& snapshot) noexcept
     return std::clamp (key + snapshot.keyOffset, 0, 127);
 }
 
-EngineVoice* SynthEngine::findActiveVoice() noexcept
+SynthVoice* SynthEngine::findActiveVoice() noexcept
 {
     for (auto& voice : voices)
         if (voice.active)

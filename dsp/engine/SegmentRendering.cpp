@@ -116,7 +116,7 @@ void SynthEngine::renderPerSamplePath (float* left, float* right, int startSampl
                                        float masterGain, float clipThreshold, const int* activeList,
                                        int activeCount) noexcept
 {
-    using Offsets = decltype (EngineVoice::modulationOffsets);
+    using Offsets = decltype (SynthVoice::modulationOffsets);
 
     ParameterSnapshot fxSnapshot = fxSnapshotAtStart;
     const float outputGain = masterGain * gains.g2;
@@ -138,8 +138,7 @@ void SynthEngine::renderPerSamplePath (float* left, float* right, int startSampl
             auto& voice = voices[(size_t) activeList[a]];
             if (! voice.active)
                 continue;
-            StereoSample out {};
-            voice.tick (out, voiceSnapshot, controllers);
+            const StereoSample out = voice.tick (voiceSnapshot, controllers);
             sum.left += out.left;
             sum.right += out.right;
             if (recompute)

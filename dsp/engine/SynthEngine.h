@@ -7,8 +7,8 @@
 #include "dsp/engine/MidiControllerState.h"
 #include "dsp/engine/OutputStage.h"
 #include "dsp/engine/StereoSample.h"
-#include "dsp/engine/SynthVoiceStandIn.h"
 #include "dsp/fx/FxSlot.h"
+#include "dsp/voice/SynthVoice.h"
 #include "processor/ParameterSnapshot.h"
 
 #include <array>
@@ -16,12 +16,10 @@
 
 namespace rsq::dsp
 {
-using EngineVoice = standin::SynthVoice;
-
 // The voice chosen for a note-on; stolen tells that it was still sounding.
 struct NoteAllocation
 {
-    EngineVoice* voice = nullptr;
+    SynthVoice* voice = nullptr;
     bool stolen = false;
 };
 
@@ -47,7 +45,7 @@ struct SynthEngine
     static constexpr int maxPressesPerKey = 32;
     using FxRack = std::array<FxSlot, fxSlotCount>;
 
-    std::array<EngineVoice, voiceCount> voices {};
+    std::array<SynthVoice, voiceCount> voices {};
     FxRack fxSlots {};
     MidiControllerState controllers {};
     double sampleRate = 44100.0;
@@ -84,7 +82,7 @@ struct SynthEngine
     void handleMidiEvent (const uint8_t* data, int numBytes, const ParameterSnapshot& snapshot) noexcept;
     ChordInfo collectNoteOnsAtSample (const juce::MidiBuffer& midi, int samplePosition,
                                       const ParameterSnapshot& snapshot) const noexcept;
-    EngineVoice* findActiveVoice() noexcept;
+    SynthVoice* findActiveVoice() noexcept;
     int findLastHeldKey() const noexcept;
     int countActiveVoices() const noexcept;
 
@@ -124,11 +122,11 @@ uint32_t keySeed (int note) noexcept;
 int transposeKey (int key, const ParameterSnapshot& snapshot) noexcept;
 
 // Envelope A of the voice is in its release.
-bool isReleasing (const EngineVoice& voice) noexcept;
+bool isReleasing (const SynthVoice& voice) noexcept;
 
 // Sounding and not yet released.
-bool isHeld (const EngineVoice& voice) noexcept;
+bool isHeld (const SynthVoice& voice) noexcept;
 
 // Releasing under load shedding.
-bool isFading (const EngineVoice& voice) noexcept;
+bool isFading (const SynthVoice& voice) noexcept;
 } // namespace rsq::dsp

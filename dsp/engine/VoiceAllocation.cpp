@@ -16,10 +16,10 @@ constexpr float quietReleaseLevel = 0.0025f;
 // Picks among candidates in index order by a value (level or velocity): the lowest wins, and values
 // within the tie tolerance go to the older voice. With a threshold only values below it qualify.
 template <typename Candidate, typename Value>
-EngineVoice* pickLowest (std::array<EngineVoice, SynthEngine::voiceCount>& voices, Candidate isCandidate,
+SynthVoice* pickLowest (std::array<SynthVoice, SynthEngine::voiceCount>& voices, Candidate isCandidate,
                          Value valueOf, float threshold = std::numeric_limits<float>::infinity()) noexcept
 {
-    EngineVoice* chosen = nullptr;
+    SynthVoice* chosen = nullptr;
     float chosenValue = threshold;
     for (auto& voice : voices)
     {
@@ -43,17 +43,17 @@ EngineVoice* pickLowest (std::array<EngineVoice, SynthEngine::voiceCount>& voice
 }
 
 template <typename Candidate>
-EngineVoice* pickOldest (std::array<EngineVoice, SynthEngine::voiceCount>& voices, Candidate isCandidate) noexcept
+SynthVoice* pickOldest (std::array<SynthVoice, SynthEngine::voiceCount>& voices, Candidate isCandidate) noexcept
 {
-    EngineVoice* chosen = nullptr;
+    SynthVoice* chosen = nullptr;
     for (auto& voice : voices)
         if (isCandidate (voice) && (chosen == nullptr || voice.startSerial < chosen->startSerial))
             chosen = &voice;
     return chosen;
 }
 
-float levelOf (const EngineVoice& v) noexcept { return v.outputLevel(); }
-float velocityOf (const EngineVoice& v) noexcept { return v.velocity; }
+float levelOf (const SynthVoice& v) noexcept { return v.outputLevel(); }
+float velocityOf (const SynthVoice& v) noexcept { return v.velocity; }
 } // namespace
 
 int SynthEngine::effectivePolyphony (const ParameterSnapshot& s) const noexcept
@@ -86,10 +86,10 @@ NoteAllocation SynthEngine::allocateVoice (const ParameterSnapshot& s, int note)
     const int limit = effectivePolyphony (s);
 
     // A voice already sounding this note restarts without the steal crossfade.
-    const auto sameNote = [note] (const EngineVoice& v) { return v.active && v.note == note; };
-    if (auto* v = pickLowest (voices, [&] (const EngineVoice& c) { return sameNote (c) && isReleasing (c); }, levelOf))
+    const auto sameNote = [note] (const SynthVoice& v) { return v.active && v.note == note; };
+    if (auto* v = pickLowest (voices, [&] (const SynthVoice& c) { return sameNote (c) && isReleasing (c); }, levelOf))
         return { v, false };
-    if (auto* v = pickLowest (voices, [&] (const EngineVoice& c) { return sameNote (c) && isHeld (c); }, levelOf))
+    if (auto* v = pickLowest (voices, [&] (const SynthVoice& c) { return sameNote (c) && isHeld (c); }, levelOf))
         return { v, false };
 
     if (countActiveVoices() < limit)
@@ -99,11 +99,11 @@ NoteAllocation SynthEngine::allocateVoice (const ParameterSnapshot& s, int note)
 
     // Steal: fading voices first, then quiet or old released ones, then the softest held note,
     // sparing the loudest note of the chord being started while another held voice remains.
-    const auto releasingNotFading = [] (const EngineVoice& v) { return isReleasing (v) && ! isFading (v); };
-    const auto heldUnprotected = [&s] (const EngineVoice& v)
+    const auto releasingNotFading = [] (const SynthVoice& v) { return isReleasing (v) && ! isFading (v); };
+    const auto heldUnprotected = [&s] (const SynthVoice& v)
     { return isHeld (v) && ! (s.protectedNote >= 0 && v.note == s.protectedNote); };
 
-    EngineVoice* victim = pickOldest (voices, [] (const EngineVoice& v) { return isFading (v); });
+    SynthVoice* victim = pickOldest (voices, [] (const SynthVoice& v) { return isFading (v); });
     if (victim == nullptr)
         victim = pickLowest (voices, releasingNotFading, levelOf, quietReleaseLevel);
     if (victim == nullptr)
@@ -111,7 +111,7 @@ NoteAllocation SynthEngine::allocateVoice (const ParameterSnapshot& s, int note)
     if (victim == nullptr)
         victim = pickLowest (voices, heldUnprotected, velocityOf);
     if (victim == nullptr)
-        victim = pickLowest (voices, [] (const EngineVoice& v) { return isHeld (v); }, velocityOf);
+        victim = pickLowest (voices, [] (const SynthVoice& v) { return isHeld (v); }, velocityOf);
     if (victim == nullptr)
         victim = &voices[0];
     return { victim, victim->active };

@@ -32,7 +32,7 @@ inline void release (SynthEngine& engine, const ParameterSnapshot& s, int key)
 }
 
 // The active voice that was started or glided with this received key, or null.
-inline const EngineVoice* voiceForKey (const SynthEngine& engine, int key)
+inline const SynthVoice* voiceForKey (const SynthEngine& engine, int key)
 {
     for (const auto& v : engine.voices)
         if (v.active && v.receivedKey == key)
@@ -40,7 +40,7 @@ inline const EngineVoice* voiceForKey (const SynthEngine& engine, int key)
     return nullptr;
 }
 
-inline int indexOf (const SynthEngine& engine, const EngineVoice* voice)
+inline int indexOf (const SynthEngine& engine, const SynthVoice* voice)
 {
     return voice == nullptr ? -1 : static_cast<int> (voice - engine.voices.data());
 }
