@@ -112,12 +112,19 @@ FilterBands saturatingSvfStageC (float input, float cutoffHz, float resonance, f
 FilterBands saturatingSvfCoreC (TwinSvfState& state, float input, float cutoffHz, float resonance, float drive,
                                 double sampleRate, int quality) noexcept
 {
+    // Its outputs carry the input directly, so a non-finite one must stop here.
+    if (! std::isfinite (input))
+    {
+        state = {};
+        return {};
+    }
+
     const int n = filterOversamplingFactor (resonance, drive, quality, OversamplingRule::diodeSvf);
 
     if (quality <= 0 && n == 1)
     {
         // Cheap path: one stage, then two one-poles standing in for the second stage.
-        state.previousInput = input;
+        state.previousInput = storablePreviousInput (input);
         const float fs = static_cast<float> (sampleRate);
         const auto s = saturatingSvfStageC (input, cutoffHz, resonance, drive, fs, state.stage1S1, state.stage1S2, 0);
 

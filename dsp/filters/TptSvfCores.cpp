@@ -37,6 +37,13 @@ FilterBands tptSvfStep (float input, float cutoffHz, float resonance, float driv
 FilterBands tptSvfOversampled (TwinSvfState& state, float input, float cutoffHz, float resonance, float drive,
                                double sampleRate, int quality) noexcept
 {
+    // The peak mixes the input itself, so a non-finite one must stop here.
+    if (! std::isfinite (input))
+    {
+        state = {};
+        return {};
+    }
+
     const int n = filterOversamplingFactor (resonance, drive, quality, OversamplingRule::peakSvf);
     const float rate = static_cast<float> (n * sampleRate);
     const float t = std::clamp (resonance, 0.0f, 1.0f);

@@ -82,14 +82,18 @@ inline bool solveZeroDelaySvf (float in, const ZeroDelaySvfCoefficients& c, floa
     return true;
 }
 
+// The previous input an oversampled core keeps: a non-finite sample must not be carried into the next
+// sample's interpolation, or the core would stay silent one sample longer than the fault.
+inline float storablePreviousInput (float input) noexcept { return std::isfinite (input) ? input : 0.0f; }
+
 // Runs `step` (float subStepInput -> FilterBands) count times across one sample: the sub-step inputs
 // interpolate from the stored previous input to this one. The result blends the mean of the sub-steps
 // with the last one by meanWeight.
 template <typename Step>
 FilterBands runOversampled (float& previousInput, float input, int count, float meanWeight, Step&& step) noexcept
 {
-    const float p = previousInput;
-    previousInput = input;
+    const float p = storablePreviousInput (previousInput);
+    previousInput = storablePreviousInput (input);
     FilterBands sum, last;
     const float invCount = 1.0f / static_cast<float> (count);
     for (int i = 1; i <= count; ++i)

@@ -1,0 +1,62 @@
+#include "dsp/filters/SallenKeyCore.h"
+
+#include "dsp/filters/FilterOversampling.h"
+#include "dsp/filters/FilterSoftClips.h"
+#include "dsp/filters/ZeroDelaySvf.h"
+
+namespace rsq::dsp
+{
+namespace
+{
+    constexpr float sallenMeanWeight = 0.32f;
+}
+
+FilterBands sallenKeyStep (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                           float rate) noexcept
+{
+    const float r = std::clamp (resonance, 0.0f, 0.99f);
+    const float d = std::clamp (drive, 0.0f, 1.0f);
+
+    const float cutoff = std::clamp (0.9f * cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
+    const float t = std::tan (std::numbers::pi_v<float> * std::clamp (cutoff / rate, 0.0001f, 0.255f));
+    const float a = std::clamp (t / (1.0f + t), 0.001f, 0.64f);
+
+    float& s1 = state.s1;
+    float& s2 = state.s2;
+    // Feedback from the difference of the two poles, driven through an offset clip.
+    const float v = r * (s1 - s2);
+    const float w = 0.16f * r + 0.18f;
+    const float fb = driveSoftClipOffset ((0.8f * d + 1.2f) * v, 0.32f * r + 0.55f * d, w);
+
+    const float c = rationalSoftClipped (((0.62f * d + 1.0f) * input - (r * s2 * (0.38f * d + 0.86f) - (0.92f * d + 1.76f) * v)
+                                          + (0.2f * r + 0.18f) * fb) * 0.86f);
+
+    // Both poles saturate softly at a ceiling that grows with the resonance.
+    const float ceiling = 9.5f * r + 2.8f;
+    s1 = ceiling * std::tanh ((s1 + a * ((0.12f * d + 0.42f) * v + c - s1)) / ceiling);
+    const float a2 = std::clamp ((0.52f * r + 0.86f) * a, 0.001f, 0.76f);
+    s2 = ceiling * std::tanh ((s2 + a2 * ((s1 - s2) * r * (0.08f * d + 0.54f) + s1 - s2)) / ceiling);
+
+    if (! (std::isfinite (s1) && std::isfinite (s2)))
+    {
+        state = {};
+        return {};
+    }
+
+    const float m = 1.0f / (0.3f * r * r + 1.0f + 0.055f * d);
+    const float j = rationalSoftClipped (((0.18f * r + 1.0f) * s2 + 0.035f * fb) * 0.88f);
+    const float k = rationalSoftClipped (((s1 - s2) * (2.1f * r + 2.55f) + w * fb) * 0.88f);
+    const float h = rationalSoftClipped ((c - (0.06f * r + 0.92f) * j - (0.09f * r + 0.42f) * k) * 0.68f);
+    return { j * m, k * m, h * m };
+}
+
+FilterBands sallenKeyOversampled (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                  double sampleRate, int quality) noexcept
+{
+    const int n = filterOversamplingFactor (resonance, drive, quality, OversamplingRule::sallenKey);
+    const float rate = static_cast<float> (n * sampleRate);
+    return runOversampled (state.previousInput, input, n, sallenMeanWeight, [&] (float x) noexcept {
+        return sallenKeyStep (state, x, cutoffHz, resonance, drive, rate);
+    });
+}
+} // namespace rsq::dsp
