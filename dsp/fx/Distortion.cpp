@@ -84,82 +84,141 @@ float subSampleSmoothing (int subSamples) noexcept
     }
 }
 
-inline float antialiasedTanhOn (DistortionChannel& channel, float x, float k) noexcept
+// Antiderivative anti-aliasing of tanh(k x) over the sub-samples of one sample. args holds the
+// arguments in order; the channel's previous argument and antiderivative value come first.
+template <std::size_t count>
+void antialiasedTanhPass (DistortionChannel& channel, const float* args, float k, float* results) noexcept
 {
-    const float c = std::clamp (x, -8.0f, 8.0f);
     const float d = std::clamp (k, 0.1f, 8.0f);
-    // F = L(d c) / d, the antiderivative of tanh(d c) with respect to c.
-    float antiderivative = tanhAntiderivative (std::clamp (d * c, -32.0f, 32.0f)) / d;
-    if (! std::isfinite (antiderivative))
-        antiderivative = 0.0f;
-
-    float result = 0.0f;
-    if (channel.antiderivativeStarted)
+    float c[count + 1];
+    float antiderivative[count + 1];
+    lanes::forEachLane<count> ([&]<typename T> (std::size_t i) {
+        const T ci = lanes::clampTo (lanes::loadAs<T> (args + i), -8.0f, 8.0f);
+        lanes::store (c + i + 1, ci);
+        // F = L(d c) / d, the antiderivative of tanh(d c) with respect to c.
+        lanes::store (antiderivative + i + 1, tanhAntiderivative (lanes::clampTo (ci * d, -32.0f, 32.0f)) / d);
+    });
+    // A fresh state takes the first argument as its previous one: the difference is then 0 and
+    // the fallback below gives tanh(d c) exactly, the direct value of a first call.
+    if (! channel.antiderivativeStarted)
     {
-        const float delta = c - channel.antiderivativeLastInput;
-        // y = (F - F1) / (c - c1); near-equal arguments fall back to tanh at their midpoint.
-        const float y = std::abs (delta) > 0.00001f ? (antiderivative - channel.antiderivativeLastValue) / delta
-                                                    : expTanh (0.5f * (channel.antiderivativeLastInput + c) * d);
-        result = std::isfinite (y) ? std::clamp (y, -1.2f, 1.2f) : 0.0f;
+        channel.antiderivativeLastInput = c[1];
+        channel.antiderivativeLastValue = antiderivative[1];
+        channel.antiderivativeStarted = true;
+    }
+    c[0] = channel.antiderivativeLastInput;
+    antiderivative[0] = channel.antiderivativeLastValue;
+
+    lanes::forEachLane<count> ([&]<typename T> (std::size_t i) {
+        const T previous = lanes::loadAs<T> (c + i);
+        const T current = lanes::loadAs<T> (c + i + 1);
+        const T delta = current - previous;
+        // y = (F - F1) / (c - c1); near-equal arguments fall back to tanh at their midpoint,
+        // which is rare enough to be worked out only when some lane needs it.
+        T y = (lanes::loadAs<T> (antiderivative + i + 1) - lanes::loadAs<T> (antiderivative + i)) / delta;
+        const auto near = lanes::absOf (delta) <= T (0.00001f);
+        if (lanes::any (near))
+            y = lanes::select (near, expTanh ((previous + current) * 0.5f * d), y);
+        lanes::store (results + i, lanes::select (lanes::isFinite (y), lanes::clampTo (y, -1.2f, 1.2f), T (0.0f)));
+    });
+    channel.antiderivativeLastInput = c[count];
+    channel.antiderivativeLastValue = antiderivative[count];
+}
+
+template <DistortionType type>
+constexpr bool usesAntiderivative = type == DistortionType::hardDiode || type == DistortionType::warmTape;
+
+// The curve of one sub-sample: a is the driven input, f the follower after its update, ad the
+// anti-aliased tanh of the types that use one.
+template <DistortionType type, typename T>
+T curve (T a, T f, T ad) noexcept
+{
+    constexpr const DistortionVoicing& voicing = voicings[static_cast<int> (type)];
+    T y;
+    if constexpr (type == DistortionType::softTube)
+    {
+        const T c = a * 0.66f + f * 0.42f;
+        y = warmSaturate (c * 0.46f + f * 0.28f, 0.44f) * 0.38f + biasedSoftClip (c * 0.88f, 0.095f, 0.88f) * 0.76f
+            + c * c * 0.018f;
+    }
+    else if constexpr (type == DistortionType::hardDiode)
+    {
+        const T d = a * 1.22f + f * 0.05f;
+        y = ad * 0.66f + softKnee (d * 0.98f, 0.42f, 5.4f) * 0.3f
+            + fastmath::sin (lanes::clampTo (d * (0.54f * pi), -pi, pi)) * 0.05f;
+    }
+    else if constexpr (type == DistortionType::asymmetricDrive)
+    {
+        const T c = a * 0.86f + 0.16f + f * 0.085f;
+        const T positive = biasedSoftClip (c * 1.06f, 0.046f, 1.02f);
+        const T negative = rationalClip (lanes::clampTo (c * -0.2912f, -2.2f, 2.2f)) * -0.78f;
+        y = rationalClip (lanes::clampTo ((f + a) * 0.14f, -2.2f, 2.2f)) * 0.12f
+            + lanes::select (c >= T (0.0f), positive, negative) - 0.105f;
+    }
+    else if constexpr (type == DistortionType::warmTape)
+    {
+        const T c = a * 0.46f + f * 0.64f;
+        y = (a - f) * 0.008f + ad * 0.2f + rationalClip (lanes::clampTo ((a * 0.1f + f * 0.58f) * 0.48f, -2.2f, 2.2f)) * 0.3f
+            + warmSaturate (c * 0.82f, 0.55f) * 0.72f;
+    }
+    else if constexpr (type == DistortionType::cleanClip)
+    {
+        const T d = a * 1.02f + f * 0.04f;
+        y = softKnee (d, 0.58f, 4.1f) * 0.94f + expTanh (d * 1.6f) * 0.08f;
     }
     else
     {
-        result = expTanh (d * c);
-        channel.antiderivativeStarted = true;
+        const T c = triangleFold (a * 1.92f + f * 0.24f);
+        y = warmSaturate (a * 0.34f, 0.42f) * 0.18f + fastmath::sin (lanes::clampTo (c * (0.92f * pi), -pi, pi)) * 0.22f
+            + rationalClip (lanes::clampTo (c * 1.08f, -2.2f, 2.2f)) * 0.58f;
     }
-    channel.antiderivativeLastInput = c;
-    channel.antiderivativeLastValue = antiderivative;
-    return result;
+    return lanes::clampTo (y, -voicing.outputLimit, voicing.outputLimit);
+}
+
+// Shapes `count` sub-samples (inputs, in order) and returns their sum. The follower and the
+// antiderivative state advance once per sub-sample, in order; the curves then run over all
+// sub-samples side by side.
+template <DistortionType type, std::size_t count>
+float shapeSum (DistortionChannel& channel, const float* inputs, float preGain) noexcept
+{
+    constexpr const DistortionVoicing& voicing = voicings[static_cast<int> (type)];
+
+    float a[count];
+    float f[count];
+    float ad[count] = {};
+    // f = f + (a - f) k
+    float follower = channel.follower;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        a[i] = std::clamp (preGain * inputs[i], -12.0f, 12.0f);
+        follower += (a[i] - follower) * voicing.followerCoefficient;
+        f[i] = follower;
+    }
+    channel.follower = follower;
+
+    if constexpr (usesAntiderivative<type>)
+    {
+        float args[count];
+        for (std::size_t i = 0; i < count; ++i)
+            args[i] = type == DistortionType::hardDiode ? 1.22f * a[i] + 0.05f * f[i] : 0.4f * (0.46f * a[i] + 0.64f * f[i]);
+        antialiasedTanhPass<count> (channel, args, type == DistortionType::hardDiode ? 2.65f : 1.12f, ad);
+    }
+
+    float shaped[count];
+    lanes::forEachLane<count> ([&]<typename T> (std::size_t i) {
+        lanes::store (shaped + i, curve<type> (lanes::loadAs<T> (a + i), lanes::loadAs<T> (f + i), lanes::loadAs<T> (ad + i)));
+    });
+
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += shaped[i];
+    return sum;
 }
 
 template <DistortionType type>
 float shapeAs (DistortionChannel& channel, float x, float preGain) noexcept
 {
-    constexpr const DistortionVoicing& voicing = voicings[static_cast<int> (type)];
-
-    const float a = std::clamp (preGain * x, -12.0f, 12.0f);
-    channel.follower += (a - channel.follower) * voicing.followerCoefficient;
-    const float f = channel.follower;
-
-    float y = 0.0f;
-    if constexpr (type == DistortionType::softTube)
-    {
-        const float c = 0.66f * a + 0.42f * f;
-        y = 0.38f * warmSaturate (0.46f * c + 0.28f * f, 0.44f)
-            + 0.76f * biasedSoftClip (0.88f * c, 0.095f, 0.88f) + 0.018f * c * c;
-    }
-    else if constexpr (type == DistortionType::hardDiode)
-    {
-        const float d = 1.22f * a + 0.05f * f;
-        y = 0.66f * antialiasedTanhOn (channel, d, 2.65f) + 0.3f * softKnee (0.98f * d, 0.42f, 5.4f)
-            + 0.05f * std::sin (std::clamp (0.54f * pi * d, -pi, pi));
-    }
-    else if constexpr (type == DistortionType::asymmetricDrive)
-    {
-        const float c = 0.86f * a + 0.16f + 0.085f * f;
-        const float positive = c >= 0.0f ? biasedSoftClip (1.06f * c, 0.046f, 1.02f) : 0.0f;
-        const float negative = c < 0.0f ? -0.78f * rationalClip (std::clamp (-0.2912f * c, -2.2f, 2.2f)) : 0.0f;
-        y = 0.12f * rationalClip (std::clamp (0.14f * (f + a), -2.2f, 2.2f)) + positive + negative - 0.105f;
-    }
-    else if constexpr (type == DistortionType::warmTape)
-    {
-        const float c = 0.46f * a + 0.64f * f;
-        y = 0.008f * (a - f) + 0.2f * antialiasedTanhOn (channel, 0.4f * c, 1.12f)
-            + 0.3f * rationalClip (std::clamp (0.48f * (0.1f * a + 0.58f * f), -2.2f, 2.2f))
-            + 0.72f * warmSaturate (0.82f * c, 0.55f);
-    }
-    else if constexpr (type == DistortionType::cleanClip)
-    {
-        const float d = 1.02f * a + 0.04f * f;
-        y = 0.94f * softKnee (d, 0.58f, 4.1f) + 0.08f * expTanh (1.6f * d);
-    }
-    else
-    {
-        const float c = triangleFold (1.92f * a + 0.24f * f);
-        y = 0.18f * warmSaturate (0.34f * a, 0.42f) + 0.22f * std::sin (std::clamp (0.92f * pi * c, -pi, pi))
-            + 0.58f * rationalClip (std::clamp (1.08f * c, -2.2f, 2.2f));
-    }
-    return std::clamp (y, -voicing.outputLimit, voicing.outputLimit);
+    return shapeSum<type, 1> (channel, &x, preGain);
 }
 
 void clearShaperState (DistortionChannel& channel) noexcept
@@ -191,7 +250,7 @@ float onePole (float& state, bool& started, float seed, float x, float coefficie
     return state;
 }
 
-template <DistortionType type>
+template <DistortionType type, std::size_t count>
 float runChannel (DistortionChannel& channel, float x, const ChannelFrame& frame) noexcept
 {
     if (! std::isfinite (x))
@@ -201,19 +260,20 @@ float runChannel (DistortionChannel& channel, float x, const ChannelFrame& frame
     // one-pole instead of a decimation filter. The first sample after a reset has no previous
     // input and is shaped directly.
     float h = 0.0f;
-    if (! channel.started || frame.subSamples == 1)
+    if (count == 1 || ! channel.started)
     {
         h = shapeAs<type> (channel, x, frame.preGain);
         channel.started = true;
     }
     else
     {
-        const float count = static_cast<float> (frame.subSamples);
+        constexpr float step = 1.0f / static_cast<float> (count);
         const float span = x - channel.lastInput;
-        float sum = 0.0f;
-        for (int i = 1; i <= frame.subSamples; ++i)
-            sum += shapeAs<type> (channel, channel.lastInput + (static_cast<float> (i) / count) * span, frame.preGain);
-        h = channel.previousShaped + (sum / count - channel.previousShaped) * frame.smoothing;
+        float inputs[count];
+        for (std::size_t i = 0; i < count; ++i)
+            inputs[i] = channel.lastInput + (static_cast<float> (i + 1) * step) * span;
+        const float average = shapeSum<type, count> (channel, inputs, frame.preGain) * step;
+        h = channel.previousShaped + (average - channel.previousShaped) * frame.smoothing;
     }
     channel.lastInput = x;
     channel.previousShaped = h;
@@ -256,12 +316,24 @@ float runChannel (DistortionChannel& channel, float x, const ChannelFrame& frame
 using ChannelKernel = float (*) (DistortionChannel&, float, const ChannelFrame&) noexcept;
 using ShapeKernel = float (*) (DistortionChannel&, float, float) noexcept;
 
-// Dispatch on the type once per call; the per-sub-sample loop then runs without a branch on it.
-constexpr ChannelKernel channelKernels[distortionTypeCount] = {
-    runChannel<DistortionType::softTube>,  runChannel<DistortionType::hardDiode>,
-    runChannel<DistortionType::asymmetricDrive>, runChannel<DistortionType::warmTape>,
-    runChannel<DistortionType::cleanClip>, runChannel<DistortionType::mathFold>,
+// One kernel per type and sub-sample count, chosen once per call: the sub-sample passes then run
+// with a fixed length and no branch on the type.
+template <DistortionType type>
+constexpr std::array<ChannelKernel, 4> kernelsFor = {
+    runChannel<type, 1>, runChannel<type, 2>, runChannel<type, 4>, runChannel<type, 8>,
 };
+
+constexpr std::array<ChannelKernel, 4> channelKernels[distortionTypeCount] = {
+    kernelsFor<DistortionType::softTube>,  kernelsFor<DistortionType::hardDiode>,
+    kernelsFor<DistortionType::asymmetricDrive>, kernelsFor<DistortionType::warmTape>,
+    kernelsFor<DistortionType::cleanClip>, kernelsFor<DistortionType::mathFold>,
+};
+
+ChannelKernel kernelFor (int type, int subSamples) noexcept
+{
+    const size_t stage = subSamples >= 8 ? 3 : (subSamples >= 4 ? 2 : (subSamples >= 2 ? 1 : 0));
+    return channelKernels[type][stage];
+}
 
 constexpr ShapeKernel shapeKernels[distortionTypeCount] = {
     shapeAs<DistortionType::softTube>,  shapeAs<DistortionType::hardDiode>,
@@ -360,7 +432,7 @@ StereoSample Distortion::process (StereoSample input, const DistortionSettings& 
 
     const int type = clampedType (settings.type);
     const ChannelFrame frame = makeFrame (coefficients, sampleRate, settings, type);
-    const ChannelKernel kernel = channelKernels[type];
+    const ChannelKernel kernel = kernelFor (type, frame.subSamples);
     const float processedLeft = kernel (left, input.left, frame);
     const float processedRight = kernel (right, input.right, frame);
     return { mixChannel (input.left, processedLeft, mix), mixChannel (input.right, processedRight, mix) };
@@ -370,7 +442,7 @@ float Distortion::processChannel (DistortionChannel& channel, float x, const Dis
 {
     const int type = clampedType (settings.type);
     const ChannelFrame frame = makeFrame (coefficients, sampleRate, settings, type);
-    return channelKernels[type](channel, x, frame);
+    return kernelFor (type, frame.subSamples) (channel, x, frame);
 }
 
 float Distortion::shapeDriven (DistortionChannel& channel, float x, float preGain, int type) noexcept
@@ -380,7 +452,9 @@ float Distortion::shapeDriven (DistortionChannel& channel, float x, float preGai
 
 float Distortion::antialiasedTanh (DistortionChannel& channel, float x, float k) noexcept
 {
-    return antialiasedTanhOn (channel, x, k);
+    float result = 0.0f;
+    antialiasedTanhPass<1> (channel, &x, k, &result);
+    return result;
 }
 
 float Distortion::typeGain (int type) noexcept { return voicings[clampedType (type)].typeGain; }

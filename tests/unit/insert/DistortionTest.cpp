@@ -73,6 +73,40 @@ TEST (DistortionShapers, CurvesMatchTheirDefinitions)
     EXPECT_NEAR (warmSaturate (x, 1.0f), 0.14f * std::tanh (0.48f * d) + 0.86f * rationalClip (0.86f * d), 1e-6f);
 }
 
+TEST (DistortionShapers, FastMathStaysWithinFloatRounding)
+{
+    for (float x = -87.0f; x <= 88.0f; x += 0.173f)
+        EXPECT_NEAR (fastmath::exp (x) / std::exp (static_cast<double> (x)), 1.0, 3e-7) << x;
+    for (float x = -3.14159f; x <= 3.14159f; x += 0.0123f)
+        EXPECT_NEAR (fastmath::sin (x), std::sin (static_cast<double> (x)), 2e-7) << x;
+    for (float e = 0.0f; e <= 1.0f; e += 0.0071f)
+        EXPECT_NEAR (fastmath::log1pUnit (e), std::log1p (static_cast<double> (e)), 2e-7) << e;
+    EXPECT_NEAR (fastmath::log1pUnit (1e-12f), 1e-12f, 1e-18f);
+}
+
+TEST (DistortionShapers, FourLanesGiveTheSameValuesAsOne)
+{
+    using lanes::Float4;
+    const auto check = [] (const char* name, auto&& shaper)
+    {
+        for (float start = -14.0f; start < 14.0f; start += 0.37f)
+        {
+            const float in[4] = { start, start + 0.11f, -start * 0.5f, start * 0.013f };
+            float out[4];
+            lanes::store (out, shaper (lanes::loadAs<Float4> (in)));
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ (out[i], shaper (in[i])) << name << " at " << in[i];
+        }
+    };
+    check ("warmSaturate", [] (auto x) { return warmSaturate (x, 0.44f); });
+    check ("biasedSoftClip", [] (auto x) { return biasedSoftClip (x, 0.095f, 0.88f); });
+    check ("softKnee", [] (auto x) { return softKnee (x, 0.42f, 5.4f); });
+    check ("tanhAntiderivative", [] (auto x) { return tanhAntiderivative (x); });
+    check ("triangleFold", [] (auto x) { return triangleFold (x); });
+    check ("expTanh", [] (auto x) { return expTanh (x); });
+    check ("sin", [] (auto x) { return fastmath::sin (lanes::clampTo (x, -3.14159265f, 3.14159265f)); });
+}
+
 TEST (DistortionShapers, TriangleFoldReflectsThreeTimesThenLimits)
 {
     struct Case { float in, out; };
@@ -120,6 +154,42 @@ TEST (Distortion, ShaperStateAdvancesOncePerSubSample)
         const float a = p * x;
         const float expected = a * (1.0f - std::pow (1.0f - c.followerCoefficient, static_cast<float> (1 + c.count)));
         EXPECT_NEAR (d.left.follower, expected, 1e-6f) << "type " << c.type << " drive " << c.drive;
+    }
+}
+
+TEST (Distortion, SubSamplesAtOnceMatchOneAtATime)
+{
+    // The sub-samples of one sample are shaped side by side; shaping them one by one through
+    // shapeDriven must leave the same state and give the same average.
+    for (int type = 0; type < distortionTypeCount; ++type)
+    {
+        for (int oversampling : { 1, 2 })
+        {
+            const auto s = settingsFor (type, 0.4f, oversampling);
+            const int count = Distortion::subSampleCount (type, 0.4f, oversampling);
+            const float preGain = (1.0f + 3.55f * 0.4f + 8.3f * 0.16f) * Distortion::typeGain (type);
+            Distortion d;
+            d.prepare (rate);
+            DistortionChannel reference = d.left;
+
+            const float inputs[] = { 0.3f, -0.45f, 0.8f };
+            float previousShaped = Distortion::shapeDriven (reference, inputs[0], preGain, type);
+            (void) d.processChannel (d.left, inputs[0], s);
+            for (int n = 1; n < 3; ++n)
+            {
+                float sum = 0.0f;
+                const float last = inputs[n - 1];
+                for (int i = 1; i <= count; ++i)
+                    sum += Distortion::shapeDriven (reference, last + (static_cast<float> (i) / static_cast<float> (count)) * (inputs[n] - last), preGain, type);
+                const float smoothing = count == 2 ? 0.72f : (count == 4 ? 0.58f : 0.46f);
+                previousShaped += (sum / static_cast<float> (count) - previousShaped) * smoothing;
+                (void) d.processChannel (d.left, inputs[n], s);
+
+                EXPECT_NEAR (d.left.previousShaped, previousShaped, 1e-6f) << "type " << type << " count " << count;
+                EXPECT_FLOAT_EQ (d.left.follower, reference.follower) << "type " << type;
+                EXPECT_FLOAT_EQ (d.left.antiderivativeLastValue, reference.antiderivativeLastValue) << "type " << type;
+            }
+        }
     }
 }
 
