@@ -17,14 +17,27 @@ float organicDrive (float x, float amount, float bias, float& memory) noexcept
     return rationalTanh (y);
 }
 
+SoftDriveSetup makeSoftDrive (float amount, float bias) noexcept
+{
+    SoftDriveSetup setup;
+    setup.d = std::clamp (amount, 0.0f, 1.0f);
+    setup.offset = std::clamp (0.18f * setup.d * bias, -0.35f, 0.35f);
+    setup.gain = 1.0f + 2.2f * setup.d;
+    setup.tanhOfGain = std::tanh (setup.gain);
+    return setup;
+}
+
+// g = tanh((x + e + 0.06 d mem) f) / tanh(f); mem += 0.01 (g - mem); result R(g - 0.55 e)
+float softDriveStep (const SoftDriveSetup& setup, float x, float& memory) noexcept
+{
+    const float g = std::tanh ((x + setup.offset + 0.06f * setup.d * memory) * setup.gain) / setup.tanhOfGain;
+    memory = memory + 0.01f * (g - memory);
+    return rationalTanh (g - 0.55f * setup.offset);
+}
+
 float softDriveShape (float x, float amount, float bias, float& memory) noexcept
 {
-    const float d = std::clamp (amount, 0.0f, 1.0f);
-    const float e = std::clamp (0.18f * d * bias, -0.35f, 0.35f);
-    const float f = 1.0f + 2.2f * d;
-    const float g = std::tanh ((x + e + 0.06f * d * memory) * f) / std::tanh (f);
-    memory = memory + 0.01f * (g - memory);
-    return rationalTanh (g - 0.55f * e);
+    return softDriveStep (makeSoftDrive (amount, bias), x, memory);
 }
 
 float softKneeWave (float x, float knee, float slope) noexcept

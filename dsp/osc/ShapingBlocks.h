@@ -12,6 +12,18 @@ float organicDrive (float x, float amount, float bias, float& memory) noexcept;
 // tanh drive normalised to reach +-1 at full input, with a bias offset and a slow follower.
 float softDriveShape (float x, float amount, float bias, float& memory) noexcept;
 
+// softDriveShape split in two, so the part that depends only on amount and bias (among it one
+// tanh) is worked out once for both channels of a stereo pair.
+struct SoftDriveSetup
+{
+    float d = 0.0f;         // amount clamped to 0..1
+    float offset = 0.0f;    // e = clamp(0.18 d bias, -0.35, 0.35)
+    float gain = 1.0f;      // f = 1 + 2.2 d
+    float tanhOfGain = 0.0f;
+};
+SoftDriveSetup makeSoftDrive (float amount, float bias) noexcept;
+float softDriveStep (const SoftDriveSetup& setup, float x, float& memory) noexcept;
+
 // Identity inside +-knee, a tanh knee of the given slope above it.
 float softKneeWave (float x, float knee, float slope) noexcept;
 

@@ -20,6 +20,102 @@ namespace
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 
 float frac (float x) noexcept { return wrapPhase (x); }
+
+// What the stack shaping of one sample derives from the settings alone; worked out once and
+// used for both channels.
+struct StackShaping
+{
+    enum class Form
+    {
+        none,
+        drive, // Soft Drive, Asymmetric Clip and the light drive of the unlisted types
+        hardClip,
+        mirrorFold,
+    };
+    Form form = Form::none;
+    float A1 = 0.0f;
+    SoftDriveSetup drive;
+    float threshold = 0.0f; // clip level (Hard Clip) or reflection point (Mirror Fold)
+    float bass = 0.0f, treble = 0.0f;
+    float trebleDamping = 1.0f; // 1 - clamp(0.075 M + 0.105 D + 0.045 S, 0, 0.24)
+};
+
+StackShaping makeStackShaping (const OscillatorSettings& settings) noexcept
+{
+    StackShaping shaping;
+    const float A1 = std::clamp (settings.shapeAmount1, 0.0f, 1.0f);
+    const float A2 = std::clamp (settings.shapeAmount2, 0.0f, 1.0f);
+    shaping.A1 = A1;
+
+    const auto type = static_cast<ShapeType> (settings.shapeType);
+    if (type == ShapeType::softDrive)
+    {
+        shaping.form = StackShaping::Form::drive;
+        shaping.drive = makeSoftDrive (A1, 0.24f);
+    }
+    else if (type == ShapeType::hardClip)
+    {
+        shaping.form = StackShaping::Form::hardClip;
+        shaping.threshold = 0.86f - 0.24f * A1;
+    }
+    else if (type == ShapeType::mirrorFold)
+    {
+        shaping.form = StackShaping::Form::mirrorFold;
+        shaping.threshold = 0.78f - 0.28f * A1;
+    }
+    else if (type == ShapeType::asymmetricClip)
+    {
+        shaping.form = StackShaping::Form::drive;
+        shaping.drive = makeSoftDrive (A1, 2.0f * A2 - 1.0f);
+    }
+    else if (A1 > 0.001f)
+    {
+        // The stack has no counterpart of the other modes: they act as a light drive.
+        shaping.form = StackShaping::Form::drive;
+        shaping.drive = makeSoftDrive (0.55f * A1, 0.12f);
+    }
+
+    const float M = std::clamp (settings.morph, 0.0f, 1.0f);
+    const float D = std::clamp (settings.unisonDetune, 0.0f, 1.0f);
+    const float S = std::clamp (settings.stereoSpread, 0.0f, 1.0f);
+    shaping.bass = std::clamp (settings.toneBass, -1.0f, 1.0f);
+    shaping.treble = std::clamp (settings.toneTreble, -1.0f, 1.0f);
+    shaping.trebleDamping = 1.0f - std::clamp (0.075f * M + 0.105f * D + 0.045f * S, 0.0f, 0.24f);
+    return shaping;
+}
+
+float shapeStackChannel (const StackShaping& shaping, float x, float& toneLow, float& toneHigh, float& driveMemory) noexcept
+{
+    const float A1 = shaping.A1;
+    switch (shaping.form)
+    {
+        case StackShaping::Form::drive:
+            x = softDriveStep (shaping.drive, x, driveMemory);
+            break;
+        case StackShaping::Form::hardClip:
+            x = rationalTanh (std::clamp ((1.0f + 1.7f * A1) * x, -shaping.threshold, shaping.threshold));
+            break;
+        case StackShaping::Form::mirrorFold:
+        {
+            // One reflection at +-t.
+            const float t = shaping.threshold;
+            const float f = x > t ? 2.0f * t - x : (x < -t ? -2.0f * t - x : x);
+            x = rationalTanh (rationalTanh ((1.0f + 0.42f * A1) * f) * (0.42f + 0.4f * A1) + (1.0f - 0.35f * A1) * x);
+            break;
+        }
+        case StackShaping::Form::none:
+            break;
+    }
+
+    // Bass from a slow one-pole; treble cuts or lifts what a fast one-pole misses.
+    toneLow = toneLow + 0.0058f * (x - toneLow);
+    const float c = x + 1.12f * shaping.bass * toneLow;
+    toneHigh = toneHigh + 0.08f * (c - toneHigh);
+    const float treble = shaping.treble;
+    const float g = treble < 0.0f ? toneHigh + (1.0f + 0.82f * treble) * (c - toneHigh)
+                                  : c + (0.82f * treble + 0.1f) * (c - toneHigh) * shaping.trebleDamping;
+    return rationalTanh (g);
+}
 } // namespace
 
 float VoiceOscillator::unisonSlotSample (int slot, int quality, bool cheap, const SlotContext& context) noexcept
@@ -93,9 +189,10 @@ void VoiceOscillator::renderStack (StereoSample& out, const OscillatorSettings& 
     }
     c = std::clamp (c, 1, stackSlotCount);
 
+    const StackShaping shaping = makeStackShaping (settings);
     const auto shapeChannels = [&] (float left, float right) {
-        out.left = applyShaping (left, settings, stack.toneLow[0], stack.toneHigh[0], stack.driveMemory[0]);
-        out.right = applyShaping (right, settings, stack.toneLow[1], stack.toneHigh[1], stack.driveMemory[1]);
+        out.left = shapeStackChannel (shaping, left, stack.toneLow[0], stack.toneHigh[0], stack.driveMemory[0]);
+        out.right = shapeStackChannel (shaping, right, stack.toneLow[1], stack.toneHigh[1], stack.driveMemory[1]);
     };
 
     // Eco and Normal with four or more unison voices, and Rich while its count is held low, render
@@ -156,50 +253,6 @@ void VoiceOscillator::renderStack (StereoSample& out, const OscillatorSettings& 
 float VoiceOscillator::applyShaping (float x, const OscillatorSettings& settings, float& toneLow, float& toneHigh,
                                      float& driveMemory) noexcept
 {
-    const float A1 = std::clamp (settings.shapeAmount1, 0.0f, 1.0f);
-    const float A2 = std::clamp (settings.shapeAmount2, 0.0f, 1.0f);
-
-    const auto type = static_cast<ShapeType> (settings.shapeType);
-    if (type == ShapeType::softDrive)
-    {
-        x = softDriveShape (x, A1, 0.24f, driveMemory);
-    }
-    else if (type == ShapeType::hardClip)
-    {
-        const float t = 0.86f - 0.24f * A1;
-        x = rationalTanh (std::clamp ((1.0f + 1.7f * A1) * x, -t, t));
-    }
-    else if (type == ShapeType::mirrorFold)
-    {
-        // One reflection at +-t.
-        const float t = 0.78f - 0.28f * A1;
-        const float f = x > t ? 2.0f * t - x : (x < -t ? -2.0f * t - x : x);
-        x = rationalTanh (rationalTanh ((1.0f + 0.42f * A1) * f) * (0.42f + 0.4f * A1) + (1.0f - 0.35f * A1) * x);
-    }
-    else if (type == ShapeType::asymmetricClip)
-    {
-        x = softDriveShape (x, A1, 2.0f * A2 - 1.0f, driveMemory);
-    }
-    else if (A1 > 0.001f)
-    {
-        // The stack has no counterpart of the other modes: they act as a light drive.
-        x = softDriveShape (x, 0.55f * A1, 0.12f, driveMemory);
-    }
-
-    const float M = std::clamp (settings.morph, 0.0f, 1.0f);
-    const float D = std::clamp (settings.unisonDetune, 0.0f, 1.0f);
-    const float S = std::clamp (settings.stereoSpread, 0.0f, 1.0f);
-    const float bass = std::clamp (settings.toneBass, -1.0f, 1.0f);
-    const float treble = std::clamp (settings.toneTreble, -1.0f, 1.0f);
-
-    toneLow = toneLow + 0.0058f * (x - toneLow);
-    const float c = x + 1.12f * bass * toneLow;
-    toneHigh = toneHigh + 0.08f * (c - toneHigh);
-    float g;
-    if (treble < 0.0f)
-        g = toneHigh + (1.0f + 0.82f * treble) * (c - toneHigh);
-    else
-        g = c + (0.82f * treble + 0.1f) * (c - toneHigh) * (1.0f - std::clamp (0.075f * M + 0.105f * D + 0.045f * S, 0.0f, 0.24f));
-    return rationalTanh (g);
+    return shapeStackChannel (makeStackShaping (settings), x, toneLow, toneHigh, driveMemory);
 }
 } // namespace rsq::dsp
