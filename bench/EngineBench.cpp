@@ -1,0 +1,96 @@
+// Cost of the processor's whole block (snapshot fill, adaptive quality, keyboard merge, the split
+// at every MIDI event with its chord scan, the voices, the rack and the output stage) for the Init
+// patch at 48 kHz. Blocks of 32, 64, 128 and 512 samples carry 0, 16 or 256 events: note-ons and
+// note-offs spread over the block, so small blocks see chords. A second case puts up to 256
+// note-ons at distinct positions, where the chord scan walks the buffer once per position.
+// The counter "realtime%" is the time per block over the block's duration.
+
+#include "processor/RuvonaSovelQelAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+struct ProcessorHarness
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<RuvonaSovelQelAudioProcessor> processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
+};
+
+RuvonaSovelQelAudioProcessor& initProcessor (int blockSize)
+{
+    static ProcessorHarness harness;
+    auto& p = *harness.processor;
+    p.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    p.prepareToPlay (sampleRate, blockSize);
+    return p;
+}
+
+// Half note-ons, half note-offs of the same keys, spread evenly over the block.
+juce::MidiBuffer mixedEvents (int numSamples, int numEvents)
+{
+    juce::MidiBuffer midi;
+    for (int e = 0; e < numEvents; ++e)
+    {
+        const int key = 36 + (e / 2) % 48;
+        const int position = e * numSamples / std::max (numEvents, 1);
+        midi.addEvent (e % 2 == 0 ? juce::MidiMessage::noteOn (1, key, 0.8f) : juce::MidiMessage::noteOff (1, key),
+                       position);
+    }
+    return midi;
+}
+
+// Note-ons only, each at a position of its own.
+juce::MidiBuffer distinctNoteOns (int numSamples, int numEvents)
+{
+    juce::MidiBuffer midi;
+    for (int e = 0; e < numEvents; ++e)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 24 + e % 96, static_cast<juce::uint8> (1 + e % 127)),
+                       e * numSamples / numEvents);
+    return midi;
+}
+
+void runBlocks (benchmark::State& state, const juce::MidiBuffer& events, int numSamples)
+{
+    auto& p = initProcessor (numSamples);
+    juce::AudioBuffer<float> audio (2, numSamples);
+    juce::MidiBuffer midi;
+    midi.ensureSize (static_cast<size_t> (events.data.size()) + 1024);
+    for (auto _ : state)
+    {
+        midi = events; // the processor may clear or extend the host's buffer
+        p.processBlock (audio, midi);
+        benchmark::DoNotOptimize (audio.getReadPointer (0)[numSamples - 1]);
+    }
+    const double blockSeconds = numSamples / sampleRate;
+    state.counters["realtime%"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSeconds / 100.0,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ProcessBlockInitPatch (benchmark::State& state)
+{
+    const int numSamples = static_cast<int> (state.range (0));
+    runBlocks (state, mixedEvents (numSamples, static_cast<int> (state.range (1))), numSamples);
+}
+
+void BM_ProcessBlockDistinctNoteOns (benchmark::State& state)
+{
+    const int numSamples = static_cast<int> (state.range (0));
+    runBlocks (state, distinctNoteOns (numSamples, static_cast<int> (state.range (1))), numSamples);
+}
+} // namespace
+
+BENCHMARK (BM_ProcessBlockInitPatch)
+    ->ArgNames ({ "block", "events" })
+    ->ArgsProduct ({ { 32, 64, 128, 512 }, { 0, 16, 256 } })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlockDistinctNoteOns)
+    ->ArgNames ({ "block", "noteOns" })
+    ->Args ({ 512, 16 })
+    ->Args ({ 512, 64 })
+    ->Args ({ 512, 256 })
+    ->Unit (benchmark::kMicrosecond);
