@@ -1,9 +1,11 @@
 // Cost of the voices as a share of real time on one core: the Init patch and a patch with three
 // 8-voice SuperSaw oscillators, 1, 8 and 16 voices, Eco / Normal / Rich, 48 and 96 kHz, blocks
 // of 64 and 512 samples. The counter "realtime%" is the time spent per block over the block's
-// duration.
+// duration. segment* runs the engine's renderSegment (voices, effects rack, output stage) after
+// the CPU-quality limits; voices* runs only the voices' renderBlock.
 
 #include "dsp/engine/MidiControllerState.h"
+#include "dsp/engine/SynthEngine.h"
 #include "dsp/voice/SynthVoice.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
@@ -90,6 +92,42 @@ void voicesRenderBlock (benchmark::State& state, bool superSaw)
     state.counters["realtime%"] = blocks > 0 ? 100.0 * seconds / (static_cast<double> (blocks) * blockSeconds) : 0.0;
 }
 
+void engineRenderSegment (benchmark::State& state, bool superSaw)
+{
+    const int voiceCount = static_cast<int> (state.range (0));
+    const int quality = static_cast<int> (state.range (1));
+    const double sampleRate = static_cast<double> (state.range (2));
+    const int blockSize = static_cast<int> (state.range (3));
+
+    auto snapshot = superSaw ? superSawPatch() : initPatch();
+    snapshot.cpuQuality = quality;
+    snapshot.limitForCpuQuality();
+    snapshot.blockSize = blockSize;
+
+    auto engine = std::make_unique<rsq::dsp::SynthEngine>();
+    engine->prepare (sampleRate, blockSize);
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        const std::uint8_t noteOn[3] = { 0x90, static_cast<std::uint8_t> (48 + 3 * v), 100 };
+        engine->handleMidiEvent (noteOn, 3, snapshot);
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    double seconds = 0.0;
+    long blocks = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        engine->renderSegment (buffer, 0, blockSize, snapshot);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        ++blocks;
+    }
+    const double blockSeconds = blockSize / sampleRate;
+    state.counters["realtime%"] = blocks > 0 ? 100.0 * seconds / (static_cast<double> (blocks) * blockSeconds) : 0.0;
+    state.counters["sounding"] = engine->countActiveVoices();
+}
+
 void voiceArguments (benchmark::internal::Benchmark* b)
 {
     for (int voices : { 1, 8, 16 })
@@ -102,7 +140,11 @@ void voiceArguments (benchmark::internal::Benchmark* b)
 
 void initPatchVoices (benchmark::State& state) { voicesRenderBlock (state, false); }
 void superSawVoices (benchmark::State& state) { voicesRenderBlock (state, true); }
+void initPatchSegment (benchmark::State& state) { engineRenderSegment (state, false); }
+void superSawSegment (benchmark::State& state) { engineRenderSegment (state, true); }
 } // namespace
 
+BENCHMARK (initPatchSegment)->Apply (voiceArguments);
+BENCHMARK (superSawSegment)->Apply (voiceArguments);
 BENCHMARK (initPatchVoices)->Apply (voiceArguments);
 BENCHMARK (superSawVoices)->Apply (voiceArguments);
