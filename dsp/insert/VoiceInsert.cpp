@@ -1,5 +1,7 @@
 #include "dsp/insert/VoiceInsert.h"
 
+#include "dsp/fx/DistortionShapers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,7 @@ namespace rsq::dsp
 {
 namespace
 {
+constexpr float pi = 3.14159265358979323846f;
 constexpr float twoPi = 6.28318530717958647692f;
 constexpr float outputLimit = 1.35f;
 
@@ -68,12 +71,20 @@ StereoSample drive (VoiceInsert& insert, StereoSample x, const InsertFrame& f, c
     return insert.driveDistortion.process (x, s);
 }
 
-StereoSample bitcrush (VoiceInsert& insert, StereoSample x, const InsertFrame& f, const DistortionSettings&) noexcept
+void setUpNothing (InsertCoefficients&, const InsertFrame&) noexcept {}
+
+void setUpBitcrush (InsertCoefficients& c, const InsertFrame& f) noexcept
 {
     // p1 0 keeps 16 bits, 1 leaves 4; p2 holds each value up to 81 samples.
     const float bits = std::clamp (16.0f - std::round (12.0f * f.p1), 4.0f, 16.0f);
-    const float levels = std::exp2 (bits) - 1.0f;
-    const auto hold = 1 + static_cast<std::int32_t> (std::floor (80.0f * f.p2 * f.p2));
+    c.crushLevels = std::exp2 (bits) - 1.0f;
+    c.hold = 1 + static_cast<std::int32_t> (std::floor (80.0f * f.p2 * f.p2));
+}
+
+StereoSample bitcrush (VoiceInsert& insert, StereoSample x, const InsertFrame&, const DistortionSettings&) noexcept
+{
+    const float levels = insert.coefficients.crushLevels;
+    const std::int32_t hold = insert.coefficients.hold;
     const auto crush = [levels, hold] (InsertChannel& channel, float v) noexcept
     {
         if (--channel.crushCountdown < 1)
@@ -86,9 +97,14 @@ StereoSample bitcrush (VoiceInsert& insert, StereoSample x, const InsertFrame& f
     return { crush (insert.channels[0], x.left), crush (insert.channels[1], x.right) };
 }
 
-StereoSample sampleHold (VoiceInsert& insert, StereoSample x, const InsertFrame& f, const DistortionSettings&) noexcept
+void setUpSampleHold (InsertCoefficients& c, const InsertFrame& f) noexcept
 {
-    const auto hold = 1 + static_cast<std::int32_t> (std::floor (320.0f * f.p1 * f.p1));
+    c.hold = 1 + static_cast<std::int32_t> (std::floor (320.0f * f.p1 * f.p1));
+}
+
+StereoSample sampleHold (VoiceInsert& insert, StereoSample x, const InsertFrame&, const DistortionSettings&) noexcept
+{
+    const std::int32_t hold = insert.coefficients.hold;
     const auto sample = [hold] (InsertChannel& channel, float v) noexcept
     {
         if (--channel.holdCountdown < 1)
@@ -101,16 +117,21 @@ StereoSample sampleHold (VoiceInsert& insert, StereoSample x, const InsertFrame&
     return { sample (insert.channels[0], x.left), sample (insert.channels[1], x.right) };
 }
 
+void setUpExciter (InsertCoefficients& c, const InsertFrame& f) noexcept
+{
+    c.onePole = onePoleCoefficient (sweepHz (0.55f + 0.35f * f.p2), f.rate);
+}
+
 StereoSample exciter (VoiceInsert& insert, StereoSample x, const InsertFrame& f, const DistortionSettings&) noexcept
 {
     // Saturated highs above about 1.15 .. 10.6 kHz (p2) added back in an amount set by p1.
-    const float c = onePoleCoefficient (sweepHz (0.55f + 0.35f * f.p2), f.rate);
+    const float c = insert.coefficients.onePole;
     const float amount = 0.28f * f.p1;
     const float gain = 4.0f + 12.0f * f.p1;
     const auto excite = [c, amount, gain] (InsertChannel& channel, float v) noexcept
     {
         channel.exciterLow += c * (v - channel.exciterLow);
-        return v + amount * std::tanh ((v - channel.exciterLow) * gain);
+        return v + amount * expTanh ((v - channel.exciterLow) * gain);
     };
     return { excite (insert.channels[0], x.left), excite (insert.channels[1], x.right) };
 }
@@ -132,23 +153,35 @@ StereoSample attackBooster (VoiceInsert& insert, StereoSample x, const InsertFra
     return { boost (insert.channels[0], x.left), boost (insert.channels[1], x.right) };
 }
 
+void setUpRingMod (InsertCoefficients& c, const InsertFrame& f) noexcept
+{
+    // Carrier 20 Hz .. 2 kHz.
+    c.ringIncrement = 20.0f * std::pow (100.0f, f.p1) / f.rate;
+}
+
 StereoSample ringMod (VoiceInsert& insert, StereoSample x, const InsertFrame& f, const DistortionSettings&) noexcept
 {
-    // Carrier 20 Hz .. 2 kHz; p3 offsets the right channel's carrier phase by up to 1/8 cycle.
-    const float hz = 20.0f * std::pow (100.0f, f.p1);
+    // p3 offsets the right channel's carrier phase by up to 1/8 cycle.
     const float depth = f.p2;
-    insert.ringPhase += hz / f.rate;
+    insert.ringPhase += insert.coefficients.ringIncrement;
     insert.ringPhase -= std::floor (insert.ringPhase);
     float rightPhase = insert.ringPhase + 0.125f * f.p3;
     rightPhase -= std::floor (rightPhase);
-    const float leftCarrier = 1.0f - depth + depth * std::sin (twoPi * insert.ringPhase);
-    const float rightCarrier = 1.0f - depth + depth * std::sin (twoPi * rightPhase);
+    // sin(2 pi phase) = sin(pi - 2 pi phase), which brings the argument into -pi..pi.
+    const auto carrier = [] (float phase) noexcept { return fastmath::sin (pi - twoPi * phase); };
+    const float leftCarrier = 1.0f - depth + depth * carrier (insert.ringPhase);
+    const float rightCarrier = 1.0f - depth + depth * carrier (rightPhase);
     return { x.left * leftCarrier, x.right * rightCarrier };
 }
 
-StereoSample timeLag (VoiceInsert& insert, StereoSample x, const InsertFrame& f, const DistortionSettings&) noexcept
+void setUpTimeLag (InsertCoefficients& c, const InsertFrame& f) noexcept
 {
-    const float c = onePoleCoefficient (18.0f + 6000.0f * f.p1 * f.p1, f.rate);
+    c.onePole = onePoleCoefficient (18.0f + 6000.0f * f.p1 * f.p1, f.rate);
+}
+
+StereoSample timeLag (VoiceInsert& insert, StereoSample x, const InsertFrame&, const DistortionSettings&) noexcept
+{
+    const float c = insert.coefficients.onePole;
     const auto lag = [c] (InsertChannel& channel, float v) noexcept
     {
         channel.lagValue += c * (v - channel.lagValue);
@@ -158,16 +191,23 @@ StereoSample timeLag (VoiceInsert& insert, StereoSample x, const InsertFrame& f,
 }
 
 template <InsertFilterMode mode>
-StereoSample filter (VoiceInsert& insert, StereoSample x, const InsertFrame& f, const DistortionSettings&) noexcept
+void setUpFilter (InsertCoefficients& c, const InsertFrame& f) noexcept
 {
+    // Cutoff 35 Hz .. 20 kHz (p1), resonance 0.05 .. 0.95 (p2).
     const float cutoffHz = sweepHz (f.p1);
     const float resonance = 0.05f + 0.9f * f.p2;
-    const InsertSvfCoefficients first = insertSvfCoefficients (cutoffHz, resonance, f.rate);
-    InsertSvfCoefficients second;
+    c.first = insertSvfCoefficients (cutoffHz, resonance, f.rate);
     if constexpr (mode == InsertFilterMode::serialLowHigh)
-        second = insertSvfCoefficients (0.65f * cutoffHz, 0.7f * resonance, f.rate);
+        c.second = insertSvfCoefficients (0.65f * cutoffHz, 0.7f * resonance, f.rate);
     if constexpr (mode == InsertFilterMode::parallelLowHigh)
-        second = insertSvfCoefficients (1.35f * cutoffHz, 0.7f * resonance, f.rate);
+        c.second = insertSvfCoefficients (1.35f * cutoffHz, 0.7f * resonance, f.rate);
+}
+
+template <InsertFilterMode mode>
+StereoSample filter (VoiceInsert& insert, StereoSample x, const InsertFrame&, const DistortionSettings&) noexcept
+{
+    const InsertSvfCoefficients& first = insert.coefficients.first;
+    const InsertSvfCoefficients& second = insert.coefficients.second;
 
     const auto run = [&first, &second] (InsertChannel& channel, float v) noexcept
     {
@@ -197,25 +237,35 @@ StereoSample filter (VoiceInsert& insert, StereoSample x, const InsertFrame& f, 
     return { run (insert.channels[0], x.left), run (insert.channels[1], x.right) };
 }
 
-// Wet signal of insert types 1..16, at index type - 1.
-constexpr WetKernel wetKernels[insertTypeCount - 1] = {
-    drive<0>,
-    drive<1>,
-    drive<2>,
-    bitcrush,
-    sampleHold,
-    exciter,
-    attackBooster,
-    ringMod,
-    timeLag,
-    filter<InsertFilterMode::lowpass>,
-    filter<InsertFilterMode::highpass>,
-    filter<InsertFilterMode::bandpass>,
-    filter<InsertFilterMode::peak>,
-    filter<InsertFilterMode::notch>,
-    filter<InsertFilterMode::serialLowHigh>,
-    filter<InsertFilterMode::parallelLowHigh>,
+using CoefficientSetUp = void (*) (InsertCoefficients&, const InsertFrame&) noexcept;
+
+struct InsertKernel
+{
+    CoefficientSetUp setUp; // when the type or a parameter changes
+    WetKernel wet;          // every sample
 };
+
+// Insert types 1..16, at index type - 1.
+// clang-format off
+constexpr InsertKernel insertKernels[insertTypeCount - 1] = {
+    /* Tube Drive */     { setUpNothing,                                       drive<0> },
+    /* Overdrive */      { setUpNothing,                                       drive<1> },
+    /* Tone Fuzz */      { setUpNothing,                                       drive<2> },
+    /* Bitcrush */       { setUpBitcrush,                                      bitcrush },
+    /* Sample Hold */    { setUpSampleHold,                                    sampleHold },
+    /* Exciter */        { setUpExciter,                                       exciter },
+    /* Attack Booster */ { setUpNothing,                                       attackBooster },
+    /* Ring Mod */       { setUpRingMod,                                       ringMod },
+    /* Time Lag */       { setUpTimeLag,                                       timeLag },
+    /* Lowpass 12 */     { setUpFilter<InsertFilterMode::lowpass>,             filter<InsertFilterMode::lowpass> },
+    /* Highpass 12 */    { setUpFilter<InsertFilterMode::highpass>,            filter<InsertFilterMode::highpass> },
+    /* Bandpass 12 */    { setUpFilter<InsertFilterMode::bandpass>,            filter<InsertFilterMode::bandpass> },
+    /* Peak 12 */        { setUpFilter<InsertFilterMode::peak>,                filter<InsertFilterMode::peak> },
+    /* Notch 12 */       { setUpFilter<InsertFilterMode::notch>,               filter<InsertFilterMode::notch> },
+    /* Serial LP HP */   { setUpFilter<InsertFilterMode::serialLowHigh>,       filter<InsertFilterMode::serialLowHigh> },
+    /* Parallel LP HP */ { setUpFilter<InsertFilterMode::parallelLowHigh>,     filter<InsertFilterMode::parallelLowHigh> },
+};
+// clang-format on
 } // namespace
 
 void VoiceInsert::prepare (double newSampleRate) noexcept
@@ -223,6 +273,7 @@ void VoiceInsert::prepare (double newSampleRate) noexcept
     sampleRate = std::isfinite (newSampleRate) && newSampleRate > 1000.0 ? newSampleRate : 44100.0;
     driveDistortion.prepare (sampleRate);
     postDistortion.prepare (sampleRate);
+    coefficients = InsertCoefficients {};
     reset();
 }
 
@@ -254,7 +305,17 @@ StereoSample VoiceInsert::process (StereoSample input, const InsertSettings& ins
         const StereoSample x { finiteOrZero (input.left), finiteOrZero (input.right) };
         const InsertFrame frame { unit (insert.params[0]), unit (insert.params[1]), unit (insert.params[2]),
                                   static_cast<float> (sampleRate) };
-        const StereoSample wet = wetKernels[type - 1](*this, x, frame, distortion);
+        const InsertKernel& kernel = insertKernels[type - 1];
+        if (type != coefficients.type || frame.p1 != coefficients.p1 || frame.p2 != coefficients.p2
+            || frame.p3 != coefficients.p3)
+        {
+            kernel.setUp (coefficients, frame);
+            coefficients.type = type;
+            coefficients.p1 = frame.p1;
+            coefficients.p2 = frame.p2;
+            coefficients.p3 = frame.p3;
+        }
+        const StereoSample wet = kernel.wet (*this, x, frame, distortion);
         const float mix = unit (insert.mix);
         y = { mixChannel (input.left, wet.left, mix), mixChannel (input.right, wet.right, mix) };
     }

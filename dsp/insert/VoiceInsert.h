@@ -14,6 +14,7 @@
 #include "dsp/engine/StereoSample.h"
 #include "dsp/fx/Distortion.h"
 #include "dsp/insert/InsertChannel.h"
+#include "dsp/insert/InsertCoefficients.h"
 #include "dsp/insert/InsertType.h"
 #include "processor/ParameterSnapshot.h"
 
@@ -26,8 +27,10 @@ struct VoiceInsert
     Distortion postDistortion;  // the final pass with the global distortion group
     InsertChannel channels[2];  // left, right
     float ringPhase = 0.0f;     // carrier phase of "Ring Mod", 0..1
+    InsertCoefficients coefficients; // derived from type, p1..p3 and the rate
 
-    // A rate at or below 1000 Hz becomes 44100. Prepares both distortions, then resets.
+    // A rate at or below 1000 Hz becomes 44100. Prepares both distortions, marks the coefficients
+    // stale, then resets.
     void prepare (double newSampleRate) noexcept;
 
     // Clears both distortions' channel states, both channels and the ring phase.

@@ -222,6 +222,28 @@ TEST (VoiceInsert, TimeLagIsAOnePoleAtItsFrequency)
     }
 }
 
+TEST (VoiceInsert, ParameterAndRateChangesTakeEffectAtOnce)
+{
+    const auto coefficientAt = [] (double hz, double sampleRate) { return 1.0 - std::exp (-2.0 * M_PI * hz / sampleRate); };
+    InsertFixture f (InsertType::timeLag, 0.0f);
+    float y = 0.0f;
+    for (int n = 0; n < 100; ++n)
+        y = f.run (1.0f);
+
+    f.settings.params[0] = 0.5f; // 1518 Hz
+    const float next = f.run (1.0f);
+    EXPECT_NEAR (next, y + coefficientAt (1518.0, rate) * (1.0 - y), 1e-6);
+
+    // Another type with the same parameters works out its own values.
+    f.settings.type = static_cast<int> (InsertType::exciter);
+    f.run (0.5f);
+    EXPECT_NEAR (f.insert.coefficients.onePole, coefficientAt (35.0 * std::pow (571.4286, 0.55 + 0.35 * 0.0), rate), 1e-6);
+
+    f.settings.type = static_cast<int> (InsertType::timeLag);
+    f.insert.prepare (96000.0);
+    EXPECT_NEAR (f.run (1.0f), coefficientAt (1518.0, 96000.0), 1e-6);
+}
+
 TEST (VoiceInsert, ExciterAndAttackBoosterAddOnlyWithAmount)
 {
     for (InsertType type : { InsertType::exciter, InsertType::attackBooster })
