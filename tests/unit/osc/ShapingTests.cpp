@@ -110,6 +110,20 @@ TEST (OscillatorShaping, GenericModesOnOneSample)
     EXPECT_EQ (applyWaveShaping (0.3f, unlisted, 0.1f, 0.01f, sub), 0.3f);
 }
 
+TEST (OscillatorShaping, HardSyncAtFullAmountReadsTheSawAtEightTimesThePhase)
+{
+    // W = 0.3 reads the saw at frac(2.4) = 0.4; the increment 8 * 0.1 is held to 0.45, which puts
+    // 0.4 inside the PolyBLEP window: saw = -0.2 - (2x - x^2 - 1), x = 0.4 / 0.45.
+    OscillatorSettings settings;
+    settings.waveIndex = 0;
+    settings.shapeType = static_cast<int> (ShapeType::hardSync);
+    settings.shapeAmount1 = 1.0f;
+    SubOscillator sub;
+    const float x = 0.4f / 0.45f;
+    const float saw = -0.2f - (2.0f * x - x * x - 1.0f);
+    EXPECT_NEAR (applyWaveShaping (0.1f, settings, 0.3f, 0.1f, sub), rationalTanh (0.35f * saw + 0.1f), 2e-6f);
+}
+
 TEST (OscillatorShaping, PulseWidthBlendsHarderIntoPulsedWaves)
 {
     // Square carries a pulse already: mix a = 0.52 + 0.28 A1 with the table square (width 0.5).
