@@ -59,6 +59,7 @@ struct RoutingCase
     int routing;
     float drift;
     int quality;
+    bool chordHold; // the note starts in a large chord as its loudest note
 };
 } // namespace
 
@@ -66,10 +67,10 @@ TEST (VoiceRender, BlockPathMatchesPerSampleTicks)
 {
     // clang-format off
     const RoutingCase cases[] = {
-        { "serial, A on filter 1",         { 0, -1, -1 }, 0, 0.0f, 2 },
-        { "serial, A on 1, B on 2",        { 0,  1, -1 }, 0, 0.6f, 1 },
-        { "parallel, A on 1, B on 2, C on none", { 0,  1,  2 }, 1, 1.0f, 0 },
-        { "only C, no filter",             { -1, -1, 2 }, 0, 0.3f, 2 },
+        { "serial, A on filter 1",               { 0, -1, -1 }, 0, 0.0f, 2, false },
+        { "serial, A on 1, B on 2, chord hold",  { 0,  1, -1 }, 0, 0.6f, 1, true  },
+        { "parallel, A on 1, B on 2, C on none", { 0,  1,  2 }, 1, 1.0f, 0, true  },
+        { "only C, no filter",                   { -1, -1, 2 }, 0, 0.3f, 2, false },
     };
     // clang-format on
     for (const auto& c : cases)
@@ -90,6 +91,14 @@ TEST (VoiceRender, BlockPathMatchesPerSampleTicks)
             osc.drift = c.drift;
             osc.semi = 7 * i;
         }
+        if (c.chordHold)
+        {
+            patch.chordNoteCount = 4;
+            patch.protectedNote = 57;
+            patch.activeVoices = 4;
+            patch.filters[0].type = 3;
+            patch.filters[1].type = 50;
+        }
         MidiControllerState controllers;
         controllers.pitchWheel = 0.3f;
 
@@ -104,6 +113,8 @@ TEST (VoiceRender, BlockPathMatchesPerSampleTicks)
                 renderTicks (*voice, patch, 100, controllers);
                 voice->startNote (57, 0.9f, patch, 0x9876u, true, -1);
                 voice->glideToNote (62, 0.9f, 0.01f, -1);
+                ASSERT_EQ (voice->chordHoldSamples > 0, c.chordHold);
+                ASSERT_FALSE (voice->holdHalfRate);
             }
             const auto expected = renderTicks (*perSample, patch, 3000, controllers);
             const auto actual = renderBlocks (*block, patch, 3000, blockSize, controllers);
