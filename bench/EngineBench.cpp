@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace
@@ -60,15 +61,20 @@ void runBlocks (benchmark::State& state, const juce::MidiBuffer& events, int num
     juce::AudioBuffer<float> audio (2, numSamples);
     juce::MidiBuffer midi;
     midi.ensureSize (static_cast<size_t> (events.data.size()) + 1024);
+    double seconds = 0.0;
+    long blocks = 0;
     for (auto _ : state)
     {
         midi = events; // the processor may clear or extend the host's buffer
+        const auto start = std::chrono::steady_clock::now();
         p.processBlock (audio, midi);
         benchmark::DoNotOptimize (audio.getReadPointer (0)[numSamples - 1]);
+        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        ++blocks;
     }
     const double blockSeconds = numSamples / sampleRate;
-    state.counters["realtime%"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSeconds / 100.0,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime%"] = blocks > 0 ? 100.0 * seconds / (static_cast<double> (blocks) * blockSeconds) : 0.0;
+    state.counters["sounding"] = p.activeVoiceCount.load();
 }
 
 void BM_ProcessBlockInitPatch (benchmark::State& state)

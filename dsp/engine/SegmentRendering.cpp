@@ -122,6 +122,7 @@ void SynthEngine::renderPerSamplePath (float* left, float* right, int startSampl
     const float outputGain = masterGain * gains.g2;
     const int interval = fxModulationInterval[std::clamp (snapshot.cpuQuality, 0, 2)];
     int countdown = 0;
+    Offsets offsetSum {};
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -129,8 +130,9 @@ void SynthEngine::renderPerSamplePath (float* left, float* right, int startSampl
         // still while a fresh note-on settles in Eco and Normal.
         const bool recompute = snapshot.perSampleModulation && countdown <= 0
                                && ! (qualityHoldSamples >= 1 && isEcoOrNormal (snapshot));
-        Offsets offsetSum {};
         int counted = 0;
+        if (recompute)
+            offsetSum.clear();
         StereoSample sum {};
 
         for (int a = 0; a < activeCount; ++a)

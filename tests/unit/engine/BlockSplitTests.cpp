@@ -201,3 +201,42 @@ TEST (BlockSplit, SilentSegmentsStillRunTheOutputStage)
     // y = x - x1 + 0.995 y1 with no input: the blocker's memory decays by 0.995 per sample.
     EXPECT_NEAR (engine->outputState.dcBlockers[0].lastOutput, 0.5f * std::pow (0.995f, 664.0f), 1e-4f);
 }
+
+TEST (BlockSplit, LongSegmentsOnThePerSamplePathMatchTheBlockPath)
+{
+    // 600 samples exceed the block path's 512 and run sample by sample; the same notes rendered
+    // in two short segments take the block path. The engine's gains and output stage must agree.
+    auto patch = audiblePatch();
+    patch.oscillators[1].enabled = true;
+    patch.oscillators[1].level = 0.5f;
+    patch.oscillators[1].waveIndex = 6;
+    patch.oscillators[1].unisonVoices = 4;
+    auto perSample = makePreparedEngine (48000.0, 512);
+    auto blockwise = makePreparedEngine (48000.0, 512);
+    for (auto* engine : { perSample.get(), blockwise.get() })
+        for (int key : { 48, 55, 64 })
+            press (*engine, patch, key);
+
+    juce::AudioBuffer<float> a (2, 600), b (2, 600);
+    perSample->renderSegment (a, 0, 600, patch);
+    blockwise->renderSegment (b, 0, 300, patch);
+    blockwise->renderSegment (b, 300, 300, patch);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 600; ++i)
+            ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), 1e-5f) << ch << ":" << i;
+    EXPECT_GT (a.getMagnitude (0, 600), 0.01f);
+}
+
+TEST (BlockSplit, QualityHoldCountsDownPerRenderedSample)
+{
+    auto engine = makePreparedEngine();
+    auto patch = audiblePatch();
+    patch.cpuQuality = 0;
+    press (*engine, patch, 60);
+    EXPECT_EQ (engine->qualityHoldSamples, 160);
+    juce::AudioBuffer<float> buffer (2, 100);
+    engine->renderSegment (buffer, 0, 100, patch);
+    EXPECT_EQ (engine->qualityHoldSamples, 60);
+    engine->renderSegment (buffer, 0, 100, patch);
+    EXPECT_EQ (engine->qualityHoldSamples, 0);
+}

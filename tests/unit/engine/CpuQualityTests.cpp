@@ -44,15 +44,18 @@ TEST (CpuQualityLimits, RichOnlyCopiesTheQualityIntoTheFilters)
     auto s = demandingPatch (2);
     s.filters[0].quality = 0;
     s.filters[1].quality = 1;
-    const auto limited = ParameterSnapshot (s).limitForCpuQuality();
-    EXPECT_EQ (limited.filters[0].quality, 2);
-    EXPECT_EQ (limited.filters[1].quality, 2);
-    EXPECT_EQ (limited.oscillators[0].unisonVoices, 8);
-    EXPECT_EQ (limited.filters[0].type, 21);
-    EXPECT_EQ (limited.reverb.decay, 10.0f);
-    EXPECT_EQ (limited.delay.crossFeedback, 0.95f);
-    EXPECT_EQ (limited.fxSlots[1].params[2], 1.0f);
-    EXPECT_EQ (limited.chorus.voices, 8);
+    auto expected = s;
+    expected.filters[0].quality = 2;
+    expected.filters[1].quality = 2;
+    const auto returned = s.limitForCpuQuality();
+    EXPECT_TRUE (s == expected);
+    EXPECT_TRUE (returned == expected);
+
+    // An out-of-range quality is clamped first.
+    auto high = demandingPatch (7);
+    high.limitForCpuQuality();
+    EXPECT_EQ (high.cpuQuality, 2);
+    EXPECT_EQ (high.filters[1].quality, 2);
 }
 
 TEST (CpuQualityLimits, EcoAndNormalCapTheTabledFields)
