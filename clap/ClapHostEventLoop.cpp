@@ -85,7 +85,14 @@ void ClapHostEventLoop::onFd (int fd)
 
 void ClapHostEventLoop::onTimer (clap_id id)
 {
-    if (attached && id == timerId)
-        juce::dispatchNextMessageOnSystemQueue (true);
+    if (! attached || id != timerId)
+        return;
+
+    // Each of JUCE's fd callbacks returns at once when it has nothing to read, and the X display's
+    // one flushes the requests JUCE has queued (a window unmapped by hide, for example), which would
+    // otherwise wait for the server's next event.
+    for (const int fd : registeredFds)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+    juce::dispatchNextMessageOnSystemQueue (true);
 }
 } // namespace rsq::clap

@@ -90,8 +90,8 @@ InputEvents::InputEvents()
     { return (std::uint32_t) static_cast<const InputEvents*> (list->ctx)->events.size(); };
     clapList.get = [] (const clap_input_events* list, std::uint32_t index) -> const clap_event_header*
     {
-        const auto& events = static_cast<const InputEvents*> (list->ctx)->events;
-        return index < events.size() ? &events[index].header : nullptr;
+        const auto& all = static_cast<const InputEvents*> (list->ctx)->events;
+        return index < all.size() ? &all[index].header : nullptr;
     };
 }
 

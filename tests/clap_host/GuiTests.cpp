@@ -7,6 +7,22 @@ using namespace rsq::clap;
 using namespace rsq::clap::testhost;
 using namespace std::chrono_literals;
 
+namespace
+{
+// The plug-in's X requests reach the server when its own connection flushes: give it a moment, as a
+// host's event loop would.
+bool pumpUntil (TestHost& host, const clap_plugin* plugin, const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        if (condition())
+            return true;
+        host.pump (plugin, 20ms);
+    }
+    return condition();
+}
+} // namespace
+
 // Runs in its own process (see CMakeLists.txt): DISPLAY must be set before the plug-in's JUCE
 // opens its X connection.
 TEST (ClapGui, EditorEmbedsInAHostWindowAndGoesAway)
@@ -49,8 +65,7 @@ TEST (ClapGui, EditorEmbedsInAHostWindowAndGoesAway)
         window.x11 = parent.id();
         ASSERT_TRUE (gui->set_parent (p, &window));
         EXPECT_TRUE (gui->show (p));
-        host.pump (p, 300ms);
-        EXPECT_EQ (parent.viewableChildCount(), 1);
+        EXPECT_TRUE (pumpUntil (host, p, [&] { return parent.viewableChildCount() == 1; }));
         int childWidth = 0, childHeight = 0;
         parent.firstChildSize (childWidth, childHeight);
         EXPECT_EQ (childWidth, (int) width);
@@ -80,8 +95,7 @@ TEST (ClapGui, EditorEmbedsInAHostWindowAndGoesAway)
         }
 
         EXPECT_TRUE (gui->hide (p));
-        host.pump (p, 100ms);
-        EXPECT_EQ (parent.viewableChildCount(), 0);
+        EXPECT_TRUE (pumpUntil (host, p, [&] { return parent.viewableChildCount() == 0; }));
         gui->destroy (p);
         host.pump (p, 100ms);
     }

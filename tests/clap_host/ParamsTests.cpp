@@ -99,7 +99,9 @@ TEST (ClapParams, TextRoundTripsForEveryParameter)
             // The text shows the value to its display precision: reading it back must show the same.
             EXPECT_EQ (toText (instance, info.id, parsed), text) << v;
             if (stepped)
+            {
                 EXPECT_EQ (parsed, v) << text;
+            }
             EXPECT_GE (parsed, info.min_value);
             EXPECT_LE (parsed, info.max_value);
         }

@@ -55,8 +55,9 @@ TEST (ClapState, BadStreamsAreRefusedAndChangeNothing)
     for (auto& b : noise)
         b = (std::uint8_t) rng();
     // Noise behind a valid magic number and length, so the XML parser sees it.
-    std::vector<std::uint8_t> magicNoise = { 'V', 'C', '2', '!', 0x00, 0x00, 0x01, 0x00 };
-    magicNoise.insert (magicNoise.end(), noise.begin(), noise.begin() + 65536);
+    std::vector<std::uint8_t> magicNoise (noise.begin(), noise.begin() + 65544);
+    const std::uint8_t header[] = { 'V', 'C', '2', '!', 0x00, 0x00, 0x01, 0x00 };
+    std::copy (std::begin (header), std::end (header), magicNoise.begin());
 
     for (const auto* bytes : { &noise, &magicNoise })
         EXPECT_FALSE (instance.load (*bytes));
