@@ -1,0 +1,184 @@
+#include "dsp/voice/SynthVoice.h"
+
+#include "dsp/voice/VoiceRenderHelpers.h"
+
+#include <algorithm>
+
+namespace rsq::dsp
+{
+using namespace voicerender;
+
+int SynthVoice::renderBlock (StereoSample* out, int numSamples, const ParameterSnapshot& snapshot,
+                             const MidiControllerState& controllers) noexcept
+{
+    if (out == nullptr || numSamples < 1)
+        return 0;
+
+    const int count = std::min (numSamples, maxBlockSamples);
+    std::fill (out, out + count, StereoSample {});
+    if (! active)
+        return count;
+
+    // Anything that varies per sample, and the end of the note, go through the per-sample path.
+    if (count != numSamples || snapshot.modulationActive || snapshot.voiceModifiersActive || holdHalfRate
+        || modulators.envelopes[0].stage == EnvelopeStage::release)
+    {
+        for (int k = 0; k < count; ++k)
+            out[k] = tick (snapshot, controllers);
+        return count;
+    }
+
+    return renderBlockPath (out, count, snapshot, controllers);
+}
+
+int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSnapshot& snapshot,
+                                 const MidiControllerState& controllers) noexcept
+{
+    modulationOffsets.clear();
+    const float pitchCents = pitchOffsetCents (snapshot, controllers);
+
+    int baseQuality[2];
+    baseFilterQualities (snapshot, sampleRate, baseQuality);
+    const OutputGains gains = outputGainsOf (snapshot);
+
+    // Control pass: glide, modulators, qualities and ramps, one sample at a time.
+    float baseFrequency[maxBlockSamples];
+    float envelopeA[maxBlockSamples];
+    float envelopeB[maxBlockSamples];
+    float filter2Modulation[maxBlockSamples];
+    float declick[maxBlockSamples];
+    int quality1[maxBlockSamples];
+    int quality2[maxBlockSamples];
+    int updateInterval[maxBlockSamples];
+    bool holdOn[maxBlockSamples];
+
+    for (int k = 0; k < count; ++k)
+    {
+        const SampleControl control = advanceControl (snapshot, baseQuality, false);
+        baseFrequency[k] = control.baseFrequency;
+        envelopeA[k] = control.envelopeA;
+        envelopeB[k] = control.envelopeB;
+        filter2Modulation[k] = control.filter2CutoffModulation;
+        quality1[k] = control.filterQuality[0];
+        quality2[k] = control.filterQuality[1];
+        holdOn[k] = control.holdOn;
+        updateInterval[k] = modulationUpdateInterval (snapshot.cpuQuality, control.relieved);
+        if (declickLevel < 1.0f)
+            declickLevel = std::min (1.0f, declickLevel + declickStep);
+        declick[k] = declickLevel;
+        if (noteStartRelief > 0)
+            --noteStartRelief;
+    }
+
+    // Oscillator pass: each sounding oscillator over the whole block into its bus.
+    StereoSample buses[3][maxBlockSamples];
+    bool fed[3] = {};
+    for (int i = 0; i < oscillatorCount; ++i)
+    {
+        const auto& settings = snapshot.oscillators[static_cast<size_t> (i)];
+        if (! isSounding (settings))
+            continue;
+        const int bus = std::clamp (settings.filterDestination, 0, 2);
+        if (! fed[bus])
+            std::fill (buses[bus], buses[bus] + count, StereoSample {});
+        fed[bus] = true;
+        StereoSample* target = buses[bus];
+        for (int k = 0; k < count; ++k)
+        {
+            const int quality = holdOn[k] ? 0 : snapshot.cpuQuality;
+            target[k] = target[k] + renderOscillator (i, settings, baseFrequency[k], updateInterval[k], quality,
+                                                      pitchCents, snapshot.activeVoices);
+        }
+    }
+
+    // Filter pass, in runs of equal settings.
+    const auto& filter1 = snapshot.filters[0];
+    const auto& filter2 = snapshot.filters[1];
+    const bool run1 = fed[0] || isSelfOscillatingFilter (filter1);
+    const bool run2 = fed[1] || isSelfOscillatingFilter (filter2);
+    const bool serial = snapshot.filterRouting != 1;
+
+    StereoSample filtered1[maxBlockSamples];
+    if (run1)
+    {
+        const StereoSample* in = buses[0];
+        StereoSample silence[1] {};
+        for (int start = 0; start < count;)
+        {
+            int end = start + 1;
+            while (end < count && quality1[end] == quality1[start])
+                ++end;
+            const FilterSettings settings = withQualityCap (filter1, quality1[start]);
+            for (int k = start; k < end; ++k)
+                filtered1[k] = runFilter1 (fed[0] ? in[k] : silence[0], settings, envelopeB[k], snapshot);
+            start = end;
+        }
+    }
+
+    // Filter 2's input: its own bus in parallel routing, filter 1's path plus its bus in serial.
+    StereoSample filter2In[maxBlockSamples];
+    const bool filter2Runs = serial ? (run1 || run2) : run2;
+    if (filter2Runs)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            StereoSample x {};
+            if (serial)
+            {
+                if (run1)
+                    x = filtered1[k];
+                if (fed[1])
+                    x = x + buses[1][k];
+            }
+            else if (fed[1])
+            {
+                x = buses[1][k];
+            }
+            filter2In[k] = x;
+        }
+
+        for (int start = 0; start < count;)
+        {
+            const bool skip = ! filter2.enabled || (holdOn[start] && holdSkipsFilter2);
+            int end = start + 1;
+            while (end < count && quality2[end] == quality2[start]
+                   && (! filter2.enabled || (holdOn[end] && holdSkipsFilter2)) == skip)
+                ++end;
+            if (! skip)
+            {
+                const FilterSettings settings = withQualityCap (filter2, quality2[start]);
+                for (int k = start; k < end; ++k)
+                    filter2In[k] = filters[1].processSample (filter2In[k], settings, envelopeB[k], filter2Modulation[k], note);
+            }
+            start = end;
+        }
+    }
+
+    // Amplitude pass.
+    for (int k = 0; k < count; ++k)
+    {
+        // Same summing order as the per-sample path, so both give identical samples.
+        StereoSample mixed {};
+        if (serial)
+        {
+            if (filter2Runs)
+                mixed = filter2In[k];
+        }
+        else
+        {
+            if (run1)
+                mixed = mixed + filtered1[k];
+            if (run2)
+                mixed = mixed + filter2In[k];
+        }
+        if (fed[2])
+            mixed = mixed + buses[2][k];
+        declickLevel = declick[k];
+        out[k] = finishSample (mixed, envelopeA[k], gains);
+    }
+
+    if (phase == VoicePhase::crossfading && stealFade <= 0.0f)
+        phase = chordHoldSamples >= 1 ? VoicePhase::chordHold : VoicePhase::playing;
+    return count;
+}
+} // namespace rsq::dsp
