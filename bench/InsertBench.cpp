@@ -1,6 +1,5 @@
 // Cost of the voice insert stage per type and of the distortion processor per type at its
-// heaviest sub-sample count. Items are stereo samples, so items_per_second gives the rate and
-// 1e9 / items_per_second the nanoseconds per stereo sample.
+// heaviest sub-sample count, as time per stereo sample (the secondsPerSample counter).
 
 #include "dsp/fx/Distortion.h"
 #include "dsp/insert/VoiceInsert.h"
@@ -14,6 +13,13 @@ namespace
 {
 constexpr double benchRate = 48000.0;
 constexpr int blockLength = 512;
+
+void countStereoSamples (benchmark::State& state)
+{
+    state.SetItemsProcessed (state.iterations() * blockLength);
+    state.counters["secondsPerSample"] = benchmark::Counter (
+        blockLength, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 std::array<float, blockLength> testSignal()
 {
@@ -39,7 +45,7 @@ void insertType (benchmark::State& state)
         for (float x : signal)
             benchmark::DoNotOptimize (insert.process ({ x, -x }, settings, distortion));
     }
-    state.SetItemsProcessed (state.iterations() * blockLength);
+    countStereoSamples (state);
 }
 
 void distortionType (benchmark::State& state)
@@ -59,7 +65,7 @@ void distortionType (benchmark::State& state)
         for (float x : signal)
             benchmark::DoNotOptimize (distortion.process ({ x, -x }, settings));
     }
-    state.SetItemsProcessed (state.iterations() * blockLength);
+    countStereoSamples (state);
     state.counters["subSamples"] = rsq::dsp::Distortion::subSampleCount (settings.type, 1.0f, 2);
 }
 } // namespace
