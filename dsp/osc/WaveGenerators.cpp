@@ -168,8 +168,12 @@ constexpr std::array<WaveFunction, waveCount> waveFunctions {
     noiseTextureWave // 17 Noise Texture
 };
 
-//                                           wave:  0  1     2     3     4  5  6  7     8     9   10    11 12 13 14 15 16 17
-constexpr std::array<float, waveCount> waveTableMixes { 0, 0, 0.36f, 0.40f, 0.36f, 0, 0, 0, 0.44f, 0.40f, 0.5f, 0.44f, 0, 0, 0, 0, 0, 0 };
+// Table mix k per wave; 0 keeps a wave on the PolyBLEP forms.
+constexpr std::array<float, waveCount> waveTableMixes {
+    0.0f,  0.0f,  0.36f, 0.40f, 0.36f, 0.0f,  // Sine, Triangle, Saw, Square, Pulse, Noise
+    0.0f,  0.0f,  0.44f, 0.40f, 0.5f,  0.44f, // SuperSaw, HyperSaw, Bright Saw, Soft Wide Saw, Reece Saw, Pluck Saw
+    0.0f,  0.0f,  0.0f,  0.0f,  0.0f,  0.0f,  // Glass, Metallic, Formant, Air, Fold, Noise Texture
+};
 // clang-format on
 } // namespace
 

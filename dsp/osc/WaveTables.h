@@ -65,8 +65,10 @@ inline const BandLimitedTables& bandLimitedTables()
 }
 
 // Highest harmonic held by each level: 768 at level 0, halving down to 6 at level 7.
-inline constexpr std::array<int, bandLimitedLevelCount> bandLimitedHarmonics { 768, 384, 192, 96,
-                                                                               48,  24,  12,  6 };
+// clang-format off
+//                                                              level:  0    1    2    3   4   5   6  7
+inline constexpr std::array<int, bandLimitedLevelCount> bandLimitedHarmonics { 768, 384, 192, 96, 48, 24, 12, 6 };
+// clang-format on
 
 // First entry of one level of one set.
 inline const float* bandLimitedLevel (BandLimitedSet set, int level) noexcept
