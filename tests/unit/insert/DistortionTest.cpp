@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <vector>
+#include <numbers>
 
 namespace rsq::dsp
 {
@@ -221,12 +221,12 @@ TEST (Distortion, PrepareGuardsTheRateAndSetsTheDcBlocker)
         EXPECT_EQ (d.sampleRate, 44100.0);
     }
     d.prepare (rate);
-    EXPECT_FLOAT_EQ (d.left.dcCoefficient, static_cast<float> (std::exp (-2.0 * M_PI * 12.0 / rate)));
+    EXPECT_FLOAT_EQ (d.left.dcCoefficient, static_cast<float> (std::exp (-2.0 * std::numbers::pi * 12.0 / rate)));
     EXPECT_FLOAT_EQ (d.right.dcCoefficient, d.left.dcCoefficient);
 
     d.process ({ 0.5f, 0.5f }, settingsFor (0, 0.5f));
     d.reset();
-    EXPECT_FLOAT_EQ (d.left.dcCoefficient, static_cast<float> (std::exp (-2.0 * M_PI * 12.0 / rate)));
+    EXPECT_FLOAT_EQ (d.left.dcCoefficient, static_cast<float> (std::exp (-2.0 * std::numbers::pi * 12.0 / rate)));
     EXPECT_FALSE (d.left.started);
     EXPECT_EQ (d.left.follower, 0.0f);
 }

@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <set>
 
 namespace rsq::dsp
@@ -210,7 +211,7 @@ TEST (VoiceInsert, TimeLagIsAOnePoleAtItsFrequency)
     for (const auto& c : { Case { 0.0f, 18.0f }, Case { 0.5f, 1518.0f } })
     {
         InsertFixture f (InsertType::timeLag, c.p1);
-        const double coefficient = 1.0 - std::exp (-2.0 * M_PI * c.hz / rate);
+        const double coefficient = 1.0 - std::exp (-2.0 * std::numbers::pi * c.hz / rate);
         for (int n = 1; n <= 2000; ++n)
         {
             const float y = f.run (1.0f);
@@ -224,7 +225,7 @@ TEST (VoiceInsert, TimeLagIsAOnePoleAtItsFrequency)
 
 TEST (VoiceInsert, ParameterAndRateChangesTakeEffectAtOnce)
 {
-    const auto coefficientAt = [] (double hz, double sampleRate) { return 1.0 - std::exp (-2.0 * M_PI * hz / sampleRate); };
+    const auto coefficientAt = [] (double hz, double sampleRate) { return 1.0 - std::exp (-2.0 * std::numbers::pi * hz / sampleRate); };
     InsertFixture f (InsertType::timeLag, 0.0f);
     float y = 0.0f;
     for (int n = 0; n < 100; ++n)
@@ -303,7 +304,7 @@ TEST (VoiceInsert, FilterTypesFollowTheirResponses)
     const auto response = [] (double hz, double cutoffHz, double resonance)
     {
         const double k = std::clamp (2.0 - 1.7 * resonance, 0.22, 2.0);
-        const double omega = std::tan (M_PI * hz / rate) / std::tan (M_PI * std::min (cutoffHz, 0.45 * rate) / rate);
+        const double omega = std::tan (std::numbers::pi * hz / rate) / std::tan (std::numbers::pi * std::min (cutoffHz, 0.45 * rate) / rate);
         const Complex s (0.0, omega);
         const Complex d = s * s + k * s + 1.0;
         struct { Complex low, band, high; } r { 1.0 / d, s / d, s * s / d };
