@@ -1,5 +1,6 @@
 #include "dsp/filters/LadderCascade.h"
 
+#include "dsp/filters/FilterFastMath.h"
 #include "dsp/filters/FilterSoftClips.h"
 #include "dsp/filters/SoftLimits.h"
 
@@ -188,7 +189,7 @@ float ladderCascade (LadderState& state, float input, float cutoffHz, float reso
     const int n = filterOversamplingFactor (resonance, drive, quality, rule);
     const float rate = static_cast<float> (n * sampleRate);
     const float c = std::clamp (cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
-    const float t = std::tan (std::numbers::pi_v<float> * std::clamp (c / rate, 0.0001f, 0.32f));
+    const float t = fastTan (std::numbers::pi_v<float> * std::clamp (c / rate, 0.0001f, 0.32f));
     const float a = std::clamp (t / (1.0f + t), 0.001f, 0.76f);
 
     float sum = 0.0f;

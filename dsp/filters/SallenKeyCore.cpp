@@ -1,5 +1,6 @@
 #include "dsp/filters/SallenKeyCore.h"
 
+#include "dsp/filters/FilterFastMath.h"
 #include "dsp/filters/FilterOversampling.h"
 #include "dsp/filters/FilterSoftClips.h"
 #include "dsp/filters/ZeroDelaySvf.h"
@@ -18,7 +19,7 @@ FilterBands sallenKeyStep (SvfCoreState& state, float input, float cutoffHz, flo
     const float d = std::clamp (drive, 0.0f, 1.0f);
 
     const float cutoff = std::clamp (0.9f * cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
-    const float t = std::tan (std::numbers::pi_v<float> * std::clamp (cutoff / rate, 0.0001f, 0.255f));
+    const float t = fastTan (std::numbers::pi_v<float> * std::clamp (cutoff / rate, 0.0001f, 0.255f));
     const float a = std::clamp (t / (1.0f + t), 0.001f, 0.64f);
 
     float& s1 = state.s1;
@@ -33,9 +34,9 @@ FilterBands sallenKeyStep (SvfCoreState& state, float input, float cutoffHz, flo
 
     // Both poles saturate softly at a ceiling that grows with the resonance.
     const float ceiling = 9.5f * r + 2.8f;
-    s1 = ceiling * std::tanh ((s1 + a * ((0.12f * d + 0.42f) * v + c - s1)) / ceiling);
+    s1 = ceiling * fastTanh ((s1 + a * ((0.12f * d + 0.42f) * v + c - s1)) / ceiling);
     const float a2 = std::clamp ((0.52f * r + 0.86f) * a, 0.001f, 0.76f);
-    s2 = ceiling * std::tanh ((s2 + a2 * ((s1 - s2) * r * (0.08f * d + 0.54f) + s1 - s2)) / ceiling);
+    s2 = ceiling * fastTanh ((s2 + a2 * ((s1 - s2) * r * (0.08f * d + 0.54f) + s1 - s2)) / ceiling);
 
     if (! (std::isfinite (s1) && std::isfinite (s2)))
     {

@@ -1,3 +1,4 @@
+#include "dsp/filters/FilterFastMath.h"
 #include "dsp/filters/FilterSoftClips.h"
 #include "dsp/filters/SoftLimits.h"
 #include "dsp/filters/SvfCores.h"
@@ -129,7 +130,7 @@ FilterBands saturatingSvfCoreC (TwinSvfState& state, float input, float cutoffHz
         const auto s = saturatingSvfStageC (input, cutoffHz, resonance, drive, fs, state.stage1S1, state.stage1S2, 0);
 
         const float top = std::min (0.4f * fs, 19000.0f);
-        const float t = std::tan (std::numbers::pi_v<float>
+        const float t = fastTan (std::numbers::pi_v<float>
                                   * std::clamp (std::clamp (0.88f * cutoffHz, 20.0f, top) / fs, 0.0001f, 0.24f));
         const float a = std::clamp (t / (1.0f + t), 0.001f, 0.66f);
         const float u = std::clamp (resonance, 0.0f, 0.94f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/filters/FilterFastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,7 +15,7 @@ inline float softLimitTanh (float x, float damping) noexcept
     if (! std::isfinite (x))
         return 0.0f;
     const float c = std::clamp (2.0f / std::max (damping, 0.05f), 3.0f, 16.0f);
-    return c * std::tanh (x / c);
+    return c * fastTanh (x / c);
 }
 
 // 3 tanh(clamp(0.33 x, -5, 5)); 0 for a non-finite x.
@@ -21,7 +23,7 @@ inline float softLimit3 (float x) noexcept
 {
     if (! std::isfinite (x))
         return 0.0f;
-    return 3.0f * std::tanh (std::clamp (0.33f * x, -5.0f, 5.0f));
+    return 3.0f * fastTanh (std::clamp (0.33f * x, -5.0f, 5.0f));
 }
 
 // y = softLimit3(y + a (x - y)); returns the new y.

@@ -145,6 +145,26 @@ void VoiceFilter::updateSmoothingCoefficients() noexcept
     driveSmoothing = smoothingStep (sampleRate, driveSmoothingSeconds);
 }
 
+void VoiceFilter::smoothCutoff() noexcept
+{
+    // Log-frequency glide: ln f += (1 - a)(ln t - ln f), a = exp(-1 / (fs 0.0105)).
+    const float c = clampCutoff (cutoff);
+    const float t = clampCutoff (targetCutoff);
+    if (c != loggedCutoff)
+    {
+        loggedCutoff = c;
+        logCutoff = std::log (c);
+    }
+    if (t != loggedTarget)
+    {
+        loggedTarget = t;
+        logTarget = std::log (t);
+    }
+    logCutoff += cutoffSmoothing * (logTarget - logCutoff);
+    cutoff = std::exp (logCutoff);
+    loggedCutoff = cutoff;
+}
+
 StereoSample VoiceFilter::processSample (StereoSample input, const FilterSettings& settings, float envelope,
                                          float cutoffModulation, int note) noexcept
 {
@@ -163,7 +183,7 @@ StereoSample VoiceFilter::processSample (StereoSample input, const FilterSetting
     }
 
     // Targets move once per update interval; the smoothing below runs every sample.
-    bool smoothCutoff = true;
+    bool glide = true;
     if (cutoffPrimed && updateCountdown > 0)
     {
         --updateCountdown;
@@ -178,18 +198,12 @@ StereoSample VoiceFilter::processSample (StereoSample input, const FilterSetting
         {
             cutoffPrimed = true;
             cutoff = targetCutoff;
-            smoothCutoff = false;
+            glide = false;
         }
     }
 
-    if (smoothCutoff)
-    {
-        // Log-frequency glide: ln f += (1 - a)(ln t - ln f), a = exp(-1 / (fs 0.0105)).
-        const float c = clampCutoff (cutoff);
-        const float t = clampCutoff (targetCutoff);
-        const float logC = std::log (c);
-        cutoff = std::exp (logC + cutoffSmoothing * (std::log (t) - logC));
-    }
+    if (glide)
+        smoothCutoff();
 
     if (resonancePrimed)
         resonance += resonanceSmoothing * (targetResonance - resonance);

@@ -100,7 +100,14 @@ private:
     float resonanceSmoothing = 0.0f;
     float driveSmoothing = 0.0f;
 
+    // ln of the last smoothed cutoff and of the last target, so a glide costs one exp per sample.
+    float loggedCutoff = -1.0f;
+    float logCutoff = 0.0f;
+    float loggedTarget = -1.0f;
+    float logTarget = 0.0f;
+
     void updateSmoothingCoefficients() noexcept;
+    void smoothCutoff() noexcept;
 };
 
 // Cutoff law: key follow (two octaves per 60 semitones around note 60 at full follow), envelope

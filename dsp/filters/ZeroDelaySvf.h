@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/filters/FilterFastMath.h"
 #include "dsp/filters/FilterStates.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ struct ZeroDelaySvfCoefficients
     float g;
     float k;
     float ceiling;
+    float inverseCeiling;
 };
 
 // tan(pi fn) with fn = clamp(clamp(cutoff, 20, min(0.4 rate, 19000)) / rate, 0.0001, gMax), at most gCap.
@@ -37,7 +39,7 @@ inline float prewarpedGain (float cutoffHz, float rate, float gMax, float gCap) 
 {
     const float top = std::min (0.4f * rate, 19000.0f);
     const float fn = std::clamp (std::clamp (cutoffHz, 20.0f, top) / rate, 0.0001f, gMax);
-    return std::min (std::tan (std::numbers::pi_v<float> * fn), gCap);
+    return std::min (fastTan (std::numbers::pi_v<float> * fn), gCap);
 }
 
 inline ZeroDelaySvfCoefficients zeroDelaySvfCoefficients (const ZeroDelaySvfShape& shape, float cutoffHz,
@@ -48,15 +50,16 @@ inline ZeroDelaySvfCoefficients zeroDelaySvfCoefficients (const ZeroDelaySvfShap
     c.g = prewarpedGain (cutoffHz, rate, shape.gMax, shape.gCap);
     c.k = std::clamp (shape.dampingAtZero - shape.dampingSlope * c.resonance, shape.dampingMin, shape.dampingMax);
     c.ceiling = std::clamp (2.0f / c.k, shape.ceilingMin, shape.ceilingMax);
+    c.inverseCeiling = 1.0f / c.ceiling;
     return c;
 }
 
 // L(v) = c tanh(v / c); a non-finite value becomes 0 so one bad sample cannot latch the loop.
-inline float limitSvfState (float v, float ceiling) noexcept
+inline float limitSvfState (float v, float ceiling, float inverseCeiling) noexcept
 {
     if (! std::isfinite (v))
         return 0.0f;
-    return ceiling * std::tanh (v / ceiling);
+    return ceiling * fastTanh (v * inverseCeiling);
 }
 
 // One solve of the trapezoidal SVF:
@@ -70,8 +73,8 @@ inline bool solveZeroDelaySvf (float in, const ZeroDelaySvfCoefficients& c, floa
     const float hp = (in - (c.k + c.g) * s1 - s2) / (1.0f + c.g * (c.g + c.k));
     const float bp = c.g * hp + s1;
     const float lp = c.g * bp + s2;
-    s1 = limitSvfState (2.0f * bp - s1, c.ceiling);
-    s2 = limitSvfState (2.0f * lp - s2, c.ceiling);
+    s1 = limitSvfState (2.0f * bp - s1, c.ceiling, c.inverseCeiling);
+    s2 = limitSvfState (2.0f * lp - s2, c.ceiling, c.inverseCeiling);
     if (! (std::isfinite (lp) && std::isfinite (bp) && std::isfinite (hp)))
     {
         s1 = s2 = 0.0f;
