@@ -4,7 +4,7 @@
 
 namespace rsq::dsp
 {
-// A cheap tanh stand-in that most oscillator paths end with. The clamp keeps it on its rising
+// A cheap tanh substitute that most oscillator paths end with. The clamp keeps it on its rising
 // branch, so the result stays within about +-0.997 for any input.
 // R(x) = x (27 + x^2) / (27 + 9 x^2), x limited to -2.4..2.4
 inline float rationalTanh (float x) noexcept
