@@ -2,7 +2,8 @@
 // at every MIDI event with its chord scan, the voices, the rack and the output stage) for the Init
 // patch at 48 kHz. Blocks of 32, 64, 128 and 512 samples carry 0, 16 or 256 events: note-ons and
 // note-offs spread over the block, so small blocks see chords. A second case puts up to 256
-// note-ons at distinct positions, where the chord scan walks the buffer once per position.
+// note-ons at distinct positions, where the chord scan walks the buffer once per position; the
+// scan alone is timed as well, to show its quadratic growth.
 // The counter "realtime%" is the time per block over the block's duration.
 
 #include "processor/RuvonaSovelQelAudioProcessor.h"
@@ -88,8 +89,31 @@ void BM_ProcessBlockDistinctNoteOns (benchmark::State& state)
     const int numSamples = static_cast<int> (state.range (0));
     runBlocks (state, distinctNoteOns (numSamples, static_cast<int> (state.range (1))), numSamples);
 }
+// The chord scan alone: one scan of the whole buffer per distinct note-on position, no rendering.
+void BM_ChordScanDistinctPositions (benchmark::State& state)
+{
+    const int numEvents = static_cast<int> (state.range (0));
+    const auto midi = distinctNoteOns (512, numEvents);
+    auto engine = std::make_unique<rsq::dsp::SynthEngine>();
+    engine->prepare (sampleRate, 512);
+    const rsq::dsp::ParameterSnapshot block;
+    for (auto _ : state)
+    {
+        rsq::dsp::BlockSplitState split;
+        int protectedSum = 0;
+        for (const auto event : midi)
+        {
+            auto eventSnapshot = block;
+            engine->applyChordSteps (split, midi, event.samplePosition, event.data[1], block, eventSnapshot);
+            protectedSum += eventSnapshot.protectedNote;
+        }
+        benchmark::DoNotOptimize (protectedSum);
+    }
+    state.SetComplexityN (numEvents);
+}
 } // namespace
 
+BENCHMARK (BM_ChordScanDistinctPositions)->RangeMultiplier (4)->Range (16, 256)->Complexity()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ProcessBlockInitPatch)
     ->ArgNames ({ "block", "events" })
     ->ArgsProduct ({ { 32, 64, 128, 512 }, { 0, 16, 256 } })

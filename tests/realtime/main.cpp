@@ -123,6 +123,12 @@ int main()
         setPlainValue (p, "mod1_target", 62.0f);
         setPlainValue (p, "mod1_amount", 0.5f);
         setPlainValue (p, "mixmod_reverb", 0.4f);
+        const auto modulated = p.parameterCache.fillSnapshot();
+        if (! modulated.perSampleModulation || ! modulated.fxModifiersActive || modulated.cpuQuality != 0)
+        {
+            std::printf ("the per-sample patch did not take effect\n");
+            return EXIT_FAILURE;
+        }
         run (20, 60);
 
         // The on-screen keyboard, the kill switch and the transport stop.
