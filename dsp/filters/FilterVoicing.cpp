@@ -103,9 +103,13 @@ float clampFilterCutoff (float cutoffHz, double sampleRate) noexcept
 
 float filterCutoffCurve (float cutoffHz, int32_t kernel, const FilterSettings& working, double sampleRate) noexcept
 {
+    return filterCutoffCurve (cutoffHz, kernel, filterVoicing (working.type), working.resonance, sampleRate);
+}
+
+float filterCutoffCurve (float cutoffHz, int32_t kernel, const FilterVoicing& v, float resonance, double sampleRate) noexcept
+{
     const float top = topCutoff (sampleRate);
-    const float h = std::clamp (working.resonance, 0.0f, 1.0f);
-    const FilterVoicing v = filterVoicing (working.type);
+    const float h = std::clamp (resonance, 0.0f, 1.0f);
 
     const float a = std::clamp ((std::clamp (cutoffHz, 20.0f, top) - 20.0f) / std::max (top - 20.0f, 1.0f), 0.0f, 1.0f);
     float l = 20.0f + (top - 20.0f) * std::pow (a, std::clamp (v.cutoffCurvePower, 0.62f, 1.55f));

@@ -39,6 +39,10 @@ float clampFilterCutoff (float cutoffHz, double sampleRate) noexcept;
 // resonance pull and the family's scale; within 20..min(0.4 fs, 19000).
 float filterCutoffCurve (float cutoffHz, int32_t kernel, const FilterSettings& working, double sampleRate) noexcept;
 
+// The same with the model's voicing already looked up (the per-sample path).
+float filterCutoffCurve (float cutoffHz, int32_t kernel, const FilterVoicing& voicing, float resonance,
+                         double sampleRate) noexcept;
+
 // Keeps the prewarped cores of kernels 1, 4, 5, 6, 32 and 37 below the region where they dull.
 float kernelCutoffCeiling (float cutoffHz, int32_t kernel, double sampleRate) noexcept;
 

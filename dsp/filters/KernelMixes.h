@@ -1,0 +1,51 @@
+#pragma once
+
+#include "dsp/filters/FilterStates.h"
+
+#include <cstdint>
+
+// Each full model's core call and the mix of its bands into the one signal that enters the voicing
+// chain. The cores themselves live with the state-variable and ladder code; this is what every model
+// makes of them.
+namespace rsq::dsp
+{
+struct VoiceFilter;
+
+// What the prologue of the dispatcher hands to a kernel for one channel's sample.
+struct KernelInput
+{
+    int model = 0;         // resolved model code
+    int32_t kernel = 0;
+    int32_t order = 0;     // descriptor order: the MG ladder's stage count
+    int quality = 0;
+    double sampleRate = 44100.0;
+    float input = 0.0f;    // the raw input sample
+    float x = 0.0f;        // the conditioned input
+    float resonance = 0.0f;// W, the effective resonance
+    float drive = 0.0f;    // working drive, 0..1
+    float cutoffHz = 0.0f; // fc, after scaling, curve and ceiling
+    float dryBlend = 0.0f; // h, the high-cutoff dry blend
+    float exciter = 0.0f;  // e, this channel's self-oscillation exciter
+};
+
+struct KernelMix
+{
+    float y = 0.0f;         // the mixed signal
+    float reference = 0.0f; // the input the voicing stages compare against (x, or w x for the ladder)
+    FilterBands outs;       // the (lowpass, bandpass, highpass) the voicing stages fold back in
+};
+
+// Runs the kernel's core on the channel's blocks and mixes it; kernel 0 or an unknown code passes x.
+KernelMix runKernelMix (VoiceFilter& filter, int channel, const KernelInput& in) noexcept;
+
+// y (1 - β h) + β h (a in + c x): the top of the range blends back toward the dry input.
+inline float highCutoffDryBlend (float y, float dryBlend, float beta, float inputWeight, float conditionedWeight,
+                                 float input, float x) noexcept
+{
+    const float amount = beta * dryBlend;
+    return (1.0f - amount) * y + amount * (inputWeight * input + conditionedWeight * x);
+}
+
+// Zeroes the blocks of one channel that a kernel group runs on, after its output turned non-finite.
+void clearKernelGroupState (VoiceFilter& filter, int channel, int32_t kernel) noexcept;
+} // namespace rsq::dsp

@@ -1,0 +1,143 @@
+#include "dsp/filters/ModelDispatch.h"
+
+#include "dsp/filters/FilterMath.h"
+#include "dsp/filters/FilterOutputStages.h"
+#include "dsp/filters/FilterSoftClips.h"
+#include "dsp/filters/FilterVoicing.h"
+#include "dsp/filters/KernelMixes.h"
+#include "dsp/filters/SelfOscillation.h"
+#include "dsp/filters/VoiceFilter.h"
+
+// One channel's sample of a full model: the prologue shared by every kernel (voicing, effective
+// resonance, kernel cutoff, exciter, input stage), the kernel's core and mix, then the voicing chain
+// of its group, ending in a guard that turns anything non-finite into silence and cleared state.
+namespace rsq::dsp
+{
+namespace
+{
+// Cutoff prescale per kernel, before the family's cutoff curve.
+float kernelCutoffPrescale (int32_t kernel, int model) noexcept
+{
+    switch (kernel)
+    {
+        case 22:
+        {
+            constexpr float ladder[4] { 1.22f, 1.06f, 0.94f, 0.84f }; // MG Ladder 6, 12, 18, 24
+            return ladder[std::clamp (model, 0, 3)];
+        }
+        case 6:         return 0.98f;
+        case 4: case 5: return 0.99f;
+        default:        return 1.0f;
+    }
+}
+
+// How much of the exciter enters the input stage.
+float exciterInputWeight (int32_t kernel) noexcept
+{
+    if (isMs20Kernel (kernel))
+        return 0.18f;
+    if (kernel == 5 || kernel == 9)
+        return 0.36f;
+    return 0.62f;
+}
+
+// The four voicing chains: which optional stages a kernel group runs.
+enum class VoicingChain
+{
+    full,      // A: blend, kernel colour, lowpass colour, level and gain, post, tilt, final
+    plain,     // B: blend, level and gain, post, tilt, final
+    ladder,    // C: blend, dry blend, kernel colour, level and gain, post, tilt, final
+    ms20,      // D: blend, dry blend (kernel 28), clip, level and gain, post, tilt, final
+};
+
+VoicingChain voicingChainOf (int32_t kernel) noexcept
+{
+    if (kernel == 22)
+        return VoicingChain::ladder;
+    if (isMs20Kernel (kernel))
+        return VoicingChain::ms20;
+    if (kernel >= 10 && kernel <= 18)
+        return VoicingChain::plain;
+    return VoicingChain::full;
+}
+
+bool isWarmTptKernel (int32_t kernel) noexcept { return kernel >= 37 && kernel <= 41; }
+} // namespace
+
+KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveCutoffHz, float sign, double fs) noexcept
+{
+    const FilterVoicing& v = voicing.voicing;
+    const int32_t kernel = voicing.kernel;
+    KernelTuning t;
+    t.seed = selfOscillationSeed (kernel, voicing.model, voicing.resonance, voicing.drive);
+    const float cap = isMs20Kernel (kernel) ? 0.97f : 0.96f;
+    // W = clamp(resonanceLinearWeight r + resonanceCurveWeight curve + 1.35 sign seed, 0, cap)
+    t.resonance = std::clamp (v.resonanceLinearWeight * voicing.resonance + v.resonanceCurveWeight * voicing.resonanceCurveValue
+                                  + 1.35f * sign * t.seed,
+                              0.0f, cap);
+    const float scaled = clampFilterCutoff ((1.0f + sign * t.seed) * effectiveCutoffHz
+                                                * kernelCutoffPrescale (kernel, voicing.model),
+                                            fs);
+    t.cutoffHz = kernelCutoffCeiling (filterCutoffCurve (scaled, kernel, v, voicing.resonance, fs), kernel, fs);
+    t.dryBlend = std::clamp (v.highCutoffBlend * kernelHighCutoffFactor (t.cutoffHz, fs, kernel), 0.0f, 0.82f);
+    return t;
+}
+
+float VoiceFilter::processModelSample (int channel, float input, const FilterSettings& working, float cutoffHz,
+                                       int32_t kernel) noexcept
+{
+    const double fs = sampleRate;
+    const float sign = filterChannelSign (channel);
+    const auto ch = static_cast<std::size_t> (channel);
+    const FilterVoicingContext voicing = makeFilterVoicingContext (working, fs);
+    const int model = voicing.model;
+    const float dr = voicing.drive;
+
+    // Prologue.
+    const KernelTuning tuning = kernelTuning (voicing, cutoffHz, sign, fs);
+    const float w = tuning.resonance;
+    const float fc = tuning.cutoffHz;
+    const float dryBlend = tuning.dryBlend;
+    const float exciter = selfOscillationExciter (exciterPhase[ch], exciterLevel[ch], kernel, model, fc, w, dr, sign, fs);
+    const FilterModelInfo info { kernel, voicing.family, 0, voicing.order, true };
+    const float x = std::clamp (filterInputStage (input + exciterInputWeight (kernel) * exciter, working, info, voicing.voicing,
+                                                  voicing.resonanceCurveValue),
+                                -2.2f, 2.2f);
+
+    // Core and mix.
+    const KernelInput kernelInput { model, kernel, voicing.order, working.quality, fs, input, x, w, dr, fc, dryBlend, exciter };
+    const KernelMix mix = runKernelMix (*this, channel, kernelInput);
+    const FilterBands& o = mix.outs;
+    const float b = mix.reference;
+
+    // Voicing chain.
+    const VoicingChain chain = voicingChainOf (kernel);
+    float s = filterFamilyBlend (mix.y, b, o.lowpass, o.bandpass, o.highpass, voicing, fc);
+    if (chain == VoicingChain::ladder)
+        s = highCutoffDryBlend (s, dryBlend, 1.0f, 0.06f * dr + 0.9f, 0.1f, input, x);
+    else if (chain == VoicingChain::ms20 && kernel == 28)
+        s = highCutoffDryBlend (s, dryBlend, 0.56f, 0.05f * dr + 0.86f, 0.14f, input, x);
+
+    if (chain == VoicingChain::full || chain == VoicingChain::ladder)
+        s = filterKernelColour (s, b, fc, voicing);
+    if (chain == VoicingChain::full)
+        s = filterLowpassColour (s, fc, w, voicing, lowpassColourState[ch]);
+    if (chain == VoicingChain::ms20)
+        s = softClip27Scaled (s, kernel == 28 ? 0.88f : 0.8f);
+
+    s *= filterKernelLevel (kernel, fc, w, dr, fs) * filterOutputGain (voicing);
+    s = filterFamilyPostStage (s, b, o.lowpass, o.bandpass, o.highpass, voicing);
+    s = filterTrebleTilt (s, isWarmTptKernel (kernel) ? 0.72f * working.treble : working.treble, trebleTiltState[ch]);
+
+    // Guard: the final stage would quietly turn a non-finite value into 0 and leave the state that
+    // produced it in place, so test before it as well as after.
+    const float out = isNonFinite (s) ? s : filterFinalStage (s, voicing);
+    if (isNonFinite (out))
+    {
+        clearKernelGroupState (*this, channel, kernel);
+        return 0.0f;
+    }
+    const float limit = isWarmTptKernel (kernel) ? 1.1f : 1.12f;
+    return std::clamp (out, -limit, limit);
+}
+} // namespace rsq::dsp

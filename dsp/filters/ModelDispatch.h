@@ -1,0 +1,21 @@
+#pragma once
+
+#include "dsp/filters/FilterOutputStages.h"
+
+// VoiceFilter::processModelSample lives in ModelDispatch.cpp; this is the pure part of its prologue.
+namespace rsq::dsp
+{
+// How one channel of a full model is tuned for this sample.
+struct KernelTuning
+{
+    float seed = 0.0f;      // self-oscillation seed (0 outside the self-oscillating set)
+    float resonance = 0.0f; // W, the effective resonance: 0..0.96, 0..0.97 for the MS20 kernels
+    float cutoffHz = 20.0f; // fc: prescaled, detuned by the seed, through the cutoff curve and ceiling
+    float dryBlend = 0.0f;  // h, the high-cutoff dry blend, 0..0.82
+};
+
+// channelSign: -1 left, +1 right. The seed moves the two channels' resonance (± 1.35 seed) and cutoff
+// (× (1 ± seed)) apart so a self-oscillating pair rings slightly detuned.
+KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveCutoffHz, float channelSign,
+                           double sampleRate) noexcept;
+} // namespace rsq::dsp
