@@ -70,7 +70,8 @@ TEST (BlockSplit, EventsTakeEffectAtTheirExactSample)
         ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
         peak = std::max (peak, std::abs (buffer.getSample (0, i)));
     }
-    EXPECT_GT (peak, 0.01f);
+    // the default filter model (Sallen LP 12) passes roughly a quarter of the level
+    EXPECT_GT (peak, 0.002f);
     EXPECT_LE (peak, 0.965f);
     EXPECT_EQ (engine->activeVoiceCount, 1);
 }
@@ -88,7 +89,7 @@ TEST (BlockSplit, OutputChannelsBeyondStereoAreClearedAndMonoTakesTheLeft)
         auto patch = audiblePatch();
         patch.pan = -1.0f;
         engine->processBlock (buffer, midi, patch);
-        EXPECT_GT (buffer.getMagnitude (0, 0, 128), 0.01f) << channels;
+        EXPECT_GT (buffer.getMagnitude (0, 0, 128), 0.002f) << channels;
         if (channels >= 2)
         {
             EXPECT_LT (buffer.getMagnitude (1, 0, 128), 0.01f);
