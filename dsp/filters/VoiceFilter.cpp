@@ -22,9 +22,10 @@ namespace
     constexpr double resonanceSmoothingSeconds = 0.0085;
     constexpr double driveSmoothingSeconds = 0.0065;
 
-    float clampUnit (float v) noexcept { return std::clamp (v, 0.0f, 1.0f); }
+    // Both clamps also catch NaN, so a bad setting can never latch into the smoothed values.
+    float clampUnit (float v) noexcept { return v > 0.0f ? std::min (v, 1.0f) : 0.0f; }
 
-    float clampCutoff (float hz) noexcept { return std::clamp (hz, minCutoffHz, maxCutoffHz); }
+    float clampCutoff (float hz) noexcept { return hz > minCutoffHz ? std::min (hz, maxCutoffHz) : minCutoffHz; }
 
     // 1 - exp(-1 / (fs tau)): the per-sample step of a one-pole with time constant tau.
     float smoothingStep (double sampleRate, double seconds) noexcept
@@ -39,10 +40,7 @@ float targetCutoff (const FilterSettings& settings, float envelope, float cutoff
     const float octaves = static_cast<float> (note - 60) / 60.0f * settings.keyfollow * 2.0f
                         + settings.envAmount * envelope * 5.0f
                         + cutoffModulation * 1.5f;
-    const float target = settings.cutoff * std::exp2 (octaves);
-    if (! std::isfinite (target))
-        return std::isfinite (settings.cutoff) ? clampCutoff (settings.cutoff) : maxCutoffHz;
-    return clampCutoff (target);
+    return clampCutoff (settings.cutoff * std::exp2 (octaves));
 }
 
 int filterTargetInterval (int quality, double sampleRate) noexcept
@@ -191,8 +189,8 @@ StereoSample VoiceFilter::processSample (StereoSample input, const FilterSetting
     else
     {
         targetCutoff = rsq::dsp::targetCutoff (settings, envelope, cutoffModulation, note);
-        targetResonance = settings.resonance;
-        targetDrive = settings.drive;
+        targetResonance = clampUnit (settings.resonance);
+        targetDrive = clampUnit (settings.drive);
         updateCountdown = filterTargetInterval (working.quality, sampleRate) - 1;
         if (! cutoffPrimed)
         {

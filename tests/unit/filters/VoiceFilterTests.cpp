@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace rsq::dsp
 {
@@ -138,6 +139,26 @@ TEST (VoiceFilter, CutoffLaw)
         EXPECT_NEAR (targetCutoff (s, c.envelope, c.modulation, c.note), c.expected, c.expected * 2e-5f)
             << "cutoff " << c.cutoff << " note " << c.note;
     }
+}
+
+TEST (VoiceFilter, NonFiniteSettingsNeverLatch)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto bad = filterSettings (FilterModelCode::mgLadder24Lite, nan, nan, nan);
+    bad.envAmount = nan;
+    VoiceFilter f;
+    f.noteOn (bad);
+    for (int i = 0; i < 40; ++i)
+        f.processSample ({ 0.3f, 0.3f }, bad, nan, nan, 60);
+    const auto good = filterSettings (FilterModelCode::mgLadder24Lite, 1000.0f, 0.5f, 0.2f);
+    StereoSample out;
+    for (int i = 0; i < 8000; ++i)
+        out = f.processSample ({ 0.3f, -0.3f }, good, 0.0f, 0.0f, 60);
+    EXPECT_NEAR (f.cutoff, 1000.0f, 1.0f);
+    EXPECT_NEAR (f.resonance, 0.5f, 1e-3f);
+    EXPECT_NEAR (f.drive, 0.2f, 1e-3f);
+    EXPECT_TRUE (std::isfinite (out.left) && std::isfinite (out.right));
+    EXPECT_NE (out.left, 0.0f);
 }
 
 TEST (VoiceFilter, TargetIntervalByQualityAndRate)
