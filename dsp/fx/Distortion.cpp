@@ -18,7 +18,7 @@ constexpr float mixedLimit = 1.35f;
 constexpr float channelLimit = 1.5f;
 
 using distortion::shapeAs;
-using distortion::shapeSum;
+using distortion::shapeSums;
 
 // Everything of one call that does not depend on the channel: computed once per stereo sample.
 struct ChannelFrame
@@ -88,34 +88,9 @@ float onePole (float& state, bool& started, float seed, float x, float coefficie
     return state;
 }
 
-template <DistortionType type, std::size_t count>
-float runChannel (DistortionChannel& channel, float x, const ChannelFrame& frame) noexcept
+// Everything after the curves: drive compensation, EQ, tone, voicing, post gain and DC blocker.
+float finishChannel (DistortionChannel& channel, float h, const ChannelFrame& frame) noexcept
 {
-    if (! std::isfinite (x))
-        x = 0.0f;
-
-    // Sub-samples interpolate linearly from the previous input; their average is smoothed by a
-    // one-pole instead of a decimation filter. The first sample after a reset has no previous
-    // input and is shaped directly.
-    float h = 0.0f;
-    if (count == 1 || ! channel.started)
-    {
-        h = shapeAs<type> (channel, x, frame.preGain);
-        channel.started = true;
-    }
-    else
-    {
-        constexpr float step = 1.0f / static_cast<float> (count);
-        const float span = x - channel.lastInput;
-        float inputs[count];
-        for (std::size_t i = 0; i < count; ++i)
-            inputs[i] = channel.lastInput + (static_cast<float> (i + 1) * step) * span;
-        const float average = shapeSum<type, count> (channel, inputs, frame.preGain) * step;
-        h = channel.previousShaped + (average - channel.previousShaped) * frame.smoothing;
-    }
-    channel.lastInput = x;
-    channel.previousShaped = h;
-
     float o = 0.0f;
     if (std::isfinite (h))
         o = h / frame.compensationDivisor;
@@ -151,26 +126,106 @@ float runChannel (DistortionChannel& channel, float x, const ChannelFrame& frame
     return std::clamp (y, -channelLimit, channelLimit);
 }
 
+// Shaped values of a sample on `channels` channels. Sub-samples interpolate linearly from the
+// previous input; their average is smoothed by a one-pole instead of a decimation filter. The
+// first sample after a reset has no previous input and is shaped directly.
+template <DistortionType type, std::size_t channels, std::size_t count>
+void shapeChannels (DistortionChannel* const* states, const float* x, const ChannelFrame& frame, float* h) noexcept
+{
+    bool started = true;
+    for (std::size_t channel = 0; channel < channels; ++channel)
+        started = started && states[channel]->started;
+
+    if (count == 1 || ! started)
+    {
+        shapeSums<type, channels, 1> (states, x, frame.preGain, h);
+    }
+    else
+    {
+        constexpr float step = 1.0f / static_cast<float> (count);
+        float inputs[channels * count];
+        for (std::size_t channel = 0; channel < channels; ++channel)
+        {
+            const float last = states[channel]->lastInput;
+            const float span = x[channel] - last;
+            for (std::size_t i = 0; i < count; ++i)
+                inputs[channel * count + i] = last + (static_cast<float> (i + 1) * step) * span;
+        }
+        float sums[channels];
+        shapeSums<type, channels, count> (states, inputs, frame.preGain, sums);
+        for (std::size_t channel = 0; channel < channels; ++channel)
+        {
+            const float previous = states[channel]->previousShaped;
+            h[channel] = previous + (sums[channel] * step - previous) * frame.smoothing;
+        }
+    }
+    for (std::size_t channel = 0; channel < channels; ++channel)
+    {
+        states[channel]->started = true;
+        states[channel]->lastInput = x[channel];
+        states[channel]->previousShaped = h[channel];
+    }
+}
+
+template <DistortionType type, std::size_t count>
+float runChannel (DistortionChannel& channel, float x, const ChannelFrame& frame) noexcept
+{
+    DistortionChannel* const states[1] = { &channel };
+    const float input = finiteOr (x, 0.0f);
+    float h = 0.0f;
+    shapeChannels<type, 1, count> (states, &input, frame, &h);
+    return finishChannel (channel, h, frame);
+}
+
+// Both channels at once, so that their sub-samples share the vector lanes. A pair whose channels
+// are not both fresh or both running (only after single-channel calls) goes one channel at a time.
+template <DistortionType type, std::size_t count>
+StereoSample runStereo (Distortion& distortion, StereoSample in, const ChannelFrame& frame) noexcept
+{
+    DistortionChannel& left = distortion.left;
+    DistortionChannel& right = distortion.right;
+    if (left.started != right.started)
+        return { runChannel<type, count> (left, in.left, frame), runChannel<type, count> (right, in.right, frame) };
+
+    DistortionChannel* const states[2] = { &left, &right };
+    const float inputs[2] = { finiteOr (in.left, 0.0f), finiteOr (in.right, 0.0f) };
+    float h[2] = {};
+    shapeChannels<type, 2, count> (states, inputs, frame, h);
+    return { finishChannel (left, h[0], frame), finishChannel (right, h[1], frame) };
+}
+
 using ChannelKernel = float (*) (DistortionChannel&, float, const ChannelFrame&) noexcept;
+using StereoKernel = StereoSample (*) (Distortion&, StereoSample, const ChannelFrame&) noexcept;
 using ShapeKernel = float (*) (DistortionChannel&, float, float) noexcept;
 
 // One kernel per type and sub-sample count, chosen once per call: the sub-sample passes then run
 // with a fixed length and no branch on the type.
 template <DistortionType type>
-constexpr std::array<ChannelKernel, 4> kernelsFor = {
+constexpr std::array<ChannelKernel, 4> channelKernelsFor = {
     runChannel<type, 1>, runChannel<type, 2>, runChannel<type, 4>, runChannel<type, 8>,
 };
 
-constexpr std::array<ChannelKernel, 4> channelKernels[distortionTypeCount] = {
-    kernelsFor<DistortionType::softTube>,  kernelsFor<DistortionType::hardDiode>,
-    kernelsFor<DistortionType::asymmetricDrive>, kernelsFor<DistortionType::warmTape>,
-    kernelsFor<DistortionType::cleanClip>, kernelsFor<DistortionType::mathFold>,
+template <DistortionType type>
+constexpr std::array<StereoKernel, 4> stereoKernelsFor = {
+    runStereo<type, 1>, runStereo<type, 2>, runStereo<type, 4>, runStereo<type, 8>,
 };
 
-ChannelKernel kernelFor (int type, int subSamples) noexcept
+constexpr std::array<ChannelKernel, 4> channelKernels[distortionTypeCount] = {
+    channelKernelsFor<DistortionType::softTube>,  channelKernelsFor<DistortionType::hardDiode>,
+    channelKernelsFor<DistortionType::asymmetricDrive>, channelKernelsFor<DistortionType::warmTape>,
+    channelKernelsFor<DistortionType::cleanClip>, channelKernelsFor<DistortionType::mathFold>,
+};
+
+constexpr std::array<StereoKernel, 4> stereoKernels[distortionTypeCount] = {
+    stereoKernelsFor<DistortionType::softTube>,  stereoKernelsFor<DistortionType::hardDiode>,
+    stereoKernelsFor<DistortionType::asymmetricDrive>, stereoKernelsFor<DistortionType::warmTape>,
+    stereoKernelsFor<DistortionType::cleanClip>, stereoKernelsFor<DistortionType::mathFold>,
+};
+
+// Position of a sub-sample count 1, 2, 4, 8 in the kernel rows.
+std::size_t countStage (int subSamples) noexcept
 {
-    const size_t stage = subSamples >= 8 ? 3 : (subSamples >= 4 ? 2 : (subSamples >= 2 ? 1 : 0));
-    return channelKernels[type][stage];
+    return subSamples >= 8 ? 3 : (subSamples >= 4 ? 2 : (subSamples >= 2 ? 1 : 0));
 }
 
 constexpr ShapeKernel shapeKernels[distortionTypeCount] = {
@@ -270,17 +325,15 @@ StereoSample Distortion::process (StereoSample input, const DistortionSettings& 
 
     const int type = clampedType (settings.type);
     const ChannelFrame frame = makeFrame (coefficients, sampleRate, settings, type);
-    const ChannelKernel kernel = kernelFor (type, frame.subSamples);
-    const float processedLeft = kernel (left, input.left, frame);
-    const float processedRight = kernel (right, input.right, frame);
-    return { mixChannel (input.left, processedLeft, mix), mixChannel (input.right, processedRight, mix) };
+    const StereoSample processed = stereoKernels[type][countStage (frame.subSamples)](*this, input, frame);
+    return { mixChannel (input.left, processed.left, mix), mixChannel (input.right, processed.right, mix) };
 }
 
 float Distortion::processChannel (DistortionChannel& channel, float x, const DistortionSettings& settings) noexcept
 {
     const int type = clampedType (settings.type);
     const ChannelFrame frame = makeFrame (coefficients, sampleRate, settings, type);
-    return kernelFor (type, frame.subSamples) (channel, x, frame);
+    return channelKernels[type][countStage (frame.subSamples)](channel, x, frame);
 }
 
 float Distortion::shapeDriven (DistortionChannel& channel, float x, float preGain, int type) noexcept
@@ -290,8 +343,9 @@ float Distortion::shapeDriven (DistortionChannel& channel, float x, float preGai
 
 float Distortion::antialiasedTanh (DistortionChannel& channel, float x, float k) noexcept
 {
+    DistortionChannel* const states[1] = { &channel };
     float result = 0.0f;
-    distortion::antialiasedTanhPass<1> (channel, &x, k, &result);
+    distortion::antialiasedTanhPass<1, 1> (states, &x, k, &result);
     return result;
 }
 

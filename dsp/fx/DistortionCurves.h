@@ -14,45 +14,69 @@ namespace rsq::dsp::distortion
 {
 inline constexpr float distortionPi = 3.14159265358979323846f;
 
-// Antiderivative anti-aliasing of tanh(k x) over the sub-samples of one sample. args holds the
-// arguments in order; the channel's previous argument and antiderivative value come first.
-template <std::size_t count>
-void antialiasedTanhPass (DistortionChannel& channel, const float* args, float k, float* results) noexcept
-{
-    const float d = std::clamp (k, 0.1f, 8.0f);
-    float c[count + 1];
-    float antiderivative[count + 1];
-    lanes::forEachLane<count> ([&]<typename T> (std::size_t i) {
-        const T ci = lanes::clampTo (lanes::loadAs<T> (args + i), -8.0f, 8.0f);
-        lanes::store (c + i + 1, ci);
-        // F = L(d c) / d, the antiderivative of tanh(d c) with respect to c.
-        lanes::store (antiderivative + i + 1, tanhAntiderivative (lanes::clampTo (ci * d, -32.0f, 32.0f)) / d);
-    });
-    // A fresh state takes the first argument as its previous one: the difference is then 0 and
-    // the fallback below gives tanh(d c) exactly, the direct value of a first call.
-    if (! channel.antiderivativeStarted)
-    {
-        channel.antiderivativeLastInput = c[1];
-        channel.antiderivativeLastValue = antiderivative[1];
-        channel.antiderivativeStarted = true;
-    }
-    c[0] = channel.antiderivativeLastInput;
-    antiderivative[0] = channel.antiderivativeLastValue;
+// Lanes for `total` sub-samples: a single one runs as a float, more are padded to whole Float4s.
+constexpr std::size_t laneCount (std::size_t total) { return total == 1 ? 1 : (total + 3) / 4 * 4; }
 
-    lanes::forEachLane<count> ([&]<typename T> (std::size_t i) {
-        const T previous = lanes::loadAs<T> (c + i);
-        const T current = lanes::loadAs<T> (c + i + 1);
+// Antiderivative anti-aliasing of tanh(k x) over the sub-samples of one sample on each of
+// `channels` channels. args holds count arguments per channel, in order, then zeros up to
+// laneCount; each channel's previous argument and antiderivative value precede its first one.
+template <std::size_t channels, std::size_t count>
+void antialiasedTanhPass (DistortionChannel* const* states, const float* args, float k, float* results) noexcept
+{
+    constexpr std::size_t total = channels * count;
+    constexpr std::size_t lanesUsed = laneCount (total);
+    const float d = std::clamp (k, 0.1f, 8.0f);
+    float c[lanesUsed];
+    float antiderivative[lanesUsed];
+    lanes::forEachLane<lanesUsed> ([&]<typename T> (std::size_t i) {
+        const T ci = lanes::clampTo (lanes::loadAs<T> (args + i), -8.0f, 8.0f);
+        lanes::store (c + i, ci);
+        // F = L(d c) / d, the antiderivative of tanh(d c) with respect to c.
+        lanes::store (antiderivative + i, tanhAntiderivative (lanes::clampTo (ci * d, -32.0f, 32.0f)) / d);
+    });
+
+    float previousC[lanesUsed];
+    float previousF[lanesUsed];
+    for (std::size_t channel = 0; channel < channels; ++channel)
+    {
+        DistortionChannel& state = *states[channel];
+        const std::size_t first = channel * count;
+        // A fresh state takes the first argument as its previous one: the difference is then 0
+        // and the fallback below gives tanh(d c) exactly, the direct value of a first call.
+        if (! state.antiderivativeStarted)
+        {
+            state.antiderivativeLastInput = c[first];
+            state.antiderivativeLastValue = antiderivative[first];
+            state.antiderivativeStarted = true;
+        }
+        previousC[first] = state.antiderivativeLastInput;
+        previousF[first] = state.antiderivativeLastValue;
+        for (std::size_t i = first + 1; i < first + count; ++i)
+        {
+            previousC[i] = c[i - 1];
+            previousF[i] = antiderivative[i - 1];
+        }
+        state.antiderivativeLastInput = c[first + count - 1];
+        state.antiderivativeLastValue = antiderivative[first + count - 1];
+    }
+    for (std::size_t i = total; i < lanesUsed; ++i)
+    {
+        previousC[i] = 1.0f; // padding: keeps its lanes off the midpoint fallback
+        previousF[i] = 0.0f;
+    }
+
+    lanes::forEachLane<lanesUsed> ([&]<typename T> (std::size_t i) {
+        const T previous = lanes::loadAs<T> (previousC + i);
+        const T current = lanes::loadAs<T> (c + i);
         const T delta = current - previous;
         // y = (F - F1) / (c - c1); near-equal arguments fall back to tanh at their midpoint,
         // which is rare enough to be worked out only when some lane needs it.
-        T y = (lanes::loadAs<T> (antiderivative + i + 1) - lanes::loadAs<T> (antiderivative + i)) / delta;
+        T y = (lanes::loadAs<T> (antiderivative + i) - lanes::loadAs<T> (previousF + i)) / delta;
         const auto near = lanes::absOf (delta) <= T (0.00001f);
         if (lanes::any (near))
             y = lanes::select (near, expTanh ((previous + current) * 0.5f * d), y);
         lanes::store (results + i, lanes::select (lanes::isFinite (y), lanes::clampTo (y, -1.2f, 1.2f), T (0.0f)));
     });
-    channel.antiderivativeLastInput = c[count];
-    channel.antiderivativeLastValue = antiderivative[count];
 }
 
 template <DistortionType type>
@@ -105,49 +129,60 @@ T curve (T a, T f, T ad) noexcept
     return lanes::clampTo (y, -voicing.outputLimit, voicing.outputLimit);
 }
 
-// Shapes `count` sub-samples (inputs, in order) and returns their sum. The follower and the
-// antiderivative state advance once per sub-sample, in order; the curves then run over all
-// sub-samples side by side.
-template <DistortionType type, std::size_t count>
-float shapeSum (DistortionChannel& channel, const float* inputs, float preGain) noexcept
+// Shapes `count` sub-samples per channel (inputs: count per channel, in order) and writes each
+// channel's sum. The follower and the antiderivative state advance once per sub-sample, in order;
+// the curves then run over the sub-samples of all channels side by side.
+template <DistortionType type, std::size_t channels, std::size_t count>
+void shapeSums (DistortionChannel* const* states, const float* inputs, float preGain, float* sums) noexcept
 {
     constexpr const DistortionVoicing& voicing = distortionVoicings[static_cast<int> (type)];
+    constexpr std::size_t total = channels * count;
+    constexpr std::size_t lanesUsed = laneCount (total);
 
-    float a[count];
-    float f[count];
-    float ad[count] = {};
-    // f = f + (a - f) k
-    float follower = channel.follower;
-    for (std::size_t i = 0; i < count; ++i)
+    float a[lanesUsed] = {};
+    float f[lanesUsed] = {};
+    float ad[lanesUsed] = {};
+    for (std::size_t channel = 0; channel < channels; ++channel)
     {
-        a[i] = std::clamp (preGain * inputs[i], -12.0f, 12.0f);
-        follower += (a[i] - follower) * voicing.followerCoefficient;
-        f[i] = follower;
+        // f = f + (a - f) k
+        float follower = states[channel]->follower;
+        for (std::size_t i = channel * count; i < (channel + 1) * count; ++i)
+        {
+            a[i] = std::clamp (preGain * inputs[i], -12.0f, 12.0f);
+            follower += (a[i] - follower) * voicing.followerCoefficient;
+            f[i] = follower;
+        }
+        states[channel]->follower = follower;
     }
-    channel.follower = follower;
 
     if constexpr (usesAntiderivative<type>)
     {
-        float args[count];
-        for (std::size_t i = 0; i < count; ++i)
+        float args[lanesUsed] = {};
+        for (std::size_t i = 0; i < total; ++i)
             args[i] = type == DistortionType::hardDiode ? 1.22f * a[i] + 0.05f * f[i] : 0.4f * (0.46f * a[i] + 0.64f * f[i]);
-        antialiasedTanhPass<count> (channel, args, type == DistortionType::hardDiode ? 2.65f : 1.12f, ad);
+        antialiasedTanhPass<channels, count> (states, args, type == DistortionType::hardDiode ? 2.65f : 1.12f, ad);
     }
 
-    float shaped[count];
-    lanes::forEachLane<count> ([&]<typename T> (std::size_t i) {
+    float shaped[lanesUsed];
+    lanes::forEachLane<lanesUsed> ([&]<typename T> (std::size_t i) {
         lanes::store (shaped + i, curve<type> (lanes::loadAs<T> (a + i), lanes::loadAs<T> (f + i), lanes::loadAs<T> (ad + i)));
     });
 
-    float sum = 0.0f;
-    for (std::size_t i = 0; i < count; ++i)
-        sum += shaped[i];
-    return sum;
+    for (std::size_t channel = 0; channel < channels; ++channel)
+    {
+        float sum = 0.0f;
+        for (std::size_t i = channel * count; i < (channel + 1) * count; ++i)
+            sum += shaped[i];
+        sums[channel] = sum;
+    }
 }
 
 template <DistortionType type>
 float shapeAs (DistortionChannel& channel, float x, float preGain) noexcept
 {
-    return shapeSum<type, 1> (channel, &x, preGain);
+    DistortionChannel* const states[1] = { &channel };
+    float sum = 0.0f;
+    shapeSums<type, 1, 1> (states, &x, preGain, &sum);
+    return sum;
 }
 } // namespace rsq::dsp::distortion

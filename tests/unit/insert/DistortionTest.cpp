@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <array>
 #include <limits>
 #include <numbers>
 
@@ -39,7 +39,25 @@ float sineRms (Distortion& d, const DistortionSettings& s, float hz, float ampli
     return static_cast<float> (std::sqrt (sum / (samples / 2)));
 }
 
+bool sameState (const DistortionChannel& a, const DistortionChannel& b)
+{
+    const auto floats = [] (const DistortionChannel& c)
+    {
+        return std::array { c.dcPreviousInput, c.dcPreviousOutput, c.dcCoefficient, c.lastInput, c.previousShaped,
+                            c.eqLowpass, c.toneLowpass, c.bodyLowpass, c.presenceLowpass, c.follower,
+                            c.antiderivativeLastInput, c.antiderivativeLastValue };
+    };
+    const auto flags = [] (const DistortionChannel& c)
+    { return std::array { c.started, c.eqStarted, c.toneStarted, c.bodyStarted, c.presenceStarted, c.antiderivativeStarted }; };
+    return floats (a) == floats (b) && flags (a) == flags (b);
+}
+
 float decibels (float ratio) { return 20.0f * std::log10 (ratio); }
+
+float sine (float hz, int n, float amplitude)
+{
+    return amplitude * std::sin (twoPi * hz * static_cast<float> (n) / static_cast<float> (rate));
+}
 } // namespace
 
 TEST (DistortionShapers, CurvesMatchTheirDefinitions)
@@ -193,6 +211,39 @@ TEST (Distortion, SubSamplesAtOnceMatchOneAtATime)
     }
 }
 
+TEST (Distortion, StereoPathMatchesEachChannelOnItsOwn)
+{
+    // process shapes both channels' sub-samples side by side; processChannel runs one channel.
+    for (int type = 0; type < distortionTypeCount; ++type)
+    {
+        for (int oversampling = 0; oversampling <= 2; ++oversampling)
+        {
+            for (float drive : { 0.3f, 0.7f, 1.0f })
+            {
+                const auto s = settingsFor (type, drive, oversampling);
+                Distortion stereo;
+                stereo.prepare (rate);
+                Distortion mono;
+                mono.prepare (rate);
+                for (int n = 0; n < 64; ++n)
+                {
+                    const float l = sine (440.0f, n, 0.9f);
+                    const float r = sine (1300.0f, n, 0.4f) + 0.1f;
+                    const StereoSample out = stereo.process ({ l, r }, s);
+                    // Mix 1: out = x + 1 (y - x), within +-1.35.
+                    const float yl = mono.processChannel (mono.left, l, s);
+                    const float yr = mono.processChannel (mono.right, r, s);
+                    ASSERT_EQ (out.left, std::clamp (l + (yl - l), -1.35f, 1.35f))
+                        << "type " << type << " oversampling " << oversampling << " drive " << drive << " n " << n;
+                    ASSERT_EQ (out.right, std::clamp (r + (yr - r), -1.35f, 1.35f));
+                }
+                EXPECT_TRUE (sameState (stereo.left, mono.left));
+                EXPECT_TRUE (sameState (stereo.right, mono.right));
+            }
+        }
+    }
+}
+
 TEST (Distortion, AntialiasedTanhUsesTheAntiderivativeDifference)
 {
     DistortionChannel channel;
@@ -245,8 +296,8 @@ TEST (Distortion, MixAtZeroPassesTheInputAndKeepsTheState)
         const StereoSample out = d.process ({ 0.7f, -2.0f }, s);
         EXPECT_EQ (out.left, 0.7f);
         EXPECT_EQ (out.right, -2.0f);
-        EXPECT_EQ (std::memcmp (&d.left, &before.left, sizeof (DistortionChannel)), 0);
-        EXPECT_EQ (std::memcmp (&d.right, &before.right, sizeof (DistortionChannel)), 0);
+        EXPECT_TRUE (sameState (d.left, before.left));
+        EXPECT_TRUE (sameState (d.right, before.right));
     }
 }
 
