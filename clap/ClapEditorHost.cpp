@@ -2,6 +2,23 @@
 
 namespace rsq::clap
 {
+namespace
+{
+// CLAP sizes on X11 are physical pixels; JUCE lays the editor out in logical pixels and scales its
+// window by the display's factor (Xft.dpi).
+double physicalScale (const juce::Component& editor)
+{
+    if (const auto* peer = editor.getPeer())
+        return peer->getPlatformScaleFactor();
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        return display->scale;
+    return 1.0;
+}
+
+std::uint32_t toPhysical (int logical, double scale) { return (std::uint32_t) juce::roundToInt (logical * scale); }
+int toLogical (std::uint32_t physical, double scale) { return juce::roundToInt (juce::jmin (physical, 65535u) / scale); }
+} // namespace
+
 ClapEditorHost::ClapEditorHost (juce::AudioProcessor& processorToEdit, const ClapHostExtensions& hostExtensions)
     : processor (processorToEdit), host (hostExtensions)
 {
@@ -51,8 +68,9 @@ bool ClapEditorHost::getSize (std::uint32_t& width, std::uint32_t& height) const
 {
     if (editor == nullptr)
         return false;
-    width = (std::uint32_t) editor->getWidth();
-    height = (std::uint32_t) editor->getHeight();
+    const auto scale = physicalScale (*editor);
+    width = toPhysical (editor->getWidth(), scale);
+    height = toPhysical (editor->getHeight(), scale);
     return true;
 }
 
@@ -73,8 +91,8 @@ bool ClapEditorHost::getResizeHints (clap_gui_resize_hints& hints) const
     {
         // The editor scales one design layout, so the host keeps its proportions.
         hints.preserve_aspect_ratio = true;
-        hints.aspect_ratio_width = (std::uint32_t) editor->getWidth();
-        hints.aspect_ratio_height = (std::uint32_t) editor->getHeight();
+        hints.aspect_ratio_width = (std::uint32_t) juce::jmax (1, editor->getWidth());
+        hints.aspect_ratio_height = (std::uint32_t) juce::jmax (1, editor->getHeight());
     }
     return true;
 }
@@ -104,9 +122,10 @@ bool ClapEditorHost::adjustSize (std::uint32_t& width, std::uint32_t& height) co
 {
     if (! canResize())
         return false;
-    const auto bounds = constrained ((int) juce::jmin (width, 65535u), (int) juce::jmin (height, 65535u));
-    width = (std::uint32_t) bounds.getWidth();
-    height = (std::uint32_t) bounds.getHeight();
+    const auto scale = physicalScale (*editor);
+    const auto bounds = constrained (toLogical (width, scale), toLogical (height, scale));
+    width = toPhysical (bounds.getWidth(), scale);
+    height = toPhysical (bounds.getHeight(), scale);
     return true;
 }
 
@@ -114,14 +133,18 @@ bool ClapEditorHost::setSize (std::uint32_t width, std::uint32_t height)
 {
     if (editor == nullptr)
         return false;
-    if (! canResize())
-        return width == (std::uint32_t) editor->getWidth() && height == (std::uint32_t) editor->getHeight();
 
-    auto adjustedWidth = width, adjustedHeight = height;
-    adjustSize (adjustedWidth, adjustedHeight);
+    std::uint32_t currentWidth = 0, currentHeight = 0;
+    getSize (currentWidth, currentHeight);
+    if (! canResize())
+        return width == currentWidth && height == currentHeight;
+
+    const auto scale = physicalScale (*editor);
+    const auto bounds = constrained (toLogical (width, scale), toLogical (height, scale));
     const juce::ScopedValueSetter<bool> fromHost (resizingForHost, true);
-    editor->setSize ((int) adjustedWidth, (int) adjustedHeight);
-    return (std::uint32_t) editor->getWidth() == width && (std::uint32_t) editor->getHeight() == height;
+    editor->setSize (bounds.getWidth(), bounds.getHeight());
+    getSize (currentWidth, currentHeight);
+    return currentWidth == width && currentHeight == height;
 }
 
 bool ClapEditorHost::show()
@@ -144,6 +167,10 @@ void ClapEditorHost::componentMovedOrResized (juce::Component&, bool, bool wasRe
 {
     // A size the editor chose itself (its scale menu, a corner drag) must reach the host window.
     if (wasResized && ! resizingForHost && host.gui != nullptr && host.gui->request_resize != nullptr)
-        host.gui->request_resize (host.host, (std::uint32_t) editor->getWidth(), (std::uint32_t) editor->getHeight());
+    {
+        std::uint32_t width = 0, height = 0;
+        getSize (width, height);
+        host.gui->request_resize (host.host, width, height);
+    }
 }
 } // namespace rsq::clap

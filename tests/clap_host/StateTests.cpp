@@ -22,19 +22,21 @@ void randomise (PluginInstance& instance, std::mt19937& rng)
     instance.params->flush (instance.plugin, in.list(), out.list());
 }
 
-// A short phrase from a fresh activation, for comparing two instances.
+// A short phrase from a fresh activation, for comparing two instances. Long blocks and few of them:
+// the processor's load meter first reports after several blocks, so machine load cannot make the two
+// renders take different quality decisions.
 std::vector<float> renderPhrase (PluginInstance& instance)
 {
     std::vector<float> left, right;
-    instance.activate (48000.0, 256);
+    instance.activate (48000.0, 1024);
     onAudioThread (instance.host, [&]
                    {
                        InputEvents notes;
                        notes.add (noteEvent (EventType::noteOn, 3, 57, 0.9));
                        notes.add (noteEvent (EventType::noteOn, 3, 64, 0.7));
-                       instance.process (256, notes, nullptr, &left, &right);
-                       for (int i = 0; i < 15; ++i)
-                           instance.process (256, InputEvents {}, nullptr, &left, &right);
+                       instance.process (1024, notes, nullptr, &left, &right);
+                       for (int i = 0; i < 2; ++i)
+                           instance.process (1024, InputEvents {}, nullptr, &left, &right);
                    });
     instance.deactivate();
     left.insert (left.end(), right.begin(), right.end());
