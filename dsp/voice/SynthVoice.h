@@ -6,7 +6,7 @@
 #include "dsp/mod/ModulationMatrix.h"
 #include "dsp/mod/ModulationOffsets.h"
 #include "dsp/osc/VoiceOscillator.h"
-#include "dsp/voice/ModulationStandIn.h"
+#include "dsp/mod/VoiceModulationSources.h"
 #include "dsp/voice/VoiceModulators.h"
 
 #include <cstdint>
