@@ -85,7 +85,7 @@ constexpr bool usesAntiderivative = type == DistortionType::hardDiode || type ==
 // The curve of one sub-sample: a is the driven input, f the follower after its update, ad the
 // anti-aliased tanh of the types that use one.
 template <DistortionType type, typename T>
-T curve (T a, T f, T ad) noexcept
+[[gnu::always_inline]] inline T curve (T a, T f, T ad) noexcept
 {
     constexpr const DistortionVoicing& voicing = distortionVoicings[static_cast<int> (type)];
     T y;

@@ -13,7 +13,7 @@ namespace rsq::dsp
 // tanh from a single exp, (1 - e) / (1 + e) with e = exp(-2 |x|): within 3e-7 of std::tanh.
 // Beyond |x| = 9 tanh is 1 in float; stopping there keeps exp away from its underflow.
 template <typename T>
-T expTanh (T x) noexcept
+[[gnu::always_inline]] inline T expTanh (T x) noexcept
 {
     const T e = fastmath::exp (lanes::minOf (lanes::absOf (x), T (9.0f)) * -2.0f);
     return lanes::copySign ((T (1.0f) - e) / (e + 1.0f), x);
@@ -61,7 +61,7 @@ T softKnee (T x, float t, float k) noexcept
 // ln(cosh y), the antiderivative of tanh, written as |y| - ln 2 + ln(1 + exp(-2 |y|)), which needs
 // no cosh and cannot overflow. Beyond |y| = 12 the last term is below float resolution.
 template <typename T>
-T tanhAntiderivative (T y) noexcept
+[[gnu::always_inline]] inline T tanhAntiderivative (T y) noexcept
 {
     constexpr float ln2 = 0.69314718f;
     const T magnitude = lanes::absOf (y);
