@@ -141,7 +141,7 @@ void ClapPlugin::renderChunk (const clap_process& process, std::uint32_t start, 
     else
         processor->processBlock (block, midi);
 
-    for (std::uint32_t port = 0; port < process.audio_outputs_count; ++port)
+    for (std::uint32_t port = 0; process.audio_outputs != nullptr && port < process.audio_outputs_count; ++port)
     {
         auto& output = process.audio_outputs[port];
         if (output.data32 == nullptr)

@@ -143,7 +143,7 @@ TEST (ClapProcess, HostAutomationIsNotEchoedAndFlushMatchesProcess)
     EXPECT_TRUE (activeFlushOut.events.empty());
 }
 
-TEST (ClapProcess, TransportFreeRunningPlayingAndStoppedAreAccepted)
+TEST (ClapProcess, TheTransportStopSilencesHeldNotesAndAFreeRunningHostPlays)
 {
     ClapLibrary library (pluginPath());
     TestHost host;
@@ -151,21 +151,40 @@ TEST (ClapProcess, TransportFreeRunningPlayingAndStoppedAreAccepted)
     ASSERT_TRUE (instance.activate (44100.0, 512));
     clap_event_transport transport {};
     transport.header = { sizeof (transport), 0, coreEventSpaceId, static_cast<std::uint16_t> (EventType::transport), 0 };
-    transport.flags = transportIsPlaying | 1u /* tempo */;
+    transport.flags = transportIsPlaying | 1u /* has tempo */;
     transport.tempo = 120.0;
-    transport.tsig_num = 4;
-    transport.tsig_denom = 4;
+    const auto peak = [] (const std::vector<float>& x)
+    {
+        float p = 0.0f;
+        for (const float v : x)
+            p = std::max (p, std::abs (v));
+        return p;
+    };
+
     onAudioThread (host, [&]
                    {
-                       InputEvents notes;
-                       notes.add (noteEvent (EventType::noteOn, 0, 60, 0.9));
-                       std::vector<float> left, right;
-                       EXPECT_EQ (instance.process (512, notes, nullptr, &left, &right, &transport), processContinue);
+                       InputEvents note;
+                       note.add (noteEvent (EventType::noteOn, 0, 60, 0.9));
+                       std::vector<float> playing, stopped, freeRunning;
+                       instance.process (512, note, nullptr, &playing, nullptr, &transport);
+                       for (int i = 0; i < 4; ++i)
+                           instance.process (512, InputEvents {}, nullptr, &playing, nullptr, &transport);
+                       EXPECT_GT (peak (playing), 1.0e-3f);
+
+                       // The key is still held, but the host stopped: the voices go at once and only
+                       // the output stage's short decay is left.
                        transport.flags &= ~transportIsPlaying;
-                       EXPECT_EQ (instance.process (512, InputEvents {}, nullptr, &left, &right, &transport), processContinue);
-                       EXPECT_EQ (instance.process (512, notes, nullptr, &left, &right, nullptr), processContinue);
-                       for (std::size_t i = 0; i < left.size(); ++i)
-                           ASSERT_TRUE (isCleanSample (left[i]) && isCleanSample (right[i])) << i;
+                       for (int i = 0; i < 4; ++i)
+                           instance.process (512, InputEvents {}, nullptr, &stopped, nullptr, &transport);
+                       EXPECT_LT (peak (std::vector<float> (stopped.end() - 512, stopped.end())), 1.0e-4f);
+
+                       // Without a transport nothing is dropped.
+                       instance.process (512, note, nullptr, &freeRunning, nullptr, nullptr);
+                       for (int i = 0; i < 4; ++i)
+                           instance.process (512, InputEvents {}, nullptr, &freeRunning, nullptr, nullptr);
+                       EXPECT_GT (peak (freeRunning), 1.0e-3f);
+                       for (const float x : freeRunning)
+                           ASSERT_TRUE (isCleanSample (x));
                    });
 }
 
