@@ -11,13 +11,15 @@ namespace rsq::dsp
 inline float fastTanh (float x) noexcept
 {
     const float ax = std::abs (x);
-    if (ax < 0.125f)
+    if (ax < 2.5f)
     {
-        // Taylor series: x - x³/3 + 2x⁵/15 - 17x⁷/315; the next term is below 1e-9 here.
+        // Padé approximant [7/6]: relative error below 3e-7 up to 2.5, exact at 0.
         const float x2 = x * x;
-        return x * (1.0f + x2 * (-1.0f / 3.0f + x2 * (2.0f / 15.0f + x2 * (-17.0f / 315.0f))));
+        const float num = x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)));
+        const float den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2));
+        return num / den;
     }
-    // (1 - e^-2|x|) / (1 + e^-2|x|): no cancellation for |x| >= 0.125, no overflow for large |x|.
+    // (1 - e^-2|x|) / (1 + e^-2|x|): no overflow for large |x|; NaN falls through to here.
     const float t = std::exp (-2.0f * ax);
     return std::copysign ((1.0f - t) / (1.0f + t), x);
 }

@@ -49,7 +49,7 @@ FilterBands ms20Core (Ms20CoreState& state, float input, float cutoffHz, float r
     const float bandMix = clipToSoftRange ((0.42f * t + 0.74f * B + 0.045f * A + (0.3f * l + 0.38f) * w) * 0.78f);
     const float highMix = clipToSoftRange ((0.68f * o + 0.44f * hb + (0.075f * l + 0.075f) * B + (0.095f * l + 0.12f) * w) * 0.72f);
 
-    // The outputs follow their mixes a little slower in the mid range, where the loop is most audible.
+    // The outputs follow their mixes through a one-pole whose step rises a little in the mid range.
     const float lowEdge = lowpassVoicing ? smoothstepUnit ((g - 260.0f) / 990.0f) : smoothstepUnit ((g - 220.0f) / 680.0f);
     const float highEdge = lowpassVoicing ? smoothstepUnit ((g - 5600.0f) / 8400.0f) : smoothstepUnit ((g - 4200.0f) / 7800.0f);
     const float j = std::clamp ((1.0f - highEdge) * lowEdge * (0.045f * l + 0.03f) + (l > 0.62f ? 0.66f : 0.76f), 0.58f, 0.82f);

@@ -246,6 +246,38 @@ TEST (VoiceFilter, SilentInputOnQuietFilterReturnsExactZeros)
     EXPECT_EQ (ladder.activeKernel, 22);
 }
 
+// Above the threshold a self-oscillating model keeps running on silent input: its exciter starts the
+// loop and the two channels sing slightly apart. Its Lite code has no such path.
+TEST (VoiceFilter, SelfOscillatingModelRingsOnSilence)
+{
+    VoiceFilter ladder;
+    const auto s = filterSettings (FilterModelCode::mgLadder24, 600.0f, 0.9f);
+    ladder.noteOn (s);
+    float peak = 0.0f, difference = 0.0f;
+    for (int i = 0; i < 22050; ++i)
+    {
+        const auto out = ladder.processSample ({}, s, 0.0f, 0.0f, 60);
+        ASSERT_TRUE (std::isfinite (out.left) && std::isfinite (out.right));
+        if (i > 11025)
+        {
+            peak = std::max (peak, std::abs (out.left));
+            difference = std::max (difference, std::abs (out.left - out.right));
+        }
+    }
+    EXPECT_GT (peak, 0.01f);
+    EXPECT_GT (difference, 1.0e-4f);
+
+    VoiceFilter lite;
+    const auto liteSettingsAt = filterSettings (FilterModelCode::mgLadder24Lite, 600.0f, 0.9f);
+    lite.noteOn (liteSettingsAt);
+    for (int i = 0; i < 100; ++i)
+    {
+        const auto out = lite.processSample ({}, liteSettingsAt, 0.0f, 0.0f, 60);
+        ASSERT_EQ (out.left, 0.0f);
+        ASSERT_EQ (out.right, 0.0f);
+    }
+}
+
 // A resonant filter keeps ringing through silent input until its own state has died away.
 TEST (VoiceFilter, SilenceDoesNotCutARingingTail)
 {
