@@ -81,7 +81,10 @@ public:
                                                        bool editorIsOpen) noexcept;
 
     // Block timing reads this clock; tests replace it with a scripted one.
-    void setTickSource (rsq::platform::TickSource source) noexcept { tickSource = source; }
+    void setTickSource (rsq::platform::TickSource source) noexcept
+    {
+        tickSource = source.now != nullptr ? source : rsq::platform::systemTickSource();
+    }
 
 private:
     juce::MidiKeyboardState keyboardState;
