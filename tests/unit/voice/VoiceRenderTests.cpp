@@ -362,3 +362,23 @@ TEST (VoiceRender, OutputStaysFiniteAndBoundedOnExtremeSettings)
         ASSERT_LE (std::abs (s.right), 1.0001f);
     }
 }
+
+TEST (VoiceRender, SelfOscillatingFilterRingsWithoutInput)
+{
+    auto patch = singleOscillatorPatch();
+    patch.oscillators[0].enabled = false;
+    patch.filters[0].type = 3; // "MG Ladder 24"
+    patch.filters[0].resonance = 0.95f;
+    patch.filters[0].cutoff = 1000.0f;
+    auto voice = preparedVoice (48000.0);
+    voice->startNote (60, 1.0f, patch, 11, false, -1);
+    float peak = 0.0f;
+    for (const auto& s : renderBlocks (*voice, patch, 48000, 512))
+        peak = std::max (peak, std::abs (s.left));
+    EXPECT_GT (peak, 0.01f);
+
+    patch.filters[0].resonance = 0.5f; // no longer self-oscillating: nothing runs, nothing sounds
+    voice->startNote (60, 1.0f, patch, 11, false, -1);
+    const auto quiet = renderBlocks (*voice, patch, 2000, 512);
+    EXPECT_EQ (quiet.back().left, 0.0f);
+}
