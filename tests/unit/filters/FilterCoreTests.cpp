@@ -1,5 +1,7 @@
 #include "FilterCoreHarness.h"
 
+#include "dsp/filters/ZeroDelaySvf.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,32 @@ using testing::bandOf;
 using testing::CoreParams;
 using testing::CoreStates;
 using testing::sineGain;
+
+// The sub-steps walk a straight line from the stored previous input to this one, and the result
+// blends their mean with the last by the core's weight.
+TEST (FilterCores, OversampledRunInterpolatesAndBlends)
+{
+    for (int count : { 1, 2, 3, 4 })
+    {
+        float previous = 0.2f;
+        float seen[4] {};
+        int calls = 0;
+        const auto out = runOversampled (previous, 1.0f, count, 0.3f, [&] (float x) {
+            seen[calls++] = x;
+            return FilterBands { x, 2.0f * x, static_cast<float> (calls) };
+        });
+        ASSERT_EQ (calls, count);
+        float mean = 0.0f;
+        for (int i = 0; i < count; ++i)
+        {
+            EXPECT_FLOAT_EQ (seen[i], 0.2f + 0.8f * static_cast<float> (i + 1) / static_cast<float> (count));
+            mean += seen[i] / static_cast<float> (count);
+        }
+        EXPECT_FLOAT_EQ (out.lowpass, 0.3f * mean + 0.7f * 1.0f);
+        EXPECT_FLOAT_EQ (out.bandpass, 2.0f * (0.3f * mean + 0.7f));
+        EXPECT_EQ (previous, 1.0f);
+    }
+}
 
 // The plain step against the analog prototype it discretises: with the bilinear transform and
 // prewarping, |H| at f equals the analog |H| at the prewarped frequency. The outputs' clips act as
