@@ -99,6 +99,11 @@ TEST (VoiceRender, BlockPathMatchesPerSampleTicks)
             patch.filters[0].type = 3;
             patch.filters[1].type = 50;
         }
+        patch.insert.enabled = true;
+        patch.insert.type = 3;
+        patch.insert.mix = 0.5f;
+        patch.insert.params = { 0.7f, 0.3f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+        patch.mixOrder = c.routing;
         MidiControllerState controllers;
         controllers.pitchWheel = 0.3f;
 
