@@ -83,18 +83,39 @@ KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveC
     return t;
 }
 
+const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const FilterSettings& working,
+                                              float effectiveCutoffHz, double fs) noexcept
+{
+    if (cache.valid && cache.type == working.type && cache.resonance == working.resonance && cache.drive == working.drive
+        && cache.treble == working.treble && cache.cutoffHz == effectiveCutoffHz && cache.sampleRate == fs)
+        return cache;
+
+    cache.valid = true;
+    cache.type = working.type;
+    cache.resonance = working.resonance;
+    cache.drive = working.drive;
+    cache.treble = working.treble;
+    cache.cutoffHz = effectiveCutoffHz;
+    cache.sampleRate = fs;
+    cache.voicing = makeFilterVoicingContext (working, fs);
+    cache.tuning[0] = kernelTuning (cache.voicing, effectiveCutoffHz, -1.0f, fs);
+    cache.tuning[1] = kernelTuning (cache.voicing, effectiveCutoffHz, 1.0f, fs);
+    return cache;
+}
+
 float VoiceFilter::processModelSample (int channel, float input, const FilterSettings& working, float cutoffHz,
                                        int32_t kernel) noexcept
 {
     const double fs = sampleRate;
     const float sign = filterChannelSign (channel);
     const auto ch = static_cast<std::size_t> (channel);
-    const FilterVoicingContext voicing = makeFilterVoicingContext (working, fs);
+    const ModelSampleContext& context = modelSampleContext (modelContext, working, cutoffHz, fs);
+    const FilterVoicingContext& voicing = context.voicing;
     const int model = voicing.model;
     const float dr = voicing.drive;
 
     // Prologue.
-    const KernelTuning tuning = kernelTuning (voicing, cutoffHz, sign, fs);
+    const KernelTuning& tuning = context.tuning[ch];
     const float w = tuning.resonance;
     const float fc = tuning.cutoffHz;
     const float dryBlend = tuning.dryBlend;

@@ -18,4 +18,24 @@ struct KernelTuning
 // (× (1 ± seed)) apart so a self-oscillating pair rings slightly detuned.
 KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveCutoffHz, float channelSign,
                            double sampleRate) noexcept;
+
+// What both channels of one sample share: worked out on the left channel's call and reused on the
+// right's, since they see the same working settings and cutoff. Keyed by everything it derives from,
+// so a stale entry is simply recomputed.
+struct ModelSampleContext
+{
+    bool valid = false;
+    int type = 0;
+    float resonance = 0.0f;
+    float drive = 0.0f;
+    float treble = 0.0f;
+    float cutoffHz = 0.0f;
+    double sampleRate = 0.0;
+    FilterVoicingContext voicing;
+    KernelTuning tuning[2]; // left, right
+};
+
+// The context for these inputs, from the cache when it still holds them.
+const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const FilterSettings& working,
+                                              float effectiveCutoffHz, double sampleRate) noexcept;
 } // namespace rsq::dsp

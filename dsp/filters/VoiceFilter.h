@@ -3,6 +3,7 @@
 #include "dsp/engine/StereoSample.h"
 #include "dsp/filters/FilterModels.h"
 #include "dsp/filters/FilterStates.h"
+#include "dsp/filters/ModelDispatch.h"
 #include "processor/ParameterSnapshot.h"
 
 #include <array>
@@ -54,6 +55,9 @@ struct VoiceFilter
     // Whether the blocks were last set up for the Lite path. A Lite model shares its full model's
     // kernel code but runs on other blocks, so a switch between the two must start from silence too.
     bool activeLitePath = false;
+
+    // Per-sample values of the full models that both channels share (see processModelSample).
+    ModelSampleContext modelContext;
 
     // The right exciter starts a little out of phase so a self-oscillating pair never sums to zero.
     static constexpr float rightExciterPhase = 0.37f;
