@@ -10,17 +10,44 @@ namespace rsq::dsp
 namespace
 {
     constexpr float sallenMeanWeight = 0.32f;
-}
+
+    // What a step needs of cutoff, resonance, drive and rate; the same for every sub-step of a sample.
+    struct SallenKeyCoefficients
+    {
+        float r;
+        float d;
+        float a;  // first pole
+        float a2; // second pole
+    };
+
+    SallenKeyCoefficients sallenKeyCoefficients (float cutoffHz, float resonance, float drive, float rate) noexcept
+    {
+        SallenKeyCoefficients k;
+        k.r = std::clamp (resonance, 0.0f, 0.99f);
+        k.d = std::clamp (drive, 0.0f, 1.0f);
+        const float cutoff = std::clamp (0.9f * cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
+        const float t = fastTan (std::numbers::pi_v<float> * std::clamp (cutoff / rate, 0.0001f, 0.255f));
+        k.a = std::clamp (t / (1.0f + t), 0.001f, 0.64f);
+        k.a2 = std::clamp ((0.52f * k.r + 0.86f) * k.a, 0.001f, 0.76f);
+        return k;
+    }
+
+    FilterBands sallenStep (SvfCoreState& state, float input, const SallenKeyCoefficients& k) noexcept;
+} // namespace
 
 FilterBands sallenKeyStep (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                            float rate) noexcept
 {
-    const float r = std::clamp (resonance, 0.0f, 0.99f);
-    const float d = std::clamp (drive, 0.0f, 1.0f);
+    return sallenStep (state, input, sallenKeyCoefficients (cutoffHz, resonance, drive, rate));
+}
 
-    const float cutoff = std::clamp (0.9f * cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
-    const float t = fastTan (std::numbers::pi_v<float> * std::clamp (cutoff / rate, 0.0001f, 0.255f));
-    const float a = std::clamp (t / (1.0f + t), 0.001f, 0.64f);
+namespace
+{
+FilterBands sallenStep (SvfCoreState& state, float input, const SallenKeyCoefficients& k) noexcept
+{
+    const float r = k.r;
+    const float d = k.d;
+    const float a = k.a;
 
     float& s1 = state.s1;
     float& s2 = state.s2;
@@ -35,7 +62,7 @@ FilterBands sallenKeyStep (SvfCoreState& state, float input, float cutoffHz, flo
     // Both poles saturate softly at a ceiling that grows with the resonance.
     const float ceiling = 9.5f * r + 2.8f;
     s1 = ceiling * fastTanh ((s1 + a * ((0.12f * d + 0.42f) * v + c - s1)) / ceiling);
-    const float a2 = std::clamp ((0.52f * r + 0.86f) * a, 0.001f, 0.76f);
+    const float a2 = k.a2;
     s2 = ceiling * fastTanh ((s2 + a2 * ((s1 - s2) * r * (0.08f * d + 0.54f) + s1 - s2)) / ceiling);
 
     if (! (std::isfinite (s1) && std::isfinite (s2)))
@@ -45,19 +72,19 @@ FilterBands sallenKeyStep (SvfCoreState& state, float input, float cutoffHz, flo
     }
 
     const float m = 1.0f / (0.3f * r * r + 1.0f + 0.055f * d);
-    const float j = rationalSoftClipped (((0.18f * r + 1.0f) * s2 + 0.035f * fb) * 0.88f);
-    const float k = rationalSoftClipped (((s1 - s2) * (2.1f * r + 2.55f) + w * fb) * 0.88f);
-    const float h = rationalSoftClipped ((c - (0.06f * r + 0.92f) * j - (0.09f * r + 0.42f) * k) * 0.68f);
-    return { j * m, k * m, h * m };
+    const float low = rationalSoftClipped (((0.18f * r + 1.0f) * s2 + 0.035f * fb) * 0.88f);
+    const float band = rationalSoftClipped (((s1 - s2) * (2.1f * r + 2.55f) + w * fb) * 0.88f);
+    const float high = rationalSoftClipped ((c - (0.06f * r + 0.92f) * low - (0.09f * r + 0.42f) * band) * 0.68f);
+    return { low * m, band * m, high * m };
 }
+} // namespace
 
 FilterBands sallenKeyOversampled (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                                   double sampleRate, int quality) noexcept
 {
     const int n = filterOversamplingFactor (resonance, drive, quality, OversamplingRule::sallenKey);
-    const float rate = static_cast<float> (n * sampleRate);
-    return runOversampled (state.previousInput, input, n, sallenMeanWeight, [&] (float x) noexcept {
-        return sallenKeyStep (state, x, cutoffHz, resonance, drive, rate);
-    });
+    const auto k = sallenKeyCoefficients (cutoffHz, resonance, drive, static_cast<float> (n * sampleRate));
+    return runOversampled (state.previousInput, input, n, sallenMeanWeight,
+                           [&] (float x) noexcept { return sallenStep (state, x, k); });
 }
 } // namespace rsq::dsp

@@ -21,14 +21,12 @@ namespace
 
     constexpr float coreABMeanWeight = 0.32f;
     constexpr float coreCMeanWeight = 0.3f;
-} // namespace
 
-FilterBands saturatingSvfStepA (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
-                                float rate) noexcept
+// The steps below take their coefficients ready-made: within one sample every sub-step runs at the
+// same cutoff, resonance and rate, so an oversampled core works them out once.
+FilterBands stepA (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept
 {
-    const auto c = zeroDelaySvfCoefficients (shapeA, coreACutoffScale * cutoffHz, resonance, rate);
     const float r = c.resonance;
-    const float d = std::clamp (drive, 0.0f, 1.0f);
     const float x = input;
 
     const float in = driveSoftClipEven (0.086f * r * state.s1 - 0.01f * r * state.s2 + (0.34f * d + 1.0f) * x
@@ -52,22 +50,9 @@ FilterBands saturatingSvfStepA (SvfCoreState& state, float input, float cutoffHz
     return { lp, bp, hp };
 }
 
-FilterBands saturatingSvfCoreA (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
-                                double sampleRate, int quality, OversamplingRule rule) noexcept
+FilterBands stepB (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept
 {
-    const int n = filterOversamplingFactor (resonance, drive, quality, rule);
-    const float rate = static_cast<float> (n * sampleRate);
-    return runOversampled (state.previousInput, input, n, coreABMeanWeight, [&] (float x) noexcept {
-        return saturatingSvfStepA (state, x, cutoffHz, resonance, drive, rate);
-    });
-}
-
-FilterBands saturatingSvfStepB (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
-                                float rate) noexcept
-{
-    const auto c = zeroDelaySvfCoefficients (shapeB, cutoffHz, resonance, rate);
     const float r = c.resonance;
-    const float d = std::clamp (drive, 0.0f, 1.0f);
 
     // in = R(clip(((0.68 d + 1) x + 0.078 r s1) 0.92))
     const float in = rationalSoftClipped (((0.68f * d + 1.0f) * input + 0.078f * r * state.s1) * 0.92f);
@@ -84,22 +69,9 @@ FilterBands saturatingSvfStepB (SvfCoreState& state, float input, float cutoffHz
              softClip27Scaled (v.highpass - 0.05f * r * band, 0.78f) * n };
 }
 
-FilterBands saturatingSvfCoreB (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
-                                double sampleRate, int quality, OversamplingRule rule) noexcept
+FilterBands stageC (float input, const ZeroDelaySvfCoefficients& c, float d, float& s1, float& s2) noexcept
 {
-    const int n = filterOversamplingFactor (resonance, drive, quality, rule);
-    const float rate = static_cast<float> (n * sampleRate);
-    return runOversampled (state.previousInput, input, n, coreABMeanWeight, [&] (float x) noexcept {
-        return saturatingSvfStepB (state, x, cutoffHz, resonance, drive, rate);
-    });
-}
-
-FilterBands saturatingSvfStageC (float input, float cutoffHz, float resonance, float drive, float rate, float& s1,
-                                 float& s2, int voicingFlag) noexcept
-{
-    const auto c = zeroDelaySvfCoefficients (voicingFlag == 0 ? shapeC : shapeCSoft, cutoffHz, resonance, rate);
     const float r = c.resonance;
-    const float d = std::clamp (drive, 0.0f, 1.0f);
 
     const float in = asymmetricSoftClip (0.125f * r * s1 + input - 0.018f * r * s2, 0.4f * r + 1.02f * d);
     FilterBands v;
@@ -108,6 +80,49 @@ FilterBands saturatingSvfStageC (float input, float cutoffHz, float resonance, f
     return { softClip27Scaled (0.066f * r * v.bandpass + v.lowpass, 0.8f),
              asymmetricSoftClip ((0.36f * r + 1.0f) * v.bandpass + 0.038f * r * v.lowpass, 0.34f * r + 0.52f * d),
              softClip27Scaled (v.highpass - 0.096f * r * v.bandpass, 0.62f) };
+}
+
+float clampDrive (float drive) noexcept { return std::clamp (drive, 0.0f, 1.0f); }
+} // namespace
+
+FilterBands saturatingSvfStepA (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                float rate) noexcept
+{
+    return stepA (state, input, zeroDelaySvfCoefficients (shapeA, coreACutoffScale * cutoffHz, resonance, rate),
+                  clampDrive (drive));
+}
+
+FilterBands saturatingSvfCoreA (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                double sampleRate, int quality, OversamplingRule rule) noexcept
+{
+    const int n = filterOversamplingFactor (resonance, drive, quality, rule);
+    const auto c = zeroDelaySvfCoefficients (shapeA, coreACutoffScale * cutoffHz, resonance, static_cast<float> (n * sampleRate));
+    const float d = clampDrive (drive);
+    return runOversampled (state.previousInput, input, n, coreABMeanWeight,
+                           [&] (float x) noexcept { return stepA (state, x, c, d); });
+}
+
+FilterBands saturatingSvfStepB (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                float rate) noexcept
+{
+    return stepB (state, input, zeroDelaySvfCoefficients (shapeB, cutoffHz, resonance, rate), clampDrive (drive));
+}
+
+FilterBands saturatingSvfCoreB (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
+                                double sampleRate, int quality, OversamplingRule rule) noexcept
+{
+    const int n = filterOversamplingFactor (resonance, drive, quality, rule);
+    const auto c = zeroDelaySvfCoefficients (shapeB, cutoffHz, resonance, static_cast<float> (n * sampleRate));
+    const float d = clampDrive (drive);
+    return runOversampled (state.previousInput, input, n, coreABMeanWeight,
+                           [&] (float x) noexcept { return stepB (state, x, c, d); });
+}
+
+FilterBands saturatingSvfStageC (float input, float cutoffHz, float resonance, float drive, float rate, float& s1,
+                                 float& s2, int voicingFlag) noexcept
+{
+    return stageC (input, zeroDelaySvfCoefficients (voicingFlag == 0 ? shapeC : shapeCSoft, cutoffHz, resonance, rate),
+                   clampDrive (drive), s1, s2);
 }
 
 FilterBands saturatingSvfCoreC (TwinSvfState& state, float input, float cutoffHz, float resonance, float drive,
@@ -153,10 +168,12 @@ FilterBands saturatingSvfCoreC (TwinSvfState& state, float input, float cutoffHz
     }
 
     const float rate = static_cast<float> (n * sampleRate);
+    const auto first = zeroDelaySvfCoefficients (shapeC, cutoffHz, resonance, rate);
+    const auto second = zeroDelaySvfCoefficients (shapeCSoft, 0.94f * cutoffHz, 0.98f * resonance, rate);
+    const float d = clampDrive (drive);
     return runOversampled (state.previousInput, input, n, coreCMeanWeight, [&] (float x) noexcept {
-        const auto s1 = saturatingSvfStageC (x, cutoffHz, resonance, drive, rate, state.stage1S1, state.stage1S2, 0);
-        const auto s2 = saturatingSvfStageC (s1.lowpass + 0.18f * s1.bandpass, 0.94f * cutoffHz, 0.98f * resonance,
-                                             drive, rate, state.stage2S1, state.stage2S2, 1);
+        const auto s1 = stageC (x, first, d, state.stage1S1, state.stage1S2);
+        const auto s2 = stageC (s1.lowpass + 0.18f * s1.bandpass, second, d, state.stage2S1, state.stage2S2);
         const float m = rationalSoftClipped ((0.54f * s2.bandpass + 0.52f * s1.bandpass) * 0.76f);
         return FilterBands { rationalSoftClipped ((1.08f * s2.lowpass + 0.1f * s1.lowpass) * 0.88f),
                              m,

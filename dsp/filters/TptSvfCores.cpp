@@ -15,14 +15,25 @@ namespace
 
     constexpr float peakMeanWeight = 0.32f;
     constexpr float proTptMeanWeight = 0.28f;
+
+    float clampDrive (float drive) noexcept { return std::clamp (drive, 0.0f, 1.0f); }
+
+    // Steps with ready-made coefficients, worked out once per sample by the oversampled cores.
+    FilterBands tptStep (float input, const ZeroDelaySvfCoefficients& c, float d, float& s1, float& s2) noexcept;
+    FilterBands proTptStep (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept;
 } // namespace
 
 FilterBands tptSvfStep (float input, float cutoffHz, float resonance, float drive, float rate, float& s1,
                         float& s2) noexcept
 {
-    const auto c = zeroDelaySvfCoefficients (tptShape, cutoffHz, resonance, rate);
+    return tptStep (input, zeroDelaySvfCoefficients (tptShape, cutoffHz, resonance, rate), clampDrive (drive), s1, s2);
+}
+
+namespace
+{
+FilterBands tptStep (float input, const ZeroDelaySvfCoefficients& c, float d, float& s1, float& s2) noexcept
+{
     const float r = c.resonance;
-    const float d = std::clamp (drive, 0.0f, 1.0f);
 
     // in = R(clip(((0.82 d + 1) x + 0.11 r s1) 0.9))
     const float in = rationalSoftClipped (((0.82f * d + 1.0f) * input + 0.11f * r * s1) * 0.9f);
@@ -33,6 +44,7 @@ FilterBands tptSvfStep (float input, float cutoffHz, float resonance, float driv
              softClip27Scaled ((0.3f * r + 1.0f) * v.bandpass, 0.1f * r + 0.88f),
              v.highpass };
 }
+} // namespace
 
 FilterBands tptSvfOversampled (TwinSvfState& state, float input, float cutoffHz, float resonance, float drive,
                                double sampleRate, int quality) noexcept
@@ -47,11 +59,13 @@ FilterBands tptSvfOversampled (TwinSvfState& state, float input, float cutoffHz,
     const int n = filterOversamplingFactor (resonance, drive, quality, OversamplingRule::peakSvf);
     const float rate = static_cast<float> (n * sampleRate);
     const float t = std::clamp (resonance, 0.0f, 1.0f);
-    const float u = std::clamp (drive, 0.0f, 1.0f);
+    const float u = clampDrive (drive);
+    const auto first = zeroDelaySvfCoefficients (tptShape, cutoffHz, resonance, rate);
+    const auto second = zeroDelaySvfCoefficients (tptShape, 1.28f * cutoffHz, 0.94f * resonance, rate);
 
     return runOversampled (state.previousInput, input, n, peakMeanWeight, [&] (float x) noexcept {
-        const auto a = tptSvfStep (x, cutoffHz, resonance, drive, rate, state.stage1S1, state.stage1S2);
-        const auto b = tptSvfStep (x, 1.28f * cutoffHz, 0.94f * resonance, drive, rate, state.stage2S1, state.stage2S2);
+        const auto a = tptStep (x, first, u, state.stage1S1, state.stage1S2);
+        const auto b = tptStep (x, second, u, state.stage2S1, state.stage2S2);
 
         // The band: both stages' bands with a little lowpass and dry input.
         const float w = clipToSoftRange (((0.52f * t + 0.98f) * a.bandpass + 0.34f * b.bandpass
@@ -71,9 +85,14 @@ FilterBands tptSvfOversampled (TwinSvfState& state, float input, float cutoffHz,
 FilterBands proTptSvfStep (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                            float rate) noexcept
 {
-    const auto c = zeroDelaySvfCoefficients (proTptShape, cutoffHz, resonance, rate);
+    return proTptStep (state, input, zeroDelaySvfCoefficients (proTptShape, cutoffHz, resonance, rate), clampDrive (drive));
+}
+
+namespace
+{
+FilterBands proTptStep (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept
+{
     const float r = c.resonance;
-    const float d = std::clamp (drive, 0.0f, 1.0f);
 
     // in = R(clip(((0.28 d + 1 + 0.018 r) x + 0.026 r s1) 0.98))
     const float in = rationalSoftClipped (((0.28f * d + 1.0f + 0.018f * r) * input + 0.026f * r * state.s1) * 0.98f);
@@ -89,15 +108,16 @@ FilterBands proTptSvfStep (SvfCoreState& state, float input, float cutoffHz, flo
              softClip27Scaled ((0.14f * r + 0.92f) * v.bandpass + 0.018f * r * v.lowpass, 0.97f) * n,
              softClip27Scaled (v.highpass - 0.02f * r * v.bandpass, 0.88f) * n };
 }
+} // namespace
 
 FilterBands proTptSvfOversampled (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                                   double sampleRate, int quality) noexcept
 {
     const int n = filterOversamplingFactor (resonance, drive, quality, OversamplingRule::proTpt);
-    const float rate = static_cast<float> (n * sampleRate);
-    return runOversampled (state.previousInput, input, n, proTptMeanWeight, [&] (float x) noexcept {
-        return proTptSvfStep (state, x, cutoffHz, resonance, drive, rate);
-    });
+    const auto c = zeroDelaySvfCoefficients (proTptShape, cutoffHz, resonance, static_cast<float> (n * sampleRate));
+    const float d = clampDrive (drive);
+    return runOversampled (state.previousInput, input, n, proTptMeanWeight,
+                           [&] (float x) noexcept { return proTptStep (state, x, c, d); });
 }
 
 FilterBands multiOutputSvfStep (SvfState& state, float input, float cutoffHz, float resonance,
