@@ -1,8 +1,8 @@
 #pragma once
 
-// Weights by which the MG Ladder models let some dry input through at low cutoffs, so a closed
-// ladder keeps a little body instead of going silent. Both rise from a floor b (per model) to 1
-// over a low cutoff range.
+// Weights of the dry input in the MG Ladder models' mix. They fall toward a per-model floor b as the
+// cutoff closes below about 1.3 kHz, so a closed ladder does not leak its input, and reach 1 above.
+// The longer the ladder, the lower the floor.
 namespace rsq::dsp
 {
 // smoothstep(clamp((v - lo) / max(hi - lo, 0.0001), 0, 1))

@@ -32,7 +32,7 @@ float shapeOf (voicing_table::ResonanceShape shape, float b) noexcept
     return 0.0f;
 }
 
-// c(b): a three-piece curve that rises fastest through the middle of the knob.
+// c(b): gently quadratic up to half the knob, straight to 0.8, then a steeper power to 0.94 at full.
 float piecewiseResonance (float b) noexcept
 {
     if (b < 0.5f)
