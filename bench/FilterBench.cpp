@@ -1,5 +1,5 @@
 // Cost of one voice filter per model code, quality, sample rate and resonance. Items are stereo
-// samples: the "ns_per_sample" counter is the time per stereo sample in nanoseconds.
+// samples: the "time_per_sample" counter is the time per stereo sample (printed as e.g. 450ns, 1.2us).
 
 #include "dsp/filters/VoiceFilter.h"
 
@@ -57,7 +57,7 @@ void voiceFilterModel (benchmark::State& state)
     }
     const auto samples = static_cast<double> (state.iterations() * blockLength);
     state.SetItemsProcessed (state.iterations() * blockLength);
-    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void allModels (benchmark::internal::Benchmark* b)
