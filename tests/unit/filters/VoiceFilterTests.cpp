@@ -1,3 +1,4 @@
+#include "dsp/filters/FilterStateBlocks.h"
 #include "dsp/filters/VoiceFilter.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +337,36 @@ TEST (VoiceFilter, StartingAModelBehavesAsFromSilence)
             ASSERT_EQ (a.left, c.left) << "sample " << i;
             ASSERT_EQ (a.right, c.right) << "sample " << i;
         }
+    }
+}
+
+TEST (VoiceFilter, SelectKernelClearsTheFamilysBlocks)
+{
+    using namespace StateBlock;
+    const StateBlockMask all[] { svf, proTpt, warm, ladder, diodeLadder, ota, diode, highpass, sallen, ms20, peak };
+    const StateBlockMask expected[] {
+        svf,                  // smooth notch
+        proTpt,               // Pro TPT
+        warm,                 // warm
+        ladder | diodeLadder, // MG ladder
+        ota,                  // OTA
+        diode | highpass,     // diode
+        sallen,               // Sallen-Key
+        ms20,                 // MS20
+        peak,                 // band and peak
+        svf,                  // multi-output
+    };
+    for (int32_t family = 0; family < FilterFamily::count; ++family)
+    {
+        VoiceFilter f;
+        fillAllState (f, 0.5f);
+        f.selectKernel (family);
+        for (StateBlockMask block : all)
+        {
+            const bool cleared = stateBlockMagnitude (f, block) == 0.0f;
+            EXPECT_EQ (cleared, (expected[family] & block) != 0) << "family " << family << " block " << block;
+        }
+        EXPECT_EQ (f.trebleTiltState[0], 0.5f); // selectKernel leaves the shared values alone
     }
 }
 
