@@ -328,3 +328,69 @@ TEST (ModelDispatch, GuardClearsOnlyTheFailingKernelGroupOfOneChannel)
 }
 } // namespace
 } // namespace rsq::dsp
+
+namespace rsq::dsp
+{
+namespace
+{
+// The voicing chain of each kernel group, written out in its order, against the dispatcher: A (full,
+// with both colour steps), B (no colour steps), C (the ladder: dry blend after the family blend, no
+// lowpass colour) and D (the MS20 models: dry blend for the lowpass only, then a clip).
+TEST (ModelDispatch, VoicingChainsRunTheirStagesInOrder)
+{
+    constexpr double fs = 48000.0;
+    enum class Chain { a, b, c, d };
+    struct Case { int model; Chain chain; };
+    const Case cases[] { { 4, Chain::a }, { 38, Chain::a }, { 43, Chain::a }, { 44, Chain::a }, { 9, Chain::a },
+                         { 12, Chain::b }, { 25, Chain::b }, { 15, Chain::b }, { 0, Chain::c }, { 3, Chain::c },
+                         { 18, Chain::d }, { 19, Chain::d } };
+    for (const auto& k : cases)
+        for (float cutoff : { 600.0f, 15000.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "model " << k.model << " at " << cutoff << " Hz");
+            FilterSettings s = settingsFor (k.model, cutoff, 0.55f, 0.4f, 2);
+            s.treble = 0.6f;
+            const auto info = filterModelInfo (k.model);
+            VoiceFilter filter;
+            filter.prepare (fs);
+            filter.noteOn (s);
+            VoiceFilter reference = filter;
+
+            for (int i = 0; i < 16; ++i)
+            {
+                const float in = 0.6f * std::sin (0.41f * static_cast<float> (i));
+                const float got = filter.processModelSample (0, in, s, cutoff, info.kernel);
+
+                const auto v = makeFilterVoicingContext (s, fs);
+                const auto t = kernelTuning (v, cutoff, -1.0f, fs);
+                const float exciter = selfOscillationExciter (reference.exciterPhase[0], reference.exciterLevel[0], info.kernel,
+                                                              k.model, t.cutoffHz, t.resonance, 0.4f, -1.0f, fs);
+                const float ke = k.chain == Chain::d ? 0.18f : (info.kernel == 5 || info.kernel == 9) ? 0.36f : 0.62f;
+                const float x = std::clamp (filterInputStage (in + ke * exciter, s), -2.2f, 2.2f);
+                KernelInput ki { k.model, info.kernel, info.order, 2, fs, in, x, t.resonance, 0.4f, t.cutoffHz, t.dryBlend, exciter };
+                const KernelMix m = runKernelMix (reference, 0, ki);
+                const FilterBands& o = m.outs;
+
+                float a = filterFamilyBlend (m.y, m.reference, o.lowpass, o.bandpass, o.highpass, v, t.cutoffHz);
+                if (k.chain == Chain::c)
+                    a = highCutoffDryBlend (a, t.dryBlend, 1.0f, 0.06f * 0.4f + 0.9f, 0.1f, in, x);
+                if (k.chain == Chain::d && info.kernel == 28)
+                    a = highCutoffDryBlend (a, t.dryBlend, 0.56f, 0.05f * 0.4f + 0.86f, 0.14f, in, x);
+                if (k.chain == Chain::a || k.chain == Chain::c)
+                    a = filterKernelColour (a, m.reference, t.cutoffHz, v);
+                if (k.chain == Chain::a)
+                    a = filterLowpassColour (a, t.cutoffHz, t.resonance, v, reference.lowpassColourState[0]);
+                if (k.chain == Chain::d)
+                    a = softClip27Scaled (a, info.kernel == 28 ? 0.88f : 0.8f);
+                a *= filterKernelLevel (info.kernel, t.cutoffHz, t.resonance, 0.4f, fs) * filterOutputGain (v);
+                a = filterFamilyPostStage (a, m.reference, o.lowpass, o.bandpass, o.highpass, v);
+                const bool warmTpt = info.kernel >= 37;
+                a = filterTrebleTilt (a, warmTpt ? 0.72f * s.treble : s.treble, reference.trebleTiltState[0]);
+                const float limit = warmTpt ? 1.1f : 1.12f;
+                const float expected = std::clamp (filterFinalStage (a, v), -limit, limit);
+                ASSERT_NEAR (got, expected, 1e-6f) << "sample " << i;
+            }
+        }
+}
+} // namespace
+} // namespace rsq::dsp
