@@ -1,0 +1,67 @@
+// What one instance of the processor costs before it plays a note: the time its constructor takes
+// (parameter layout, preset stores, engine, Init patch), the resident memory of the process once it
+// exists, and the sizes of the records that make up nearly all of it. Everything the audio thread
+// will ever use is allocated here, so these figures are the instance's whole audio memory.
+// Counters: construct_ms (mean of the runs), first_construct_ms (the first run, with the process
+// still cold), rss_MB (resident after the first construction, the instance alive), rss_growth_MB
+// (resident growth over that construction), and the sizes in bytes.
+
+#include "dsp/engine/SynthEngine.h"
+#include "processor/RuvonaSovelQelAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+double residentMegabytes()
+{
+    long totalPages = 0, residentPages = 0;
+    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld %ld", &totalPages, &residentPages) != 2)
+            residentPages = 0;
+        std::fclose (statm);
+    }
+    return static_cast<double> (residentPages) * static_cast<double> (sysconf (_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void processorConstruction (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    double totalSeconds = 0.0, firstSeconds = 0.0, residentAfter = 0.0, growth = 0.0;
+    long runs = 0;
+    for (auto _ : state)
+    {
+        const double residentBefore = residentMegabytes();
+        const auto start = std::chrono::steady_clock::now();
+        auto processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime (seconds);
+        benchmark::DoNotOptimize (processor.get());
+        if (runs == 0)
+        {
+            firstSeconds = seconds;
+            residentAfter = residentMegabytes();
+            growth = residentAfter - residentBefore;
+        }
+        totalSeconds += seconds;
+        ++runs;
+    }
+    state.counters["construct_ms"] = runs > 0 ? 1000.0 * totalSeconds / static_cast<double> (runs) : 0.0;
+    state.counters["first_construct_ms"] = 1000.0 * firstSeconds;
+    state.counters["rss_MB"] = residentAfter;
+    state.counters["rss_growth_MB"] = growth;
+    state.counters["processor_B"] = static_cast<double> (sizeof (RuvonaSovelQelAudioProcessor));
+    state.counters["engine_B"] = static_cast<double> (sizeof (rsq::dsp::SynthEngine));
+    state.counters["voice_B"] = static_cast<double> (sizeof (rsq::dsp::SynthVoice));
+    state.counters["filter_B"] = static_cast<double> (sizeof (rsq::dsp::VoiceFilter));
+    state.counters["slot_B"] = static_cast<double> (sizeof (rsq::dsp::FxSlot));
+}
+} // namespace
+
+BENCHMARK (processorConstruction)->Name ("memory/processor")->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);

@@ -1,0 +1,199 @@
+// The engine's render cost in the situations users hit, as a share of real time on one core: the
+// Init patch with 1 and 16 held notes, the heavy patch with 16 held notes and with a new 8-note
+// chord every 100 ms, each at Eco, Normal and Rich, 44.1, 48 and 96 kHz, blocks of 64 and 512.
+//
+// Each block runs the engine's block function (quality limits, the split at every MIDI event, the
+// voices, the rack and the output stage) on the snapshot the processor fills for the patch. The
+// processor's adaptive step is left out on purpose: it lowers exactly the scenarios measured here,
+// and the point is what each quality costs. "realtime%" is CPU time over the audio time rendered
+// (100 = one core fully busy); "sounding" is the voice count after the last block.
+//
+// The engine's polyphony limit lets at most 12 voices of two heavy filters in series sound (8 at
+// 96 kHz), so "heavy-16" plays 16 note-ons but fewer voices; "heavy-16-direct" starts 16 voices on
+// the voices themselves to show what all 16 would cost.
+
+#include "bench/HeavyPatch.h"
+#include "dsp/engine/SynthEngine.h"
+#include "processor/RuvonaSovelQelAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <ctime>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace
+{
+using rsq::dsp::ParameterSnapshot;
+using rsq::dsp::SynthEngine;
+
+struct PatchSnapshots
+{
+    ParameterSnapshot init;
+    ParameterSnapshot heavy;
+};
+
+const PatchSnapshots& patchSnapshots()
+{
+    static const PatchSnapshots snapshots = [] {
+        juce::ScopedJuceInitialiser_GUI juce;
+        auto processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
+        PatchSnapshots s;
+        s.init = processor->parameterCache.fillSnapshot();
+        if (rsq::bench::applyPlainValues (*processor, rsq::bench::heavyPatchValues) != 0)
+            std::abort(); // a renamed parameter would silently lighten the heavy patch
+        s.heavy = processor->parameterCache.fillSnapshot();
+        return s;
+    }();
+    return snapshots;
+}
+
+enum class NoteStart
+{
+    midi,        // note-ons at distinct positions of the first block, through the allocation rules
+    direct,      // started on the voices themselves, past the polyphony limit
+    chordEvery100Ms,
+};
+
+struct Scenario
+{
+    const char* name;
+    bool heavy;
+    int voices;
+    NoteStart start;
+};
+
+// clang-format off
+constexpr Scenario scenarios[] = {
+    // name               heavy  voices start
+    { "init-1",           false, 1,     NoteStart::midi },
+    { "init-16",          false, 16,    NoteStart::midi },
+    { "heavy-16",         true,  16,    NoteStart::midi },
+    { "heavy-16-direct",  true,  16,    NoteStart::direct },
+    { "heavy-chords",     true,  8,     NoteStart::chordEvery100Ms },
+};
+// clang-format on
+
+constexpr const char* qualityNames[] = { "Eco", "Normal", "Rich" };
+constexpr double sampleRates[] = { 44100.0, 48000.0, 96000.0 };
+constexpr int blockSizes[] = { 64, 512 };
+
+// CPU time of this thread: time the scheduler gave to other work on a busy machine is not counted.
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+}
+
+int heldKey (int v) { return 36 + 3 * v; }
+
+// Chord voicings that move around so every chord starts fresh voices and steals old ones.
+constexpr std::array<std::array<int, 8>, 4> chordKeys { {
+    { 48, 52, 55, 59, 62, 64, 67, 71 },
+    { 45, 48, 52, 55, 57, 60, 64, 67 },
+    { 41, 45, 48, 52, 53, 57, 60, 64 },
+    { 43, 47, 50, 53, 55, 59, 62, 65 },
+} };
+
+// The MIDI of every block of one whole cycle of the chord pattern: at each 100 ms mark the previous
+// chord's note-offs, then the next chord's 8 note-ons on the same sample.
+std::vector<juce::MidiBuffer> chordBlocks (double sampleRate, int blockSize)
+{
+    const long interval = static_cast<long> (sampleRate * 0.1 + 0.5);
+    const long cycle = std::lcm (interval * static_cast<long> (chordKeys.size()), static_cast<long> (blockSize));
+    std::vector<juce::MidiBuffer> blocks (static_cast<size_t> (cycle / blockSize));
+    for (long chord = 0; chord * interval < cycle; ++chord)
+    {
+        const long at = chord * interval;
+        auto& midi = blocks[static_cast<size_t> (at / blockSize)];
+        const int position = static_cast<int> (at % blockSize);
+        const auto voicings = static_cast<long> (chordKeys.size());
+        const auto& previous = chordKeys[static_cast<size_t> ((chord + voicings - 1) % voicings)];
+        const auto& next = chordKeys[static_cast<size_t> (chord % voicings)];
+        for (int key : previous)
+            midi.addEvent (juce::MidiMessage::noteOff (1, key), position);
+        for (size_t k = 0; k < next.size(); ++k)
+            midi.addEvent (juce::MidiMessage::noteOn (1, next[k], static_cast<juce::uint8> (90 + 4 * k)), position);
+    }
+    return blocks;
+}
+
+void startNotes (SynthEngine& engine, const Scenario& scenario, const ParameterSnapshot& snapshot, int blockSize)
+{
+    if (scenario.start == NoteStart::direct)
+    {
+        auto start = snapshot;
+        start.limitForCpuQuality();
+        start.blockSize = blockSize;
+        for (int v = 0; v < scenario.voices; ++v)
+        {
+            start.activeVoices = start.chordVoiceEstimate = v + 1;
+            auto& voice = engine.voices[static_cast<size_t> (v)];
+            voice.startNote (heldKey (v), 0.8f, start, 0x4d595df4u + 977u * static_cast<unsigned> (v), false, heldKey (v));
+            voice.startSerial = engine.nextVoiceSerial++;
+        }
+    }
+    else if (scenario.start == NoteStart::midi)
+    {
+        juce::MidiBuffer midi;
+        for (int v = 0; v < scenario.voices; ++v)
+            midi.addEvent (juce::MidiMessage::noteOn (1, heldKey (v), 0.8f), v % blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        engine.processBlock (buffer, midi, snapshot);
+    }
+}
+
+void runScenario (benchmark::State& state, const Scenario& scenario, int quality, double sampleRate, int blockSize)
+{
+    // One engine for every scenario: it is large, and prepare() resets it completely.
+    static const auto engine = std::make_unique<SynthEngine>();
+    const auto& patches = patchSnapshots();
+    auto snapshot = scenario.heavy ? patches.heavy : patches.init;
+    snapshot.cpuQuality = quality;
+
+    engine->prepare (sampleRate, blockSize);
+    startNotes (*engine, scenario, snapshot, blockSize);
+
+    const auto events = scenario.start == NoteStart::chordEvery100Ms ? chordBlocks (sampleRate, blockSize)
+                                                                      : std::vector<juce::MidiBuffer> (1);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    // Past the notes' young phase and the attack, as a held chord would be when the user listens.
+    size_t block = 0;
+    for (int n = 0; n < static_cast<int> (0.25 * sampleRate); n += blockSize)
+        engine->processBlock (buffer, events[block++ % events.size()], snapshot);
+
+    const double cpuStart = threadCpuSeconds();
+    for (auto _ : state)
+    {
+        engine->processBlock (buffer, events[block++ % events.size()], snapshot);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
+    }
+    const double cpuSeconds = threadCpuSeconds() - cpuStart;
+
+    const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
+    state.counters["realtime%"] = audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0;
+    state.counters["sounding"] = engine->countActiveVoices();
+}
+
+const bool registered = [] {
+    for (const auto& scenario : scenarios)
+        for (int quality = 0; quality < 3; ++quality)
+            for (double rate : sampleRates)
+                for (int block : blockSizes)
+                {
+                    const auto name = std::string ("scenario/") + scenario.name + "/" + qualityNames[quality] + "/"
+                                      + std::to_string (static_cast<int> (rate)) + "Hz/block:" + std::to_string (block);
+                    benchmark::RegisterBenchmark (name.c_str(),
+                                                  [&scenario, quality, rate, block] (benchmark::State& state)
+                                                  { runScenario (state, scenario, quality, rate, block); })
+                        ->Unit (benchmark::kMicrosecond)
+                        ->MinTime (0.2);
+                }
+    return true;
+}();
+} // namespace
