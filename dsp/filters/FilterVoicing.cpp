@@ -172,7 +172,8 @@ float filterInputStage (float input, const FilterSettings& working, const Filter
     const bool ms20 = isMs20Kernel (info.kernel);
     const float e = v.resonanceCurveWeight * (ms20 ? 0.22f * working.resonance : resonanceCurveValue);
 
-    // Low drive is lifted so a clean setting is not quieter than a slightly driven one.
+    // q fades in the clean-drive voicing: the input is scaled by (1 - q u) before the saturator and
+    // by (1 + q t) after it, so a clean setting works the saturator less at nearly the same level.
     const float q = 1.0f - smoothstepUnit ((b - 0.06f) / 0.28f);
 
     const bool warmGroup = (model >= 4 && model <= 7) || info.family == FilterFamily::proTpt
