@@ -1,37 +1,21 @@
 // Counts heap allocations while a voice filter runs every model at every quality: note-on, model
 // and quality changes, silence, non-finite input, reset and prepare. Runs as its own program because
-// it replaces the global allocation functions.
+// it links the counting allocator.
 
 #include "dsp/filters/VoiceFilter.h"
 
-#include <atomic>
+#include "CountingAllocator.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <new>
-
-namespace
-{
-std::atomic<long> allocationCount { 0 };
-}
-
-void* operator new (std::size_t size)
-{
-    allocationCount.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 int main()
 {
     auto filter = std::make_unique<rsq::dsp::VoiceFilter>();
-    const long before = allocationCount.load();
+    const long before = rsq::test::allocationCount();
 
     float sum = 0.0f;
     for (double rate : { 44100.0, 96000.0 })
@@ -60,7 +44,7 @@ int main()
         filter->reset();
     }
 
-    const long allocations = allocationCount.load() - before;
+    const long allocations = rsq::test::allocationCount() - before;
     std::printf ("allocations while filtering: %ld (checksum %g)\n", allocations, static_cast<double> (sum));
     return allocations == 0 && std::isfinite (sum) ? 0 : 1;
 }

@@ -1,35 +1,19 @@
 // Counts heap allocations while oscillators render every wave, unison count and shaping mode,
-// after prepare. Runs as its own program because it replaces the global allocation functions.
+// after prepare. Runs as its own program because it links the counting allocator.
 
 #include "dsp/osc/VoiceOscillator.h"
 
-#include <atomic>
+#include "CountingAllocator.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<long> allocationCount { 0 };
-}
-
-void* operator new (std::size_t size)
-{
-    allocationCount.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 int main()
 {
     rsq::dsp::VoiceOscillator oscillator;
     oscillator.prepare (48000.0); // builds the tables: allowed here, before rendering
 
-    const long before = allocationCount.load();
+    const long before = rsq::test::allocationCount();
     rsq::dsp::StereoSample out;
     float sum = 0.0f;
     for (int wave = 0; wave < 18; ++wave)
@@ -50,7 +34,7 @@ int main()
                     sum += out.left + out.right;
                 }
             }
-    const long allocations = allocationCount.load() - before;
+    const long allocations = rsq::test::allocationCount() - before;
     std::printf ("allocations while rendering: %ld (checksum %g)\n", allocations, static_cast<double> (sum));
     return allocations == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
