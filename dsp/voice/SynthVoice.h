@@ -7,6 +7,7 @@
 #include "dsp/mod/ModulationOffsets.h"
 #include "dsp/osc/VoiceOscillator.h"
 #include "dsp/mod/VoiceModulationSources.h"
+#include "dsp/voice/VoiceMath.h"
 #include "dsp/voice/VoiceModulators.h"
 
 #include <cstdint>
@@ -144,17 +145,4 @@ private:
                          const MidiControllerState& controllers) noexcept;
 };
 
-// 440 x 2^((n - 69) / 12)
-float noteToFrequency (float note) noexcept;
-// x' (27 + x'^2) / (27 + 9 x'^2), x' = x clamped to +-3.2
-float voiceSaturate (float x) noexcept;
-// Equal-power pan: sqrt((1 -+ p) / 2).
-float panGainLeft (float pan) noexcept;
-float panGainRight (float pan) noexcept;
-// 2^(cents / 1200)
-float centsToRatio (float cents) noexcept;
-// Unit value 0..1 of the seed hash of x.
-float voiceRandomFromSeed (std::uint32_t x) noexcept;
-// Samples between recomputes of a voice's slow values (drift, pitch ratios, sequences).
-int modulationUpdateInterval (int cpuQuality, bool relieved) noexcept;
 } // namespace rsq::dsp

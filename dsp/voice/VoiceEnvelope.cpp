@@ -139,12 +139,4 @@ void VoiceEnvelope::tick (const EnvelopeSettings& settings) noexcept
             break;
     }
 }
-
-float VoiceEnvelope::output (const EnvelopeSettings& settings) const noexcept
-{
-    const float out = settings.level * value * velocityGain;
-    if (! std::isfinite (out))
-        return 0.0f;
-    return std::clamp (out, 0.0f, 1.0f);
-}
 } // namespace rsq::dsp

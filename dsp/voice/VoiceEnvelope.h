@@ -1,10 +1,13 @@
 #pragma once
 
+#include "processor/ParameterSnapshot.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace rsq::dsp
 {
-struct EnvelopeSettings;
 
 enum class EnvelopeStage : std::int32_t
 {
@@ -40,6 +43,10 @@ struct VoiceEnvelope
     void tick (const EnvelopeSettings& settings) noexcept;
 
     // level x value x velocity gain, clamped to 0..1; 0 when not finite.
-    float output (const EnvelopeSettings& settings) const noexcept;
+    float output (const EnvelopeSettings& settings) const noexcept
+    {
+        const float out = settings.level * value * velocityGain;
+        return std::isfinite (out) ? std::clamp (out, 0.0f, 1.0f) : 0.0f;
+    }
 };
 } // namespace rsq::dsp

@@ -1,38 +1,46 @@
-#include "dsp/voice/SynthVoice.h"
+#pragma once
+
+// Small conversions of the voice, inline because they run for every sample of every voice.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace rsq::dsp
 {
-float noteToFrequency (float note) noexcept
+// 440 x 2^((n - 69) / 12)
+inline float noteToFrequency (float note) noexcept
 {
     return 440.0f * std::exp2 ((note - 69.0f) / 12.0f);
 }
 
-float voiceSaturate (float x) noexcept
+// x' (27 + x'^2) / (27 + 9 x'^2), x' = x clamped to +-3.2
+inline float voiceSaturate (float x) noexcept
 {
     const float c = std::clamp (x, -3.2f, 3.2f);
     const float c2 = c * c;
     return c * (27.0f + c2) / (27.0f + 9.0f * c2);
 }
 
-float panGainLeft (float pan) noexcept
+// Equal-power pan: sqrt((1 -+ p) / 2).
+inline float panGainLeft (float pan) noexcept
 {
     return std::sqrt ((1.0f - pan) * 0.5f);
 }
 
-float panGainRight (float pan) noexcept
+inline float panGainRight (float pan) noexcept
 {
     return std::sqrt ((1.0f + pan) * 0.5f);
 }
 
-float centsToRatio (float cents) noexcept
+// 2^(cents / 1200)
+inline float centsToRatio (float cents) noexcept
 {
     return std::exp2 (cents / 1200.0f);
 }
 
-float voiceRandomFromSeed (std::uint32_t x) noexcept
+// Unit value 0..1 of the seed hash of x.
+inline float voiceRandomFromSeed (std::uint32_t x) noexcept
 {
     x ^= x >> 16;
     x *= 0x7FEB352Du;
@@ -42,7 +50,8 @@ float voiceRandomFromSeed (std::uint32_t x) noexcept
     return static_cast<float> (x >> 8) / 16777215.0f;
 }
 
-int modulationUpdateInterval (int cpuQuality, bool relieved) noexcept
+// Samples between recomputes of a voice's slow values (drift, pitch ratios, sequences).
+inline int modulationUpdateInterval (int cpuQuality, bool relieved) noexcept
 {
     // clang-format off
     constexpr int intervals[3][2] = {
