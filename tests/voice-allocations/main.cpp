@@ -1,32 +1,16 @@
 // Counts heap allocations while a prepared voice starts, steals, glides, renders on both paths
 // (with and without modulation and voice modifiers), releases and resets. Runs as its own program
-// because it replaces the global allocation functions.
+// because it links the counting allocator.
 
 #include "dsp/engine/MidiControllerState.h"
 #include "dsp/voice/SynthVoice.h"
 #include "processor/ParameterSnapshot.h"
 
-#include <atomic>
+#include "CountingAllocator.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace
-{
-std::atomic<long> allocationCount { 0 };
-}
-
-void* operator new (std::size_t size)
-{
-    allocationCount.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 int main()
 {
@@ -60,7 +44,7 @@ int main()
     modulated.chordNoteCount = 4;
     modulated.protectedNote = 10;
 
-    const long before = allocationCount.load();
+    const long before = rsq::test::allocationCount();
     rsq::dsp::MidiControllerState controllers;
     float sum = 0.0f;
     for (const auto* snapshot : { &plain, &modulated })
@@ -79,7 +63,7 @@ int main()
         sum += out[0].left;
         voice->reset();
     }
-    const long allocations = allocationCount.load() - before;
+    const long allocations = rsq::test::allocationCount() - before;
     std::printf ("allocations while playing: %ld (checksum %g)\n", allocations, static_cast<double> (sum));
     return allocations == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
