@@ -387,3 +387,34 @@ TEST (VoiceRender, SelfOscillatingFilterRingsWithoutInput)
     const auto quiet = renderBlocks (*voice, patch, 2000, 512);
     EXPECT_EQ (quiet.back().left, 0.0f);
 }
+
+TEST (VoiceRender, AnalogDriftStaysWithinItsRangeAndStepsEveryInterval)
+{
+    auto patch = singleOscillatorPatch();
+    patch.oscillators[0].drift = 1.0f;
+    patch.cpuQuality = 2; // Rich: recompute every 4 samples, no note-start relief
+    auto voice = preparedVoice (8000.0);
+    voice->startNote (60, 1.0f, patch, 21, false, -1);
+
+    const float bound = 63.8f * (1.86f - 0.34f) + 1e-3f; // about 97 cents at full drift
+    float lowest = 1e9f, highest = -1e9f;
+    int ratioChanges = 0;
+    float lastRatio = voice->oscPitchRatio[0];
+    const int samples = 8000 * 30;
+    for (int k = 0; k < samples; ++k)
+    {
+        voice->tick (patch, {});
+        lowest = std::min (lowest, voice->driftCents[0]);
+        highest = std::max (highest, voice->driftCents[0]);
+        if (voice->oscPitchRatio[0] != lastRatio)
+        {
+            ++ratioChanges;
+            lastRatio = voice->oscPitchRatio[0];
+        }
+    }
+    EXPECT_GE (lowest, -bound);
+    EXPECT_LE (highest, bound);
+    EXPECT_GT (highest - lowest, 20.0f); // it does wander
+    EXPECT_LE (ratioChanges, samples / 4 + 1);
+    EXPECT_GT (ratioChanges, samples / 8);
+}
