@@ -86,20 +86,29 @@ KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveC
 const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const FilterSettings& working,
                                               float effectiveCutoffHz, double fs) noexcept
 {
-    if (cache.valid && cache.type == working.type && cache.resonance == working.resonance && cache.drive == working.drive
-        && cache.treble == working.treble && cache.cutoffHz == effectiveCutoffHz && cache.sampleRate == fs)
+    if (! (cache.valid && cache.type == working.type && cache.resonance == working.resonance
+           && cache.drive == working.drive && cache.treble == working.treble && cache.sampleRate == fs))
+    {
+        if (! (cache.valid && cache.sampleRate == fs))
+            cache.exciterGateStep = exciterGateStep (fs);
+        cache.valid = true;
+        cache.type = working.type;
+        cache.resonance = working.resonance;
+        cache.drive = working.drive;
+        cache.treble = working.treble;
+        cache.sampleRate = fs;
+        cache.voicing = makeFilterVoicingContext (working, fs);
+        cache.tuningValid = false;
+    }
+    if (cache.tuningValid && cache.cutoffHz == effectiveCutoffHz)
         return cache;
 
-    cache.valid = true;
-    cache.type = working.type;
-    cache.resonance = working.resonance;
-    cache.drive = working.drive;
-    cache.treble = working.treble;
+    cache.tuningValid = true;
     cache.cutoffHz = effectiveCutoffHz;
-    cache.sampleRate = fs;
-    cache.voicing = makeFilterVoicingContext (working, fs);
     cache.tuning[0] = kernelTuning (cache.voicing, effectiveCutoffHz, -1.0f, fs);
-    cache.tuning[1] = kernelTuning (cache.voicing, effectiveCutoffHz, 1.0f, fs);
+    // Without a seed the two channels' tunings are the same numbers: the ± seed terms add a zero.
+    cache.tuning[1] = cache.tuning[0].seed == 0.0f ? cache.tuning[0]
+                                                   : kernelTuning (cache.voicing, effectiveCutoffHz, 1.0f, fs);
     return cache;
 }
 
@@ -119,7 +128,8 @@ float VoiceFilter::processModelSample (int channel, float input, const FilterSet
     const float w = tuning.resonance;
     const float fc = tuning.cutoffHz;
     const float dryBlend = tuning.dryBlend;
-    const float exciter = selfOscillationExciter (exciterPhase[ch], exciterLevel[ch], kernel, model, fc, w, dr, sign, fs);
+    const float exciter = selfOscillationExciter (exciterPhase[ch], exciterLevel[ch], kernel, model, fc, w, dr, sign, fs,
+                                                  context.exciterGateStep);
     const FilterModelInfo info { kernel, voicing.family, 0, voicing.order, true };
     const float x = std::clamp (filterInputStage (input + exciterInputWeight (kernel) * exciter, working, info, voicing.voicing,
                                                   voicing.resonanceCurveValue),

@@ -21,7 +21,8 @@ KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveC
 
 // What both channels of one sample share: worked out on the left channel's call and reused on the
 // right's, since they see the same working settings and cutoff. Keyed by everything it derives from,
-// so a stale entry is simply recomputed.
+// so a stale entry is simply recomputed. The voicing depends on the settings alone and the tuning on
+// the cutoff as well, so a gliding cutoff recomputes only the tuning.
 struct ModelSampleContext
 {
     bool valid = false;
@@ -29,10 +30,12 @@ struct ModelSampleContext
     float resonance = 0.0f;
     float drive = 0.0f;
     float treble = 0.0f;
-    float cutoffHz = 0.0f;
     double sampleRate = 0.0;
     FilterVoicingContext voicing;
-    KernelTuning tuning[2]; // left, right
+    float exciterGateStep = 0.0f; // exciterGateStep(sampleRate)
+    bool tuningValid = false;
+    float cutoffHz = 0.0f;        // the cutoff the tuning was worked out for
+    KernelTuning tuning[2];       // left, right
 };
 
 // The context for these inputs, from the cache when it still holds them.

@@ -69,8 +69,21 @@ float selfOscillationSeed (int32_t kernel, int model, float resonance, float dri
     return s * row->seedScale;
 }
 
+float exciterGateStep (double sampleRate) noexcept
+{
+    const double fs = std::max (sampleRate, 1000.0);
+    return static_cast<float> (1.0 - std::exp (-1.0 / (gateSeconds * fs)));
+}
+
 float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int model, float cutoffHz,
                               float resonance, float drive, float side, double sampleRate) noexcept
+{
+    return selfOscillationExciter (phase, gate, kernel, model, cutoffHz, resonance, drive, side, sampleRate,
+                                   exciterGateStep (sampleRate));
+}
+
+float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int model, float cutoffHz,
+                              float resonance, float drive, float side, double sampleRate, float gateStep) noexcept
 {
     const auto* row = findRow (kernel, model);
     float target = 0.0f;
@@ -85,7 +98,7 @@ float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int mod
     }
 
     const double fs = std::max (sampleRate, 1000.0);
-    gate += static_cast<float> (1.0 - std::exp (-1.0 / (gateSeconds * fs))) * (target - gate);
+    gate += gateStep * (target - gate);
     if (! (gate >= 0.0f)) // also catches a non-finite gate
     {
         gate = 0.0f;

@@ -16,4 +16,12 @@ float selfOscillationSeed (int32_t kernel, int model, float resonance, float dri
 // state; side is -1 for the left channel and +1 for the right. Returns 0 while the gate is closed.
 float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int model, float cutoffHz,
                               float resonance, float drive, float side, double sampleRate) noexcept;
+
+// The gate's per-sample smoothing step at a rate: it needs an exp, so a caller running sample after
+// sample at one rate works it out once and hands it to the form below.
+float exciterGateStep (double sampleRate) noexcept;
+
+// The same with the gate's smoothing step ready-made (exciterGateStep of this sampleRate).
+float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int model, float cutoffHz,
+                              float resonance, float drive, float side, double sampleRate, float gateStep) noexcept;
 } // namespace rsq::dsp
