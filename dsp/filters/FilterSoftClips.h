@@ -28,14 +28,34 @@ inline float driveSoftClipEven (float v, float drive, float c) noexcept
     return rationalSoftClipped (w);
 }
 
-// Drive with a DC-like offset c that biases the curve, removed again after the clip.
-inline float driveSoftClipOffset (float v, float drive, float c) noexcept
+// driveSoftClipOffset's factors for one drive and offset, for a caller that clips many values with
+// the same two (the products come out bit for bit as the inline form computes them).
+struct OffsetClipShape
+{
+    float preGain = 1.0f;  // 1 + 1.15 d
+    float offset = 0.0f;   // (0.018 + 0.035 d) c
+    float curve = 0.0f;    // 0.022 c
+    float postGain = 1.0f; // 0.88 + 0.2 d
+    float removal = 0.0f;  // 0.018 c
+};
+
+inline OffsetClipShape offsetClipShape (float drive, float c) noexcept
 {
     const float d = std::clamp (drive, 0.0f, 1.0f);
-    const float u = (1.0f + 1.15f * d) * v;
-    // w = (u + (0.018 + 0.035 d) c + 0.022 c u²) (0.88 + 0.2 d)
-    const float w = (u + (0.018f + 0.035f * d) * c + 0.022f * c * u * u) * (0.88f + 0.2f * d);
-    return rationalSoftClipped (w) - 0.018f * c;
+    return { 1.0f + 1.15f * d, (0.018f + 0.035f * d) * c, 0.022f * c, 0.88f + 0.2f * d, 0.018f * c };
+}
+
+inline float driveSoftClipOffset (float v, const OffsetClipShape& k) noexcept
+{
+    const float u = k.preGain * v;
+    return rationalSoftClipped ((u + k.offset + k.curve * u * u) * k.postGain) - k.removal;
+}
+
+// Drive with a DC-like offset c that biases the curve, removed again after the clip.
+// w = (u + (0.018 + 0.035 d) c + 0.022 c u²) (0.88 + 0.2 d), u = (1 + 1.15 d) v
+inline float driveSoftClipOffset (float v, float drive, float c) noexcept
+{
+    return driveSoftClipOffset (v, offsetClipShape (drive, c));
 }
 
 // A pre-gain that grows quadratically with b, for inputs that feed a resonant loop.
@@ -47,13 +67,16 @@ inline float softClipResonant (float v, float b, float c) noexcept
     return rationalSoftClipped (w) * (0.96f + 0.05f * b);
 }
 
-// Positive half compressed harder than the negative half, like a single-ended transistor stage.
-inline float asymmetricSoftClip (float v, float b) noexcept
+// asymmetricSoftClip with its pre-gain 1 + 0.85 b ready-made.
+inline float asymmetricSoftClipGained (float v, float preGain) noexcept
 {
-    const float c = std::clamp ((1.0f + 0.85f * b) * v, -2.8f, 2.8f);
+    const float c = std::clamp (preGain * v, -2.8f, 2.8f);
     const float a = c >= 0.0f ? c / (1.0f + 0.42f * c) : c / (1.0f - 0.18f * c);
     return rationalSoftClipped (0.94f * (a + 0.018f * c * c));
 }
+
+// Positive half compressed harder than the negative half, like a single-ended transistor stage.
+inline float asymmetricSoftClip (float v, float b) noexcept { return asymmetricSoftClipGained (v, 1.0f + 0.85f * b); }
 
 // c / (1 + 0.26 |c|): the soft knee of a diode pair; never exceeds 3.2 / 1.832 ~ 1.747.
 inline float diodeSoftClip (float v, float b) noexcept

@@ -5,6 +5,7 @@
 #include "dsp/filters/SoftLimits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -56,8 +57,6 @@ namespace
         return c / (1.0f + 0.26f * std::abs (c));
     }
 
-    float kneeDrive (float v) noexcept { return 1.0f + 0.34f * std::clamp (v, 0.0f, 1.0f); }
-
     bool stagesFinite (const LadderState& s) noexcept
     {
         return std::isfinite (s.stage[0]) && std::isfinite (s.stage[1]) && std::isfinite (s.stage[2])
@@ -70,37 +69,117 @@ void clearKernelState (LadderState& state) noexcept
     state = {};
 }
 
-float ladderStep (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive,
-                  int voicingFlag, int stageCount) noexcept
+namespace
 {
-    const bool diode = voicingFlag != 0;
+// Everything of a ladder step that does not depend on the input or the stages: the same for every
+// sub-step of a sample, so the cascade works it out once per sample. Each factor is the same
+// expression, with the same rounding, as the step would otherwise evaluate in line.
+struct LadderCoefficients
+{
+    float a = 0.0f;              // one-pole coefficient
+    float f = 0.0f;              // clamped resonance
+    float drv = 0.0f;            // clamped drive
+    float feedbackGain = 0.0f;   // quality 1..2: feedbackSlope a + 0.14; quality 0: 0.24 a + 0.1
+    float feedback = 0.0f;       // k
+    float feedbackMix = 0.0f;    // clamp((0.14 b + 0.34) f, 0, 0.62)
+    float inputClipGain = 1.0f;  // diode input clip pre-gain; quality 0: the input knee drive
+    OffsetClipShape inputClip;   // MG input clip
+    float stageSelf[4] {};       // per stage: weight of the stage's own value in its input
+    float stageClipGain = 1.0f;  // diode stage clip pre-gain
+    OffsetClipShape stageClip[4];// MG stage clips; quality 0: stageKnee holds the knee drives
+    float stageKnee[4] {};
+    float leak = 0.0f;           // 0.016 f drv
+    float detail = 0.0f;         // weight of the detail term
+    float dry = 0.0f;            // (1 - b) × dry weight
+    float opening = 1.0f;        // dry opening over the cutoff (MG only)
+    float singleFeedback = 0.0f; // 0.2 f + 0.34
+    OffsetClipShape singleClip;
+    float mainWeight = 0.0f;     // weight of the last stage
+    float spreadWeight = 0.0f;   // weight of the stage-to-stage difference
+    float firstWeight = 0.0f;    // MG: weight of (first - last)
+    float loss = 1.0f;           // divisor of the sum
+    float pullDrive = 1.0f;      // quality 0: knee drive of the feedback pick-up
+    float outputGain = 1.0f;     // quality 0: output gain
+    float outputKnee = 1.0f;     // quality 0: output knee drive
+};
+
+float kneeDrive (float v) noexcept { return 1.0f + 0.34f * std::clamp (v, 0.0f, 1.0f); }
+
+// ladderStep's coefficients.
+template <bool diode, int n>
+LadderCoefficients stepCoefficients (float a, float cutoffHz, float resonance, float drive) noexcept
+{
     const auto& v = ladderVoicings[diode ? 1 : 0];
-    const int n = clampStages (stageCount);
-    const auto last = static_cast<std::size_t> (n - 1);
-    const auto beforeLast = static_cast<std::size_t> (std::max (n - 2, 0));
-    const float b = static_cast<float> (n) / 4.0f;
-    const float f = std::clamp (resonance, 0.0f, v.resonanceMax);
-    const float drv = std::clamp (drive, 0.0f, 1.0f);
+    constexpr float b = static_cast<float> (n) / 4.0f;
+    LadderCoefficients k;
+    k.a = a;
+    k.f = std::clamp (resonance, 0.0f, v.resonanceMax);
+    k.drv = std::clamp (drive, 0.0f, 1.0f);
+    const float f = k.f, drv = k.drv;
+    k.feedbackGain = v.feedbackSlope * a + 0.14f;
+    k.feedback = v.feedbackPerStage * b + v.feedbackBase;
+    k.feedbackMix = std::clamp ((0.14f * b + 0.34f) * f, 0.0f, 0.62f);
+    if constexpr (diode)
+    {
+        k.inputClipGain = 1.0f + 0.85f * (0.1f * f + 1.08f * drv);
+        k.stageClipGain = 1.0f + 0.85f * (0.96f * drv + 0.05f * f);
+    }
+    else
+    {
+        k.inputClip = offsetClipShape (1.04f * drv + 0.06f * f, 0.5f * f + 0.4f);
+        for (int i = 0; i < n; ++i)
+            k.stageClip[i] = offsetClipShape (0.86f * drv + 0.035f * f, 0.025f * static_cast<float> (i) + 0.2f);
+    }
+    for (int i = 0; i < n; ++i)
+        k.stageSelf[i] = v.stageSelfPerStage * static_cast<float> (i) + v.stageSelf;
+    k.leak = 0.016f * f * drv;
+    k.detail = 0.03f * b + 0.052f + v.detailDrive * drv;
+    k.dry = (1.0f - b) * 0.035f;
+    k.opening = diode ? 1.0f : dryOpening (cutoffHz, 0.06f);
+    if constexpr (n == 1)
+    {
+        k.singleFeedback = 0.2f * f + 0.34f;
+        k.singleClip = offsetClipShape (0.44f * drv + 0.2f * f, v.singleStageOffset);
+    }
+    if constexpr (diode)
+    {
+        k.mainWeight = (0.13f * b + 0.24f) * f + 1.03f;
+        k.spreadWeight = 0.32f * f + 0.3f;
+    }
+    else
+    {
+        k.spreadWeight = 0.18f * f + 0.16f + 0.05f * drv;
+        k.mainWeight = (0.13f * b + 0.22f) * f + 1.12f;
+        k.firstWeight = 0.082f * drv + 0.058f * f;
+    }
+    k.loss = f * f * v.resonanceLoss + 1.0f + drv * v.driveLoss;
+    return k;
+}
+
+// One sub-step at quality 1..2 (the equations of ladderStep).
+template <bool diode, int n>
+float step (LadderState& state, float input, const LadderCoefficients& k) noexcept
+{
+    const auto& v = ladderVoicings[diode ? 1 : 0];
+    constexpr std::size_t last = n - 1;
+    constexpr std::size_t beforeLast = n >= 2 ? n - 2 : 0;
+    const float f = k.f, a = k.a;
     float* y = state.stage;
 
     const float l = y[last];
     const float p = y[beforeLast];
-    const float g = (v.feedbackSlope * a + 0.14f) * (l - p);
+    const float g = k.feedbackGain * (l - p);
     const float h = softLimit3 (g + l);
 
-    const float k = v.feedbackPerStage * b + v.feedbackBase;
-    const float in = input - h * f * k + g * std::clamp ((0.14f * b + 0.34f) * f, 0.0f, 0.62f);
-    float j = diode ? asymmetricSoftClip (in, 0.1f * f + 1.08f * drv)
-                    : driveSoftClipOffset (in, 1.04f * drv + 0.06f * f, 0.5f * f + 0.4f);
+    const float in = input - h * f * k.feedback + g * k.feedbackMix;
+    float j = diode ? asymmetricSoftClipGained (in, k.inputClipGain) : driveSoftClipOffset (in, k.inputClip);
 
     for (std::size_t i = 0; i <= last; ++i)
     {
         const float stageK = y[i];
-        const float fi = static_cast<float> (i);
-        const float stageIn = (v.stageSelfPerStage * fi + v.stageSelf) * stageK + j;
-        const float s = diode ? asymmetricSoftClip (stageIn, 0.96f * drv + 0.05f * f)
-                              : driveSoftClipOffset (stageIn, 0.86f * drv + 0.035f * f, 0.025f * fi + 0.2f);
-        j = softLimit3 (stageK + a * (s + 0.016f * f * drv * (l - stageK) - stageK));
+        const float stageIn = k.stageSelf[i] * stageK + j;
+        const float s = diode ? asymmetricSoftClipGained (stageIn, k.stageClipGain) : driveSoftClipOffset (stageIn, k.stageClip[i]);
+        j = softLimit3 (stageK + a * (s + k.leak * (l - stageK) - stageK));
         y[i] = j;
     }
 
@@ -108,70 +187,159 @@ float ladderStep (LadderState& state, float input, float a, float cutoffHz, floa
     const float d = y[beforeLast] - m;
     const float y0 = y[0];
     const float u = f * ((n == 1 ? y[0] : y[1]) - m);
-    const float e = (0.03f * b + 0.052f + v.detailDrive * drv) * u;
-    const float opening = diode ? 1.0f : dryOpening (cutoffHz, 0.06f);
-    const float x = n <= 3 ? (1.0f - b) * 0.035f * input * opening : 0.0f;
+    const float e = k.detail * u;
+    const float x = n <= 3 ? k.dry * input * k.opening : 0.0f;
 
     float q = 0.0f;
     float pm = 0.0f;
-    if (n == 1)
+    if constexpr (n == 1)
     {
         // A single stage has no stage-to-stage difference; these terms carry its resonance instead.
-        q = driveSoftClipOffset ((m - input) * f * v.singleStageMix + (0.2f * f + 0.34f) * g, 0.44f * drv + 0.2f * f,
-                                 v.singleStageOffset);
+        q = driveSoftClipOffset ((m - input) * f * v.singleStageMix + k.singleFeedback * g, k.singleClip);
         pm = m * f * v.singleStagePole;
     }
     const float spread = d * f * v.spreadGain;
 
     float sum;
-    if (diode)
-        sum = ((0.13f * b + 0.24f) * f + 1.03f) * m + (0.32f * f + 0.3f) * d + spread + e + x + pm + q;
+    if constexpr (diode)
+        sum = k.mainWeight * m + k.spreadWeight * d + spread + e + x + pm + q;
     else
-        sum = (0.18f * f + 0.16f + 0.05f * drv) * d + ((0.13f * b + 0.22f) * f + 1.12f) * m + spread
-            + (0.082f * drv + 0.058f * f) * (y0 - m) + e + x + pm + q;
+        sum = k.spreadWeight * d + k.mainWeight * m + spread + k.firstWeight * (y0 - m) + e + x + pm + q;
 
-    return softClip27 (sum / (f * f * v.resonanceLoss + 1.0f + drv * v.driveLoss));
+    return softClip27 (sum / k.loss);
 }
 
-float ladderStepLow (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive,
-                     int voicingFlag, int stageCount) noexcept
+// ladderStepLow's coefficients.
+template <bool diode, int n>
+LadderCoefficients lowCoefficients (float a, float cutoffHz, float resonance, float drive) noexcept
 {
-    const bool diode = voicingFlag != 0;
-    const int n = clampStages (stageCount);
-    const auto last = static_cast<std::size_t> (n - 1);
-    const auto beforeLast = static_cast<std::size_t> (std::max (n - 2, 0));
-    const float b = static_cast<float> (n) / 4.0f;
-    const float f = std::clamp (resonance, 0.0f, diode ? 0.92f : 0.96f);
-    const float drv = std::clamp (drive, 0.0f, 1.0f);
+    constexpr float b = static_cast<float> (n) / 4.0f;
+    LadderCoefficients k;
+    k.a = a;
+    k.f = std::clamp (resonance, 0.0f, diode ? 0.92f : 0.96f);
+    k.drv = std::clamp (drive, 0.0f, 1.0f);
+    const float f = k.f, drv = k.drv;
+    k.feedbackGain = 0.24f * a + 0.1f;
+    k.pullDrive = kneeDrive (drv);
+    k.feedback = diode ? 1.92f * b + 2.18f : 2.08f * b + 2.42f;
+    k.inputClipGain = kneeDrive (drv * (diode ? 0.92f : 0.74f) + 0.16f * f);
+    for (int i = 0; i < n; ++i)
+        k.stageKnee[i] = kneeDrive (0.045f * f + drv * (diode ? 0.38f : 0.28f) + 0.018f * static_cast<float> (i));
+    k.detail = (0.024f * b + 0.036f + 0.038f * drv) * f;
+    k.opening = diode ? 1.0f : dryOpening (cutoffHz, 0.045f);
+    k.outputGain = std::clamp (1.02f - 0.05f * f + 0.04f * drv, 0.72f, 1.18f);
+    k.dry = (1.0f - b) * 0.026f;
+    k.mainWeight = 0.18f * f + 1.06f;
+    k.outputKnee = kneeDrive (0.34f * drv + 0.16f * f);
+    return k;
+}
+
+// One sub-step at quality 0 (the equations of ladderStepLow).
+template <bool diode, int n>
+float stepLow (LadderState& state, float input, const LadderCoefficients& k) noexcept
+{
+    constexpr std::size_t last = n - 1;
+    constexpr std::size_t beforeLast = n >= 2 ? n - 2 : 0;
+    const float f = k.f, a = k.a;
     float* y = state.stage;
 
     const float l = y[last];
     const float p = y[beforeLast];
-    const float h = (l - p) * (0.24f * a + 0.1f);
-    const float pf = std::clamp (kneeDrive (drv) * (h + l), -3.2f, 3.2f);
+    const float h = (l - p) * k.feedbackGain;
+    const float pf = std::clamp (k.pullDrive * (h + l), -3.2f, 3.2f);
 
-    const float k = diode ? 1.92f * b + 2.18f : 2.08f * b + 2.42f;
-    const float in = (0.22f * f * h + input - diodeKnee (pf) * f * k) * kneeDrive (drv * (diode ? 0.92f : 0.74f) + 0.16f * f);
+    const float in = (0.22f * f * h + input - diodeKnee (pf) * f * k.feedback) * k.inputClipGain;
     float j = diodeKnee (in);
 
     for (std::size_t i = 0; i <= last; ++i)
     {
         const float stageK = y[i];
-        const float stageDrive = 0.045f * f + drv * (diode ? 0.38f : 0.28f) + 0.018f * static_cast<float> (i);
-        const float v = std::clamp ((stageK * (diode ? 0.1f : 0.045f) + j) * kneeDrive (stageDrive), -3.2f, 3.2f);
+        const float v = std::clamp ((stageK * (diode ? 0.1f : 0.045f) + j) * k.stageKnee[i], -3.2f, 3.2f);
         j = softLimit3 (stageK + a * (diodeKnee (v) - stageK));
         y[i] = j;
     }
 
     const float m = y[last];
     const float sj = y[beforeLast];
-    const float detail = (0.024f * b + 0.036f + 0.038f * drv) * f * ((n > 1 ? y[1] : y[0]) - m);
-    const float opening = diode ? 1.0f : dryOpening (cutoffHz, 0.045f);
-    const float gain = std::clamp (1.02f - 0.05f * f + 0.04f * drv, 0.72f, 1.18f);
-    const float dry = n <= 3 ? (1.0f - b) * 0.026f * input * opening : 0.0f;
-    const float t = ((0.18f * f + 1.06f) * m + (sj - m) * (diode ? 0.46f : 0.42f) * f + detail + dry) * gain
-                  * kneeDrive (0.34f * drv + 0.16f * f);
+    const float detail = k.detail * ((n > 1 ? y[1] : y[0]) - m);
+    const float dry = n <= 3 ? k.dry * input * k.opening : 0.0f;
+    const float t = (k.mainWeight * m + (sj - m) * (diode ? 0.46f : 0.42f) * f + detail + dry) * k.outputGain * k.outputKnee;
     return diodeKnee (t);
+}
+
+// The oversampled sub-step loop for one voicing, stage count and quality tier.
+template <bool diode, int n, bool low>
+float runCascade (LadderState& state, float previous, float input, float a, float cutoffHz, float resonance,
+                  float drive, int count) noexcept
+{
+    const LadderCoefficients k = low ? lowCoefficients<diode, n> (a, cutoffHz, resonance, drive)
+                                     : stepCoefficients<diode, n> (a, cutoffHz, resonance, drive);
+    float sum = 0.0f;
+    float lastOut = 0.0f;
+    const float invCount = 1.0f / static_cast<float> (count);
+    for (int i = 1; i <= count; ++i)
+    {
+        const float x = previous + (input - previous) * (static_cast<float> (i) * invCount);
+        lastOut = low ? stepLow<diode, n> (state, x, k) : step<diode, n> (state, x, k);
+        if (! stagesFinite (state))
+        {
+            clearKernelState (state);
+            lastOut = 0.0f;
+        }
+        sum += lastOut;
+    }
+    return ladderMeanWeight * sum * invCount + (1.0f - ladderMeanWeight) * lastOut;
+}
+
+using CascadeRun = float (*) (LadderState&, float, float, float, float, float, float, int) noexcept;
+
+template <bool diode, bool low>
+constexpr std::array<CascadeRun, 4> cascadeRunsByStages { &runCascade<diode, 1, low>, &runCascade<diode, 2, low>,
+                                                          &runCascade<diode, 3, low>, &runCascade<diode, 4, low> };
+
+CascadeRun cascadeRun (bool diode, int stageCount, bool low) noexcept
+{
+    const auto stages = static_cast<std::size_t> (clampStages (stageCount) - 1);
+    if (diode)
+        return low ? cascadeRunsByStages<true, true>[stages] : cascadeRunsByStages<true, false>[stages];
+    return low ? cascadeRunsByStages<false, true>[stages] : cascadeRunsByStages<false, false>[stages];
+}
+
+template <bool diode, int n>
+float singleStep (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive, bool low) noexcept
+{
+    return low ? stepLow<diode, n> (state, input, lowCoefficients<diode, n> (a, cutoffHz, resonance, drive))
+               : step<diode, n> (state, input, stepCoefficients<diode, n> (a, cutoffHz, resonance, drive));
+}
+
+float singleStep (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive,
+                  int voicingFlag, int stageCount, bool low) noexcept
+{
+    const bool diode = voicingFlag != 0;
+    switch (clampStages (stageCount))
+    {
+        case 1:  return diode ? singleStep<true, 1> (state, input, a, cutoffHz, resonance, drive, low)
+                              : singleStep<false, 1> (state, input, a, cutoffHz, resonance, drive, low);
+        case 2:  return diode ? singleStep<true, 2> (state, input, a, cutoffHz, resonance, drive, low)
+                              : singleStep<false, 2> (state, input, a, cutoffHz, resonance, drive, low);
+        case 3:  return diode ? singleStep<true, 3> (state, input, a, cutoffHz, resonance, drive, low)
+                              : singleStep<false, 3> (state, input, a, cutoffHz, resonance, drive, low);
+        default: return diode ? singleStep<true, 4> (state, input, a, cutoffHz, resonance, drive, low)
+                              : singleStep<false, 4> (state, input, a, cutoffHz, resonance, drive, low);
+    }
+}
+} // namespace
+
+float ladderStep (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive,
+                  int voicingFlag, int stageCount) noexcept
+{
+    return singleStep (state, input, a, cutoffHz, resonance, drive, voicingFlag, stageCount, false);
+}
+
+float ladderStepLow (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive,
+                     int voicingFlag, int stageCount) noexcept
+{
+    return singleStep (state, input, a, cutoffHz, resonance, drive, voicingFlag, stageCount, true);
 }
 
 float ladderCascade (LadderState& state, float input, float cutoffHz, float resonance, float drive,
@@ -192,23 +360,8 @@ float ladderCascade (LadderState& state, float input, float cutoffHz, float reso
     const float t = fastTan (std::numbers::pi_v<float> * std::clamp (c / rate, 0.0001f, 0.32f));
     const float a = std::clamp (t / (1.0f + t), 0.001f, 0.76f);
 
-    float sum = 0.0f;
-    float lastOut = 0.0f;
-    const float invCount = 1.0f / static_cast<float> (n);
-    for (int i = 1; i <= n; ++i)
-    {
-        const float x = previous + (input - previous) * (static_cast<float> (i) * invCount);
-        lastOut = quality >= 1 ? ladderStep (state, x, a, c, resonance, drive, voicingFlag, stageCount)
-                               : ladderStepLow (state, x, a, c, resonance, drive, voicingFlag, stageCount);
-        if (! stagesFinite (state))
-        {
-            clearKernelState (state);
-            lastOut = 0.0f;
-        }
-        sum += lastOut;
-    }
-
-    const float out = ladderMeanWeight * sum * invCount + (1.0f - ladderMeanWeight) * lastOut;
+    // The voicing, stage count and quality tier are fixed for the whole sample: pick the loop once.
+    const float out = cascadeRun (voicingFlag != 0, stageCount, quality < 1) (state, previous, input, a, c, resonance, drive, n);
     return softClip27 (out); // softClip27 maps a non-finite value to 0
 }
 } // namespace rsq::dsp
