@@ -45,14 +45,20 @@ KernelMix sallenLp12 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noe
 }
 
 // Diode SVF 24 (kernel 5): core C beside a four-stage diode ladder, both on x.
-KernelMix diodeSvf24 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+float diodeLadderCutoff (const KernelInput& in) noexcept { return clampFilterCutoff (0.86f * in.cutoffHz, in.sampleRate); }
+float diodeLadderResonance (const KernelInput& in) noexcept { return std::clamp (1.04f * in.resonance + 0.02f, 0.0f, 0.94f); }
+float diodeLadderDrive (const KernelInput& in) noexcept { return std::clamp (0.06f * in.resonance + 0.95f * in.drive, 0.0f, 1.0f); }
+
+FilterBands diodeCore (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+{
+    return saturatingSvfCoreC (f.diodeState[ch], in.x, clampFilterCutoff (0.94f * in.cutoffHz, in.sampleRate), in.resonance,
+                               in.drive, in.sampleRate, in.quality);
+}
+
+// The mix of core C's bands c and the ladder's output l.
+KernelMix diodeSvf24Mix (const KernelInput& in, const FilterBands& c, float l) noexcept
 {
     const float w = in.resonance, x = in.x, d = in.drive;
-    const auto c = saturatingSvfCoreC (f.diodeState[ch], x, clampFilterCutoff (0.94f * in.cutoffHz, in.sampleRate), w, d,
-                                       in.sampleRate, in.quality);
-    const float l = ladderCascade (f.diodeLadderState[ch], x, clampFilterCutoff (0.86f * in.cutoffHz, in.sampleRate),
-                                   std::clamp (1.04f * w + 0.02f, 0.0f, 0.94f), std::clamp (0.06f * w + 0.95f * d, 0.0f, 1.0f),
-                                   in.sampleRate, 1, 4, in.quality, OversamplingRule::diodeLadder);
     const FilterBands outs { sc (1.04f * l + 0.12f * c.lowpass, 0.88f),
                              1.18f * c.bandpass + (0.08f * w + 0.14f) * (l - x),
                              c.highpass - (0.05f * w + 0.1f) * c.lowpass };
@@ -62,6 +68,26 @@ KernelMix diodeSvf24 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noe
               + (0.16f * w + 0.86f) * in.exciter;
     y = highCutoffDryBlend (y, in.dryBlend, 1.0f, 0.05f * d + 0.88f, 0.12f, in.input, x);
     return fromBands (y, x, outs);
+}
+
+KernelMix diodeSvf24 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+{
+    const auto c = diodeCore (f, ch, in);
+    const float l = ladderCascade (f.diodeLadderState[ch], in.x, diodeLadderCutoff (in), diodeLadderResonance (in),
+                                   diodeLadderDrive (in), in.sampleRate, 1, 4, in.quality, OversamplingRule::diodeLadder);
+    return diodeSvf24Mix (in, c, l);
+}
+
+std::array<KernelMix, 2> diodeSvf24Stereo (VoiceFilter& f, const KernelInput& left, const KernelInput& right) noexcept
+{
+    const auto cl = diodeCore (f, 0, left);
+    const auto cr = diodeCore (f, 1, right);
+    const auto l = ladderCascadeStereo ({ &f.diodeLadderState[0], &f.diodeLadderState[1] }, { left.x, right.x },
+                                       { diodeLadderCutoff (left), diodeLadderCutoff (right) },
+                                       { diodeLadderResonance (left), diodeLadderResonance (right) },
+                                       { diodeLadderDrive (left), diodeLadderDrive (right) }, left.sampleRate, 1, 4,
+                                       left.quality, OversamplingRule::diodeLadder);
+    return { diodeSvf24Mix (left, cl, l[0]), diodeSvf24Mix (right, cr, l[1]) };
 }
 
 // OTA SVF 18 (kernel 6): core A a tenth above the cutoff.
@@ -191,22 +217,54 @@ constexpr std::array<LadderRow, 4> ladderRows {{
 // clang-format on
 
 // MG Ladder 6..24 (kernel 22). The voicing stages compare against the cutoff-weighted input w x.
-KernelMix mgLadder (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+struct MgLadderRun
+{
+    const LadderRow* row;
+    int model;
+    float cutoffHz, resonance, drive;
+    int stages;
+    OversamplingRule rule;
+};
+
+MgLadderRun mgLadderRun (const KernelInput& in) noexcept
 {
     const int model = std::clamp (in.model, 0, 3);
     const auto& row = ladderRows[static_cast<std::size_t> (model)];
-    const float w = in.resonance, x = in.x, d = in.drive;
     const bool twentyFour = model == 3;
-    const float l = ladderCascade (f.ladderState[ch], x, clampFilterCutoff (row.cm * in.cutoffHz, in.sampleRate),
-                                   std::clamp (row.rm * w + (twentyFour ? 0.012f : 0.0f), 0.0f, 0.96f),
-                                   std::clamp (row.dm * d, 0.0f, 1.0f), in.sampleRate, 0, std::clamp (in.order, 1, 4),
-                                   in.quality, twentyFour ? OversamplingRule::mgLadder24 : OversamplingRule::mgLadder);
-    const float weight = cutoffWeight (model, in.cutoffHz);
-    const float lowDry = lowCutoffWeight (model, in.cutoffHz) * x;
+    return { &row, model, clampFilterCutoff (row.cm * in.cutoffHz, in.sampleRate),
+             std::clamp (row.rm * in.resonance + (twentyFour ? 0.012f : 0.0f), 0.0f, 0.96f),
+             std::clamp (row.dm * in.drive, 0.0f, 1.0f), std::clamp (in.order, 1, 4),
+             twentyFour ? OversamplingRule::mgLadder24 : OversamplingRule::mgLadder };
+}
+
+KernelMix mgLadderMix (const KernelInput& in, const MgLadderRun& run, float l) noexcept
+{
+    const auto& row = *run.row;
+    const float w = in.resonance, x = in.x, d = in.drive;
+    const float weight = cutoffWeight (run.model, in.cutoffHz);
+    const float lowDry = lowCutoffWeight (run.model, in.cutoffHz) * x;
     const float y = sc (((row.cc + 0.22f) * d + row.ca) * l + row.cc * w * (l - weight * x) + row.cb * lowDry, row.k)
                     + (0.18f * w + 1.02f) * in.exciter;
     const float xw = weight * x;
     return { y, xw, { y, y - xw, xw - 0.4f * y } };
+}
+
+KernelMix mgLadder (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+{
+    const MgLadderRun run = mgLadderRun (in);
+    const float l = ladderCascade (f.ladderState[ch], in.x, run.cutoffHz, run.resonance, run.drive, in.sampleRate, 0,
+                                   run.stages, in.quality, run.rule);
+    return mgLadderMix (in, run, l);
+}
+
+std::array<KernelMix, 2> mgLadderStereo (VoiceFilter& f, const KernelInput& left, const KernelInput& right) noexcept
+{
+    const MgLadderRun a = mgLadderRun (left);
+    const MgLadderRun b = mgLadderRun (right);
+    const auto l = ladderCascadeStereo ({ &f.ladderState[0], &f.ladderState[1] }, { left.x, right.x },
+                                       { a.cutoffHz, b.cutoffHz }, { a.resonance, b.resonance }, { a.drive, b.drive },
+                                       left.sampleRate, 0, a.stages, left.quality, a.rule);
+    return { mgLadderMix (left, a, l[0]), mgLadderMix (right, b, l[1]) };
 }
 
 // MS20 Lowpass, Highpass, Bandpass, Peak (kernels 28..31).
@@ -288,6 +346,16 @@ KernelMix runKernelMix (VoiceFilter& f, int channel, const KernelInput& in) noex
         case 32: case 33: case 34: case 35: case 36: return proTptModels (f, ch, in);
         case 37: case 38: case 39: case 40: case 41: return warmTptModels (f, ch, in);
         default: return { in.x, in.x, {} };
+    }
+}
+
+std::array<KernelMix, 2> runKernelMixStereo (VoiceFilter& f, const KernelInput& left, const KernelInput& right) noexcept
+{
+    switch (left.kernel)
+    {
+        case 5:  return diodeSvf24Stereo (f, left, right);
+        case 22: return mgLadderStereo (f, left, right);
+        default: return { runKernelMix (f, 0, left), runKernelMix (f, 1, right) };
     }
 }
 

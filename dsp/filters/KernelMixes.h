@@ -2,6 +2,7 @@
 
 #include "dsp/filters/FilterStates.h"
 
+#include <array>
 #include <cstdint>
 
 // Each full model's core call and the mix of its bands into the one signal that enters the voicing
@@ -37,6 +38,10 @@ struct KernelMix
 
 // Runs the kernel's core on the channel's blocks and mixes it; kernel 0 or an unknown code passes x.
 KernelMix runKernelMix (VoiceFilter& filter, int channel, const KernelInput& in) noexcept;
+
+// Both channels' kernels: what runKernelMix gives for channel 0 and then channel 1. Kernels whose
+// cores can run both channels side by side do so.
+std::array<KernelMix, 2> runKernelMixStereo (VoiceFilter& filter, const KernelInput& left, const KernelInput& right) noexcept;
 
 // y (1 - β h) + β h (a in + c x): the top of the range blends back toward the dry input.
 inline float highCutoffDryBlend (float y, float dryBlend, float beta, float inputWeight, float conditionedWeight,

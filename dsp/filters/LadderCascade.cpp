@@ -156,57 +156,84 @@ LadderCoefficients stepCoefficients (float a, float cutoffHz, float resonance, f
     return k;
 }
 
+// Per lane (channel) of a ladder run: its state and its coefficients. The steps below work through
+// their lanes statement by statement, so two channels' long chains of divisions overlap in the CPU
+// instead of running one after the other; each lane computes exactly what a lone step would.
+template <std::size_t lanes>
+struct LadderLanes
+{
+    std::array<LadderState*, lanes> state;
+    std::array<LadderCoefficients, lanes> k;
+};
+
+template <std::size_t lanes>
+using LaneValues = std::array<float, lanes>;
+
 // One sub-step at quality 1..2 (the equations of ladderStep).
-template <bool diode, int n>
-float step (LadderState& state, float input, const LadderCoefficients& k) noexcept
+template <bool diode, int n, std::size_t lanes>
+LaneValues<lanes> step (const LadderLanes<lanes>& ln, const LaneValues<lanes>& input) noexcept
 {
     const auto& v = ladderVoicings[diode ? 1 : 0];
     constexpr std::size_t last = n - 1;
     constexpr std::size_t beforeLast = n >= 2 ? n - 2 : 0;
-    const float f = k.f, a = k.a;
-    float* y = state.stage;
+    LaneValues<lanes> l, g, j;
 
-    const float l = y[last];
-    const float p = y[beforeLast];
-    const float g = k.feedbackGain * (l - p);
-    const float h = softLimit3 (g + l);
-
-    const float in = input - h * f * k.feedback + g * k.feedbackMix;
-    float j = diode ? asymmetricSoftClipGained (in, k.inputClipGain) : driveSoftClipOffset (in, k.inputClip);
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        const LadderCoefficients& k = ln.k[c];
+        const float* y = ln.state[c]->stage;
+        l[c] = y[last];
+        g[c] = k.feedbackGain * (l[c] - y[beforeLast]);
+        const float h = softLimit3 (g[c] + l[c]);
+        const float in = input[c] - h * k.f * k.feedback + g[c] * k.feedbackMix;
+        j[c] = diode ? asymmetricSoftClipGained (in, k.inputClipGain) : driveSoftClipOffset (in, k.inputClip);
+    }
 
     for (std::size_t i = 0; i <= last; ++i)
+        for (std::size_t c = 0; c < lanes; ++c)
+        {
+            const LadderCoefficients& k = ln.k[c];
+            float& stage = ln.state[c]->stage[i];
+            const float stageK = stage;
+            const float stageIn = k.stageSelf[i] * stageK + j[c];
+            const float s = diode ? asymmetricSoftClipGained (stageIn, k.stageClipGain)
+                                  : driveSoftClipOffset (stageIn, k.stageClip[i]);
+            j[c] = softLimit3 (stageK + k.a * (s + k.leak * (l[c] - stageK) - stageK));
+            stage = j[c];
+        }
+
+    LaneValues<lanes> out;
+    for (std::size_t c = 0; c < lanes; ++c)
     {
-        const float stageK = y[i];
-        const float stageIn = k.stageSelf[i] * stageK + j;
-        const float s = diode ? asymmetricSoftClipGained (stageIn, k.stageClipGain) : driveSoftClipOffset (stageIn, k.stageClip[i]);
-        j = softLimit3 (stageK + a * (s + k.leak * (l - stageK) - stageK));
-        y[i] = j;
+        const LadderCoefficients& k = ln.k[c];
+        const float f = k.f;
+        const float* y = ln.state[c]->stage;
+        const float m = y[last];
+        const float d = y[beforeLast] - m;
+        const float y0 = y[0];
+        const float u = f * ((n == 1 ? y[0] : y[1]) - m);
+        const float e = k.detail * u;
+        const float x = n <= 3 ? k.dry * input[c] * k.opening : 0.0f;
+
+        float q = 0.0f;
+        float pm = 0.0f;
+        if constexpr (n == 1)
+        {
+            // A single stage has no stage-to-stage difference; these terms carry its resonance instead.
+            q = driveSoftClipOffset ((m - input[c]) * f * v.singleStageMix + k.singleFeedback * g[c], k.singleClip);
+            pm = m * f * v.singleStagePole;
+        }
+        const float spread = d * f * v.spreadGain;
+
+        float sum;
+        if constexpr (diode)
+            sum = k.mainWeight * m + k.spreadWeight * d + spread + e + x + pm + q;
+        else
+            sum = k.spreadWeight * d + k.mainWeight * m + spread + k.firstWeight * (y0 - m) + e + x + pm + q;
+
+        out[c] = softClip27 (sum / k.loss);
     }
-
-    const float m = y[last];
-    const float d = y[beforeLast] - m;
-    const float y0 = y[0];
-    const float u = f * ((n == 1 ? y[0] : y[1]) - m);
-    const float e = k.detail * u;
-    const float x = n <= 3 ? k.dry * input * k.opening : 0.0f;
-
-    float q = 0.0f;
-    float pm = 0.0f;
-    if constexpr (n == 1)
-    {
-        // A single stage has no stage-to-stage difference; these terms carry its resonance instead.
-        q = driveSoftClipOffset ((m - input) * f * v.singleStageMix + k.singleFeedback * g, k.singleClip);
-        pm = m * f * v.singleStagePole;
-    }
-    const float spread = d * f * v.spreadGain;
-
-    float sum;
-    if constexpr (diode)
-        sum = k.mainWeight * m + k.spreadWeight * d + spread + e + x + pm + q;
-    else
-        sum = k.spreadWeight * d + k.mainWeight * m + spread + k.firstWeight * (y0 - m) + e + x + pm + q;
-
-    return softClip27 (sum / k.loss);
+    return out;
 }
 
 // ladderStepLow's coefficients.
@@ -235,81 +262,119 @@ LadderCoefficients lowCoefficients (float a, float cutoffHz, float resonance, fl
 }
 
 // One sub-step at quality 0 (the equations of ladderStepLow).
-template <bool diode, int n>
-float stepLow (LadderState& state, float input, const LadderCoefficients& k) noexcept
+template <bool diode, int n, std::size_t lanes>
+LaneValues<lanes> stepLow (const LadderLanes<lanes>& ln, const LaneValues<lanes>& input) noexcept
 {
     constexpr std::size_t last = n - 1;
     constexpr std::size_t beforeLast = n >= 2 ? n - 2 : 0;
-    const float f = k.f, a = k.a;
-    float* y = state.stage;
+    LaneValues<lanes> j;
 
-    const float l = y[last];
-    const float p = y[beforeLast];
-    const float h = (l - p) * k.feedbackGain;
-    const float pf = std::clamp (k.pullDrive * (h + l), -3.2f, 3.2f);
-
-    const float in = (0.22f * f * h + input - diodeKnee (pf) * f * k.feedback) * k.inputClipGain;
-    float j = diodeKnee (in);
-
-    for (std::size_t i = 0; i <= last; ++i)
+    for (std::size_t c = 0; c < lanes; ++c)
     {
-        const float stageK = y[i];
-        const float v = std::clamp ((stageK * (diode ? 0.1f : 0.045f) + j) * k.stageKnee[i], -3.2f, 3.2f);
-        j = softLimit3 (stageK + a * (diodeKnee (v) - stageK));
-        y[i] = j;
+        const LadderCoefficients& k = ln.k[c];
+        const float f = k.f;
+        const float* y = ln.state[c]->stage;
+        const float l = y[last];
+        const float h = (l - y[beforeLast]) * k.feedbackGain;
+        const float pf = std::clamp (k.pullDrive * (h + l), -3.2f, 3.2f);
+        const float in = (0.22f * f * h + input[c] - diodeKnee (pf) * f * k.feedback) * k.inputClipGain;
+        j[c] = diodeKnee (in);
     }
 
-    const float m = y[last];
-    const float sj = y[beforeLast];
-    const float detail = k.detail * ((n > 1 ? y[1] : y[0]) - m);
-    const float dry = n <= 3 ? k.dry * input * k.opening : 0.0f;
-    const float t = (k.mainWeight * m + (sj - m) * (diode ? 0.46f : 0.42f) * f + detail + dry) * k.outputGain * k.outputKnee;
-    return diodeKnee (t);
+    for (std::size_t i = 0; i <= last; ++i)
+        for (std::size_t c = 0; c < lanes; ++c)
+        {
+            const LadderCoefficients& k = ln.k[c];
+            float& stage = ln.state[c]->stage[i];
+            const float stageK = stage;
+            const float v = std::clamp ((stageK * (diode ? 0.1f : 0.045f) + j[c]) * k.stageKnee[i], -3.2f, 3.2f);
+            j[c] = softLimit3 (stageK + k.a * (diodeKnee (v) - stageK));
+            stage = j[c];
+        }
+
+    LaneValues<lanes> out;
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        const LadderCoefficients& k = ln.k[c];
+        const float f = k.f;
+        const float* y = ln.state[c]->stage;
+        const float m = y[last];
+        const float sj = y[beforeLast];
+        const float detail = k.detail * ((n > 1 ? y[1] : y[0]) - m);
+        const float dry = n <= 3 ? k.dry * input[c] * k.opening : 0.0f;
+        const float t = (k.mainWeight * m + (sj - m) * (diode ? 0.46f : 0.42f) * f + detail + dry) * k.outputGain * k.outputKnee;
+        out[c] = diodeKnee (t);
+    }
+    return out;
 }
 
-// The oversampled sub-step loop for one voicing, stage count and quality tier.
-template <bool diode, int n, bool low>
-float runCascade (LadderState& state, float previous, float input, float a, float cutoffHz, float resonance,
-                  float drive, int count) noexcept
+// What the cascade hands each lane's sub-step loop: the sample's interpolation ends and the
+// coefficient's inputs.
+template <std::size_t lanes>
+struct CascadeLanes
 {
-    const LadderCoefficients k = low ? lowCoefficients<diode, n> (a, cutoffHz, resonance, drive)
-                                     : stepCoefficients<diode, n> (a, cutoffHz, resonance, drive);
-    float sum = 0.0f;
-    float lastOut = 0.0f;
+    std::array<LadderState*, lanes> state;
+    LaneValues<lanes> previous, input, a, cutoffHz, resonance, drive;
+};
+
+// The oversampled sub-step loop for one voicing, stage count and quality tier; every lane runs
+// `count` sub-steps.
+template <bool diode, int n, bool low, std::size_t lanes>
+LaneValues<lanes> runCascade (const CascadeLanes<lanes>& run, int count) noexcept
+{
+    LadderLanes<lanes> ln;
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        ln.state[c] = run.state[c];
+        ln.k[c] = low ? lowCoefficients<diode, n> (run.a[c], run.cutoffHz[c], run.resonance[c], run.drive[c])
+                      : stepCoefficients<diode, n> (run.a[c], run.cutoffHz[c], run.resonance[c], run.drive[c]);
+    }
+    LaneValues<lanes> sum {}, lastOut {}, x;
     const float invCount = 1.0f / static_cast<float> (count);
     for (int i = 1; i <= count; ++i)
     {
-        const float x = previous + (input - previous) * (static_cast<float> (i) * invCount);
-        lastOut = low ? stepLow<diode, n> (state, x, k) : step<diode, n> (state, x, k);
-        if (! stagesFinite (state))
+        for (std::size_t c = 0; c < lanes; ++c)
+            x[c] = run.previous[c] + (run.input[c] - run.previous[c]) * (static_cast<float> (i) * invCount);
+        lastOut = low ? stepLow<diode, n, lanes> (ln, x) : step<diode, n, lanes> (ln, x);
+        for (std::size_t c = 0; c < lanes; ++c)
         {
-            clearKernelState (state);
-            lastOut = 0.0f;
+            if (! stagesFinite (*ln.state[c]))
+            {
+                clearKernelState (*ln.state[c]);
+                lastOut[c] = 0.0f;
+            }
+            sum[c] += lastOut[c];
         }
-        sum += lastOut;
     }
-    return ladderMeanWeight * sum * invCount + (1.0f - ladderMeanWeight) * lastOut;
+    LaneValues<lanes> out;
+    for (std::size_t c = 0; c < lanes; ++c)
+        out[c] = ladderMeanWeight * sum[c] * invCount + (1.0f - ladderMeanWeight) * lastOut[c];
+    return out;
 }
 
-using CascadeRun = float (*) (LadderState&, float, float, float, float, float, float, int) noexcept;
+template <std::size_t lanes>
+using CascadeRun = LaneValues<lanes> (*) (const CascadeLanes<lanes>&, int) noexcept;
 
-template <bool diode, bool low>
-constexpr std::array<CascadeRun, 4> cascadeRunsByStages { &runCascade<diode, 1, low>, &runCascade<diode, 2, low>,
-                                                          &runCascade<diode, 3, low>, &runCascade<diode, 4, low> };
+template <bool diode, bool low, std::size_t lanes>
+constexpr std::array<CascadeRun<lanes>, 4> cascadeRunsByStages { &runCascade<diode, 1, low, lanes>, &runCascade<diode, 2, low, lanes>,
+                                                                 &runCascade<diode, 3, low, lanes>, &runCascade<diode, 4, low, lanes> };
 
-CascadeRun cascadeRun (bool diode, int stageCount, bool low) noexcept
+template <std::size_t lanes>
+CascadeRun<lanes> cascadeRun (bool diode, int stageCount, bool low) noexcept
 {
     const auto stages = static_cast<std::size_t> (clampStages (stageCount) - 1);
     if (diode)
-        return low ? cascadeRunsByStages<true, true>[stages] : cascadeRunsByStages<true, false>[stages];
-    return low ? cascadeRunsByStages<false, true>[stages] : cascadeRunsByStages<false, false>[stages];
+        return low ? cascadeRunsByStages<true, true, lanes>[stages] : cascadeRunsByStages<true, false, lanes>[stages];
+    return low ? cascadeRunsByStages<false, true, lanes>[stages] : cascadeRunsByStages<false, false, lanes>[stages];
 }
 
 template <bool diode, int n>
 float singleStep (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive, bool low) noexcept
 {
-    return low ? stepLow<diode, n> (state, input, lowCoefficients<diode, n> (a, cutoffHz, resonance, drive))
-               : step<diode, n> (state, input, stepCoefficients<diode, n> (a, cutoffHz, resonance, drive));
+    LadderLanes<1> ln { { &state }, {} };
+    ln.k[0] = low ? lowCoefficients<diode, n> (a, cutoffHz, resonance, drive)
+                  : stepCoefficients<diode, n> (a, cutoffHz, resonance, drive);
+    return low ? stepLow<diode, n, 1> (ln, { input })[0] : step<diode, n, 1> (ln, { input })[0];
 }
 
 float singleStep (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive,
@@ -328,6 +393,28 @@ float singleStep (LadderState& state, float input, float a, float cutoffHz, floa
                               : singleStep<false, 4> (state, input, a, cutoffHz, resonance, drive, low);
     }
 }
+
+// The per-sample set-up of one channel: false (and a cleared state) for a non-finite input.
+// The one-pole coefficient and the cutoff follow the oversampled rate.
+bool prepareLane (LadderState& state, float input, float cutoffHz, float resonance, float drive, double sampleRate,
+                  int quality, OversamplingRule rule, float& previous, float& a, float& cutoff, int& count) noexcept
+{
+    // The stage limiters would turn a non-finite input into a zero-input step; start over instead.
+    if (! std::isfinite (input))
+    {
+        clearKernelState (state);
+        return false;
+    }
+    previous = std::isfinite (state.previousInput) ? state.previousInput : 0.0f;
+    state.previousInput = input;
+
+    count = filterOversamplingFactor (resonance, drive, quality, rule);
+    const float rate = static_cast<float> (count * sampleRate);
+    cutoff = std::clamp (cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
+    const float t = fastTan (std::numbers::pi_v<float> * std::clamp (cutoff / rate, 0.0001f, 0.32f));
+    a = std::clamp (t / (1.0f + t), 0.001f, 0.76f);
+    return true;
+}
 } // namespace
 
 float ladderStep (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive,
@@ -345,23 +432,48 @@ float ladderStepLow (LadderState& state, float input, float a, float cutoffHz, f
 float ladderCascade (LadderState& state, float input, float cutoffHz, float resonance, float drive,
                      double sampleRate, int voicingFlag, int stageCount, int quality, OversamplingRule rule) noexcept
 {
-    // The stage limiters would turn a non-finite input into a zero-input step; start over instead.
-    if (! std::isfinite (input))
-    {
-        clearKernelState (state);
+    CascadeLanes<1> run { { &state }, {}, { input }, {}, {}, { resonance }, { drive } };
+    int count = 1;
+    if (! prepareLane (state, input, cutoffHz, resonance, drive, sampleRate, quality, rule, run.previous[0], run.a[0],
+                       run.cutoffHz[0], count))
         return 0.0f;
-    }
-    const float previous = std::isfinite (state.previousInput) ? state.previousInput : 0.0f;
-    state.previousInput = input;
-
-    const int n = filterOversamplingFactor (resonance, drive, quality, rule);
-    const float rate = static_cast<float> (n * sampleRate);
-    const float c = std::clamp (cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
-    const float t = fastTan (std::numbers::pi_v<float> * std::clamp (c / rate, 0.0001f, 0.32f));
-    const float a = std::clamp (t / (1.0f + t), 0.001f, 0.76f);
-
     // The voicing, stage count and quality tier are fixed for the whole sample: pick the loop once.
-    const float out = cascadeRun (voicingFlag != 0, stageCount, quality < 1) (state, previous, input, a, c, resonance, drive, n);
+    const float out = cascadeRun<1> (voicingFlag != 0, stageCount, quality < 1) (run, count)[0];
     return softClip27 (out); // softClip27 maps a non-finite value to 0
+}
+
+std::array<float, 2> ladderCascadeStereo (std::array<LadderState*, 2> states, std::array<float, 2> input,
+                                          std::array<float, 2> cutoffHz, std::array<float, 2> resonance,
+                                          std::array<float, 2> drive, double sampleRate, int voicingFlag,
+                                          int stageCount, int quality, OversamplingRule rule) noexcept
+{
+    CascadeLanes<2> run { states, {}, input, {}, {}, resonance, drive };
+    std::array<int, 2> count { 1, 1 };
+    std::array<bool, 2> live {};
+    for (std::size_t c = 0; c < 2; ++c)
+        live[c] = prepareLane (*states[c], input[c], cutoffHz[c], resonance[c], drive[c], sampleRate, quality, rule,
+                               run.previous[c], run.a[c], run.cutoffHz[c], count[c]);
+
+    const bool low = quality < 1;
+    const bool diode = voicingFlag != 0;
+    std::array<float, 2> out {};
+    if (live[0] && live[1] && count[0] == count[1])
+    {
+        out = cascadeRun<2> (diode, stageCount, low) (run, count[0]);
+    }
+    else
+    {
+        // The channels disagree on the sub-step count (or one input was not finite): one at a time.
+        for (std::size_t c = 0; c < 2; ++c)
+            if (live[c])
+            {
+                const CascadeLanes<1> lane { { states[c] }, { run.previous[c] }, { input[c] }, { run.a[c] },
+                                             { run.cutoffHz[c] }, { resonance[c] }, { drive[c] } };
+                out[c] = cascadeRun<1> (diode, stageCount, low) (lane, count[c])[0];
+            }
+    }
+    for (std::size_t c = 0; c < 2; ++c)
+        out[c] = live[c] ? softClip27 (out[c]) : 0.0f;
+    return out;
 }
 } // namespace rsq::dsp

@@ -112,63 +112,91 @@ const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const F
     return cache;
 }
 
-float VoiceFilter::processModelSample (int channel, float input, const FilterSettings& working, float cutoffHz,
-                                       int32_t kernel) noexcept
+namespace
 {
-    const double fs = sampleRate;
+// The prologue of one channel: effective resonance, kernel cutoff, exciter and input stage.
+KernelInput channelKernelInput (VoiceFilter& f, int channel, float input, const FilterSettings& working,
+                                const ModelSampleContext& context, int32_t kernel) noexcept
+{
+    const double fs = f.sampleRate;
     const float sign = filterChannelSign (channel);
     const auto ch = static_cast<std::size_t> (channel);
-    const ModelSampleContext& context = modelSampleContext (modelContext, working, cutoffHz, fs);
     const FilterVoicingContext& voicing = context.voicing;
     const int model = voicing.model;
     const float dr = voicing.drive;
 
-    // Prologue.
     const KernelTuning& tuning = context.tuning[ch];
     const float w = tuning.resonance;
     const float fc = tuning.cutoffHz;
-    const float dryBlend = tuning.dryBlend;
-    const float exciter = selfOscillationExciter (exciterPhase[ch], exciterLevel[ch], kernel, model, fc, w, dr, sign, fs,
+    const float exciter = selfOscillationExciter (f.exciterPhase[ch], f.exciterLevel[ch], kernel, model, fc, w, dr, sign, fs,
                                                   context.exciterGateStep);
     const FilterModelInfo info { kernel, voicing.family, 0, voicing.order, true };
     const float x = std::clamp (filterInputStage (input + exciterInputWeight (kernel) * exciter, working, info, voicing.voicing,
                                                   voicing.resonanceCurveValue),
                                 -2.2f, 2.2f);
+    return { model, kernel, voicing.order, working.quality, fs, input, x, w, dr, fc, tuning.dryBlend, exciter };
+}
 
-    // Core and mix.
-    const KernelInput kernelInput { model, kernel, voicing.order, working.quality, fs, input, x, w, dr, fc, dryBlend, exciter };
-    const KernelMix mix = runKernelMix (*this, channel, kernelInput);
+// The voicing chain of one channel after its kernel's mix, ending in the guard.
+float finishChannel (VoiceFilter& f, int channel, const KernelInput& in, const KernelMix& mix,
+                     const FilterSettings& working, const ModelSampleContext& context) noexcept
+{
+    const auto ch = static_cast<std::size_t> (channel);
+    const FilterVoicingContext& voicing = context.voicing;
+    const int32_t kernel = in.kernel;
+    const float dr = in.drive, w = in.resonance, fc = in.cutoffHz, input = in.input, x = in.x;
     const FilterBands& o = mix.outs;
     const float b = mix.reference;
 
-    // Voicing chain.
     const VoicingChain chain = voicingChainOf (kernel);
     float s = filterFamilyBlend (mix.y, b, o.lowpass, o.bandpass, o.highpass, voicing, fc);
     if (chain == VoicingChain::ladder)
-        s = highCutoffDryBlend (s, dryBlend, 1.0f, 0.06f * dr + 0.9f, 0.1f, input, x);
+        s = highCutoffDryBlend (s, in.dryBlend, 1.0f, 0.06f * dr + 0.9f, 0.1f, input, x);
     else if (chain == VoicingChain::ms20 && kernel == 28)
-        s = highCutoffDryBlend (s, dryBlend, 0.56f, 0.05f * dr + 0.86f, 0.14f, input, x);
+        s = highCutoffDryBlend (s, in.dryBlend, 0.56f, 0.05f * dr + 0.86f, 0.14f, input, x);
 
     if (chain == VoicingChain::full || chain == VoicingChain::ladder)
         s = filterKernelColour (s, b, fc, voicing);
     if (chain == VoicingChain::full)
-        s = filterLowpassColour (s, fc, w, voicing, lowpassColourState[ch]);
+        s = filterLowpassColour (s, fc, w, voicing, f.lowpassColourState[ch]);
     if (chain == VoicingChain::ms20)
         s = softClip27Scaled (s, kernel == 28 ? 0.88f : 0.8f);
 
-    s *= filterKernelLevel (kernel, fc, w, dr, fs) * filterOutputGain (voicing);
+    s *= filterKernelLevel (kernel, fc, w, dr, in.sampleRate) * filterOutputGain (voicing);
     s = filterFamilyPostStage (s, b, o.lowpass, o.bandpass, o.highpass, voicing);
-    s = filterTrebleTilt (s, isWarmTptKernel (kernel) ? 0.72f * working.treble : working.treble, trebleTiltState[ch]);
+    s = filterTrebleTilt (s, isWarmTptKernel (kernel) ? 0.72f * working.treble : working.treble, f.trebleTiltState[ch]);
 
     // Guard: the final stage would quietly turn a non-finite value into 0 and leave the state that
     // produced it in place, so test before it as well as after.
     const float out = isNonFinite (s) ? s : filterFinalStage (s, voicing);
     if (isNonFinite (out))
     {
-        clearKernelGroupState (*this, channel, kernel);
+        clearKernelGroupState (f, channel, kernel);
         return 0.0f;
     }
     const float limit = isWarmTptKernel (kernel) ? 1.1f : 1.12f;
     return std::clamp (out, -limit, limit);
+}
+} // namespace
+
+float VoiceFilter::processModelSample (int channel, float input, const FilterSettings& working, float cutoffHz,
+                                       int32_t kernel) noexcept
+{
+    const ModelSampleContext& context = modelSampleContext (modelContext, working, cutoffHz, sampleRate);
+    const KernelInput in = channelKernelInput (*this, channel, input, working, context, kernel);
+    return finishChannel (*this, channel, in, runKernelMix (*this, channel, in), working, context);
+}
+
+StereoSample VoiceFilter::processModelStereo (StereoSample input, const FilterSettings& working, float cutoffHz,
+                                              int32_t kernel) noexcept
+{
+    // Each channel's prologue, kernel and voicing chain touch only that channel's blocks, so running
+    // both prologues, then both kernels, then both chains gives what two processModelSample calls give.
+    const ModelSampleContext& context = modelSampleContext (modelContext, working, cutoffHz, sampleRate);
+    const KernelInput left = channelKernelInput (*this, 0, input.left, working, context, kernel);
+    const KernelInput right = channelKernelInput (*this, 1, input.right, working, context, kernel);
+    const auto mixes = runKernelMixStereo (*this, left, right);
+    return { finishChannel (*this, 0, left, mixes[0], working, context),
+             finishChannel (*this, 1, right, mixes[1], working, context) };
 }
 } // namespace rsq::dsp

@@ -245,7 +245,6 @@ StereoSample VoiceFilter::processSample (StereoSample input, const FilterSetting
                  processLiteSample (input.right, svf[1][0], svf[1][1], trebleTiltState[1], working, cutoffHz, settings.type) };
     }
 
-    return { processModelSample (0, input.left, working, cutoffHz, info.kernel),
-             processModelSample (1, input.right, working, cutoffHz, info.kernel) };
+    return processModelStereo (input, working, cutoffHz, info.kernel);
 }
 } // namespace rsq::dsp

@@ -88,6 +88,10 @@ struct VoiceFilter
     float processModelSample (int channel, float input, const FilterSettings& working, float cutoffHz,
                               int32_t kernel) noexcept;
 
+    // Both channels of a full model; the same result as processModelSample for channel 0, then 1.
+    StereoSample processModelStereo (StereoSample input, const FilterSettings& working, float cutoffHz,
+                                     int32_t kernel) noexcept;
+
     // Sets up the blocks for a model about to run: the family's blocks and every block the model's
     // kernel (or the Lite path) runs on are cleared, together with the shared per-channel values.
     void startKernel (int modelCode) noexcept;
