@@ -8,6 +8,10 @@
 // and the point is what each quality costs. "realtime%" is CPU time over the audio time rendered
 // (100 = one core fully busy); "sounding" is the voice count after the last block.
 //
+// The "via-plug-in" and "via-stand-alone" rows play the same held notes through the processor's
+// whole block instead, at the patch's own quality ("Rich") with the adaptive step in force: what
+// each build really spends on these patches, and how many voices it lets sound.
+//
 // The engine's polyphony limit lets at most 12 voices of two heavy filters in series sound (8 at
 // 96 kHz), so "heavy-16" plays 16 note-ons but fewer voices; "heavy-16-direct" starts 16 voices on
 // the voices themselves to show what all 16 would cost.
@@ -180,6 +184,46 @@ void runScenario (benchmark::State& state, const Scenario& scenario, int quality
     state.counters["sounding"] = engine->countActiveVoices();
 }
 
+void runThroughProcessor (benchmark::State& state, const Scenario& scenario, juce::AudioProcessor::WrapperType wrapper,
+                          double sampleRate, int blockSize)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+    auto processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto& p = *processor;
+    if (scenario.heavy && rsq::bench::applyPlainValues (p, rsq::bench::heavyPatchValues) != 0)
+        std::abort();
+    p.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    p.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int v = 0; v < scenario.voices; ++v)
+        midi.addEvent (juce::MidiMessage::noteOn (1, heldKey (v), 0.8f), v % blockSize);
+    p.processBlock (buffer, midi);
+    midi.clear();
+    for (int n = 0; n < static_cast<int> (0.25 * sampleRate); n += blockSize)
+        p.processBlock (buffer, midi);
+
+    const double cpuStart = threadCpuSeconds();
+    for (auto _ : state)
+    {
+        p.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
+    }
+    const double cpuSeconds = threadCpuSeconds() - cpuStart;
+
+    const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
+    state.counters["realtime%"] = audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0;
+    state.counters["sounding"] = p.activeVoiceCount.load();
+}
+
+std::string rateAndBlock (double rate, int block)
+{
+    return std::to_string (static_cast<int> (rate)) + "Hz/block:" + std::to_string (block);
+}
+
 const bool registered = [] {
     for (const auto& scenario : scenarios)
         for (int quality = 0; quality < 3; ++quality)
@@ -187,12 +231,30 @@ const bool registered = [] {
                 for (int block : blockSizes)
                 {
                     const auto name = std::string ("scenario/") + scenario.name + "/" + qualityNames[quality] + "/"
-                                      + std::to_string (static_cast<int> (rate)) + "Hz/block:" + std::to_string (block);
+                                      + rateAndBlock (rate, block);
                     benchmark::RegisterBenchmark (name.c_str(),
                                                   [&scenario, quality, rate, block] (benchmark::State& state)
                                                   { runScenario (state, scenario, quality, rate, block); })
-                        ->Unit (benchmark::kMicrosecond)
-                        ->MinTime (0.2);
+                        ->Unit (benchmark::kMicrosecond);
+                }
+
+    const struct
+    {
+        const char* name;
+        juce::AudioProcessor::WrapperType wrapper;
+    } builds[] = { { "via-plug-in", juce::AudioProcessor::wrapperType_Undefined },
+                   { "via-stand-alone", juce::AudioProcessor::wrapperType_Standalone } };
+    for (const auto& scenario : scenarios)
+        if (scenario.start == NoteStart::midi && scenario.voices == 16)
+            for (const auto& build : builds)
+                for (int block : blockSizes)
+                {
+                    const auto name = std::string ("scenario/") + scenario.name + "/" + build.name + "/"
+                                      + rateAndBlock (48000.0, block);
+                    benchmark::RegisterBenchmark (name.c_str(),
+                                                  [&scenario, wrapper = build.wrapper, block] (benchmark::State& state)
+                                                  { runThroughProcessor (state, scenario, wrapper, 48000.0, block); })
+                        ->Unit (benchmark::kMicrosecond);
                 }
     return true;
 }();
