@@ -167,8 +167,8 @@ float VoiceOscillator::unisonSlotSample (int slot, int quality, bool cheap, cons
     return rationalTanh (y);
 }
 
-void VoiceOscillator::renderStack (StereoSample& out, const OscillatorSettings& settings, float frequencyHz,
-                                   int activeVoices, int quality) noexcept
+void VoiceOscillator::renderStack (StereoSample* out, int count, const OscillatorSettings& settings,
+                                   float frequencyHz, int activeVoices, int quality) noexcept
 {
     const int q = std::clamp (quality, 0, 2);
     const int n = std::clamp (settings.unisonVoices, 1, 8);
@@ -180,74 +180,96 @@ void VoiceOscillator::renderStack (StereoSample& out, const OscillatorSettings& 
     const float level = settings.level;
     const float log2n = std::log2 (static_cast<float> (n));
     const SlotContext context { frequencyHz, hyper, M, settings.drift };
-
-    int c = stack.renderCount;
-    if (stack.reducedCountdown > 0)
-    {
-        c = stack.reducedCount;
-        --stack.reducedCountdown;
-    }
-    c = std::clamp (c, 1, stackSlotCount);
-
     const StackShaping shaping = makeStackShaping (settings);
-    const auto shapeChannels = [&] (float left, float right) {
-        out.left = shapeStackChannel (shaping, left, stack.toneLow[0], stack.toneHigh[0], stack.driveMemory[0]);
-        out.right = shapeStackChannel (shaping, right, stack.toneLow[1], stack.toneHigh[1], stack.driveMemory[1]);
-    };
 
-    // Eco and Normal with four or more unison voices, and Rich while its count is held low, render
-    // a reduced stack: the centre with at most four cheap side slots.
-    const bool reduced = n >= 4 && (q <= 1 || c <= 3);
-    if (! reduced)
-    {
-        float left = 0.0f, right = 0.0f;
-        for (int i = 0; i < c; ++i)
-        {
-            const int s = unisonSlotIndex (c, i);
-            const auto si = static_cast<std::size_t> (s);
-            const bool cheap = q <= 1 && s != stackCentreSlot;
-            const float v = unisonSlotSample (s, q, cheap, context) * stack.gain[si];
-            left += v * stack.panLeft[si];
-            right += v * stack.panRight[si];
-        }
-        const float countFactor = c < 5 ? 1.0f : (c < 7 ? 1.03f : 1.052f);
-        const float G = stackCountGain (c) * (hyper ? 1.03f : 1.1f) * countFactor * (1.0f + (hyper ? 0.06f : 0.045f) * D)
-                        / std::sqrt (1.0f + 0.044f * static_cast<float> (std::max (V - 1, 0)))
-                        / (1.0f + 0.12f * D * spread) * level;
-        // A little of the mono sum folded back keeps a wide stack from sounding hollow in mono.
-        const float mono = std::clamp (D * spread * (0.075f + 0.085f * M), 0.0f, 0.22f);
-        const float m = (left + right) * 0.5f * mono;
-        shapeChannels ((left * (1.0f - mono) + m) * G, (right * (1.0f - mono) + m) * G);
-        return;
-    }
+    // Gains of the full stack (by rendered count, which a chord-onset hold may change mid-run),
+    // of the reduced stack and of the lone centre saw.
+    int fullGainCount = 0;
+    float fullGain = 0.0f;
+    // A little of the mono sum folded back keeps a wide stack from sounding hollow in mono.
+    const float mono = std::clamp (D * spread * (0.075f + 0.085f * M), 0.0f, 0.22f);
 
-    const int w = (q == 2) ? 1 : q; // serves as the slots' quality too
-    const float centre = unisonSlotSample (stackCentreSlot, w, false, context);
+    const int w = (q == 2) ? 1 : q; // serves as the slots' quality too in the reduced stack
+    const float sideAmount = std::clamp (0.18f + 0.08f * log2n + 0.18f * D + 0.1f * M, 0.1f, w == 1 ? 0.58f : 0.46f);
+    const float sideWidth = std::clamp ((0.76f + 0.34f * D) * spread, 0.0f, 1.25f);
+    const float centreTrim = 1.0f - 0.22f * sideAmount;
+    const bool outerPair = w == 1 && n >= 6 && V <= 4 && stack.renderCount >= 5;
+    const float reducedGain = (1.0f + log2n / 3.0f * (w == 1 ? 0.15f : 0.1f)) * (hyper ? 1.02f : 1.08f) * level
+                              / std::sqrt (1.0f + (w == 1 ? 0.038f : 0.032f) * static_cast<float> (std::max (V - 1, 0)))
+                              * (w == 1 ? 0.78f : 0.73f);
 
-    if (c >= 2 && (w == 1 || V <= 2))
-    {
-        const float a = std::clamp (0.18f + 0.08f * log2n + 0.18f * D + 0.1f * M, 0.1f, w == 1 ? 0.58f : 0.46f);
-        const float e = std::clamp ((0.76f + 0.34f * D) * spread, 0.0f, 1.25f);
-        const float centreTrim = 1.0f - 0.22f * a;
-        float left = centre * stack.panLeft[stackCentreSlot] * centreTrim + a * e * unisonSlotSample (1, w, true, context);
-        float right = centre * stack.panRight[stackCentreSlot] * centreTrim + a * e * unisonSlotSample (5, w, true, context);
-        if (w == 1 && n >= 6 && V <= 4 && stack.renderCount >= 5)
-        {
-            left += 0.34f * a * unisonSlotSample (0, w, true, context);
-            right += 0.34f * a * unisonSlotSample (6, w, true, context);
-        }
-        const float G = (1.0f + log2n / 3.0f * (w == 1 ? 0.15f : 0.1f)) * (hyper ? 1.02f : 1.08f) * level
-                        / std::sqrt (1.0f + (w == 1 ? 0.038f : 0.032f) * static_cast<float> (std::max (V - 1, 0)))
-                        * (w == 1 ? 0.78f : 0.73f);
-        shapeChannels (left * G, right * G);
-        return;
-    }
-
-    // A single centre saw, panned by spread and balance.
     const float balance = std::clamp (settings.balance, -1.0f, 1.0f);
     const float p = std::clamp (0.34f * D * spread + 0.62f * balance, -0.72f, 0.72f);
-    const float G = (hyper ? 1.0f : 1.05f) * level * (1.0f + 0.08f * log2n / 3.0f) * 0.72f * centre;
-    shapeChannels (std::sqrt ((1.0f - p) * 0.5f) * G, std::sqrt ((1.0f + p) * 0.5f) * G);
+    const float loneLevel = (hyper ? 1.0f : 1.05f) * level * (1.0f + 0.08f * log2n / 3.0f) * 0.72f;
+    const float loneLeft = std::sqrt ((1.0f - p) * 0.5f);
+    const float loneRight = std::sqrt ((1.0f + p) * 0.5f);
+
+    for (int sample = 0; sample < count; ++sample)
+    {
+        StereoSample& o = out[sample];
+        const auto shapeChannels = [&] (float left, float right) {
+            o.left = shapeStackChannel (shaping, left, stack.toneLow[0], stack.toneHigh[0], stack.driveMemory[0]);
+            o.right = shapeStackChannel (shaping, right, stack.toneLow[1], stack.toneHigh[1], stack.driveMemory[1]);
+        };
+
+        int c = stack.renderCount;
+        if (stack.reducedCountdown > 0)
+        {
+            c = stack.reducedCount;
+            --stack.reducedCountdown;
+        }
+        c = std::clamp (c, 1, stackSlotCount);
+
+        // Eco and Normal with four or more unison voices, and Rich while its count is held low,
+        // render a reduced stack: the centre with at most four cheap side slots.
+        const bool reduced = n >= 4 && (q <= 1 || c <= 3);
+        if (! reduced)
+        {
+            float left = 0.0f, right = 0.0f;
+            for (int i = 0; i < c; ++i)
+            {
+                const int s = unisonSlotIndex (c, i);
+                const auto si = static_cast<std::size_t> (s);
+                const bool cheap = q <= 1 && s != stackCentreSlot;
+                const float v = unisonSlotSample (s, q, cheap, context) * stack.gain[si];
+                left += v * stack.panLeft[si];
+                right += v * stack.panRight[si];
+            }
+            if (c != fullGainCount)
+            {
+                const float countFactor = c < 5 ? 1.0f : (c < 7 ? 1.03f : 1.052f);
+                fullGain = stackCountGain (c) * (hyper ? 1.03f : 1.1f) * countFactor * (1.0f + (hyper ? 0.06f : 0.045f) * D)
+                           / std::sqrt (1.0f + 0.044f * static_cast<float> (std::max (V - 1, 0)))
+                           / (1.0f + 0.12f * D * spread) * level;
+                fullGainCount = c;
+            }
+            const float G = fullGain;
+            const float m = (left + right) * 0.5f * mono;
+            shapeChannels ((left * (1.0f - mono) + m) * G, (right * (1.0f - mono) + m) * G);
+            continue;
+        }
+
+        const float centre = unisonSlotSample (stackCentreSlot, w, false, context);
+
+        if (c >= 2 && (w == 1 || V <= 2))
+        {
+            const float a = sideAmount;
+            const float e = sideWidth;
+            float left = centre * stack.panLeft[stackCentreSlot] * centreTrim + a * e * unisonSlotSample (1, w, true, context);
+            float right = centre * stack.panRight[stackCentreSlot] * centreTrim + a * e * unisonSlotSample (5, w, true, context);
+            if (outerPair)
+            {
+                left += 0.34f * a * unisonSlotSample (0, w, true, context);
+                right += 0.34f * a * unisonSlotSample (6, w, true, context);
+            }
+            shapeChannels (left * reducedGain, right * reducedGain);
+            continue;
+        }
+
+        // A single centre saw, panned by spread and balance.
+        const float G = loneLevel * centre;
+        shapeChannels (loneLeft * G, loneRight * G);
+    }
 }
 
 float VoiceOscillator::applyShaping (float x, const OscillatorSettings& settings, float& toneLow, float& toneHigh,

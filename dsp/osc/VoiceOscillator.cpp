@@ -158,9 +158,17 @@ void VoiceOscillator::restart (const OscillatorSettings& settings, std::uint32_t
 void VoiceOscillator::render (StereoSample& out, const OscillatorSettings& settings, float frequencyHz,
                               int activeVoices, int quality) noexcept
 {
+    renderRun (&out, 1, settings, frequencyHz, activeVoices, quality);
+}
+
+void VoiceOscillator::renderRun (StereoSample* out, int count, const OscillatorSettings& settings, float frequencyHz,
+                                 int activeVoices, int quality) noexcept
+{
+    if (count < 1)
+        return;
     if (! settings.enabled || ! (settings.level > 0.00001f))
     {
-        out = {};
+        std::fill (out, out + count, StereoSample {});
         return;
     }
 
@@ -172,12 +180,13 @@ void VoiceOscillator::render (StereoSample& out, const OscillatorSettings& setti
     }
 
     if (isStackWave (settings.waveIndex))
-        renderStack (out, settings, frequencyHz, activeVoices, quality);
+        renderStack (out, count, settings, frequencyHz, activeVoices, quality);
     else
-        renderGeneric (out, settings, frequencyHz);
+        renderGeneric (out, count, settings, frequencyHz);
 }
 
-void VoiceOscillator::renderGeneric (StereoSample& out, const OscillatorSettings& settings, float frequencyHz) noexcept
+void VoiceOscillator::renderGeneric (StereoSample* out, int count, const OscillatorSettings& settings,
+                                     float frequencyHz) noexcept
 {
     const int n = std::clamp (settings.unisonVoices, 1, 8);
     const int k = std::min (n, 3);
@@ -207,7 +216,15 @@ void VoiceOscillator::renderGeneric (StereoSample& out, const OscillatorSettings
     };
     // clang-format on
 
-    float left = 0.0f, right = 0.0f;
+    // What each rendered voice keeps for the whole run.
+    struct RunVoice
+    {
+        SubOscillator* sub;
+        float inc;
+        float trim; // 1 - |f| outerTrim
+        float panLeft, panRight;
+    };
+    RunVoice voices[3];
     for (int i = 0; i < k; ++i)
     {
         const auto& layout = layouts[k - 1][i];
@@ -217,40 +234,59 @@ void VoiceOscillator::renderGeneric (StereoSample& out, const OscillatorSettings
 
         float voiceHz = frequencyHz * (f < 0.0f ? downRatio : (f > 0.0f ? upRatio : 1.0f));
         voiceHz = voiceHz >= 1.0f ? std::min (voiceHz, 0.45f * rate) : 1.0f; // also catches NaN
-        const float inc = std::clamp (voiceHz / rate, 0.0f, 0.45f);
-
-        // The phase setting is added on top of the stored phase at every sample.
-        const float W = frac (sub.phase + settings.phase);
-        const float X = bendDepth > 0.0f ? frac (W + bendDepth * readAux (AuxWave::sine, W)) : W;
-        float h = renderWave (settings.waveIndex, X, inc, morph, sub);
-        h = applyWaveShaping (h, settings, W, inc, sub);
-        h = genericToneStage (h, bass, treble, sub.toneLow, sub.toneHigh);
-        sub.phase = frac (sub.phase + inc);
-
-        const float y = std::isfinite (h) ? std::clamp (h, -1.25f, 1.25f) : 0.0f;
         const float pan = std::clamp (f * panWidth + 0.75f * balance, -1.0f, 1.0f);
-        const float w = (1.0f - std::abs (f) * outerTrim) * y;
-        left += panLeftGain (pan) * w;
-        right += panRightGain (pan) * w;
+        voices[i] = { &sub, std::clamp (voiceHz / rate, 0.0f, 0.45f), 1.0f - std::abs (f) * outerTrim,
+                      panLeftGain (pan), panRightGain (pan) };
     }
 
     const float countGain = n == 1 ? 1.0f : 1.0f / std::sqrt (static_cast<float> (k));
     const float gain = countGain * (1.0f + 0.032f * std::log2 (static_cast<float> (n))) * settings.level;
-    left *= gain;
-    right *= gain;
 
     // Bright waves with three or more voices get their side signal lifted (more with 4+ voices),
     // then both channels are soft-limited.
-    if (n > 2 && spread > 0.05f && isWidenedWave (settings.waveIndex))
-    {
-        const float a = std::clamp ((static_cast<float> (n - 1) * 0.006f + 0.035f + 0.13f * detune) * spread, 0.0f, 0.16f);
-        const float side = (left - right) * 0.5f * (1.0f + a * (n >= 4 ? 1.45f : 1.18f));
-        const float mid = (left + right) * 0.5f * (1.0f + 0.12f * a);
-        left = rationalTanh (mid + side);
-        right = rationalTanh (mid - side);
-    }
+    const bool widened = n > 2 && spread > 0.05f && isWidenedWave (settings.waveIndex);
+    const float a = std::clamp ((static_cast<float> (n - 1) * 0.006f + 0.035f + 0.13f * detune) * spread, 0.0f, 0.16f);
+    const float sideLift = 1.0f + a * (n >= 4 ? 1.45f : 1.18f);
+    const float midLift = 1.0f + 0.12f * a;
 
-    out.left = left;
-    out.right = right;
+    const WaveFunction wave = waveFunction (settings.waveIndex);
+    WaveShapingSetup shaping = makeWaveShaping (settings);
+    const float phaseSetting = settings.phase;
+
+    for (int s = 0; s < count; ++s)
+    {
+        float left = 0.0f, right = 0.0f;
+        for (int i = 0; i < k; ++i)
+        {
+            const RunVoice& voice = voices[i];
+            SubOscillator& sub = *voice.sub;
+            const float inc = voice.inc;
+
+            // The phase setting is added on top of the stored phase at every sample.
+            const float W = frac (sub.phase + phaseSetting);
+            const float X = bendDepth > 0.0f ? frac (W + bendDepth * readAux (AuxWave::sine, W)) : W;
+            float h = wave (X, inc, morph, sub);
+            h = applyWaveShaping (h, shaping, W, inc, sub);
+            h = genericToneStage (h, bass, treble, sub.toneLow, sub.toneHigh);
+            sub.phase = frac (sub.phase + inc);
+
+            const float y = std::isfinite (h) ? std::clamp (h, -1.25f, 1.25f) : 0.0f;
+            const float w = voice.trim * y;
+            left += voice.panLeft * w;
+            right += voice.panRight * w;
+        }
+
+        left *= gain;
+        right *= gain;
+        if (widened)
+        {
+            const float side = (left - right) * 0.5f * sideLift;
+            const float mid = (left + right) * 0.5f * midLift;
+            left = rationalTanh (mid + side);
+            right = rationalTanh (mid - side);
+        }
+        out[s].left = left;
+        out[s].right = right;
+    }
 }
 } // namespace rsq::dsp

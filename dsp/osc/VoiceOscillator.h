@@ -67,6 +67,11 @@ struct VoiceOscillator
     void render (StereoSample& out, const OscillatorSettings& settings, float frequencyHz, int activeVoices,
                  int quality) noexcept;
 
+    // `count` samples at fixed settings and frequency into out[0..count): the same samples as
+    // `count` calls of render, with everything that follows from the settings worked out once.
+    void renderRun (StereoSample* out, int count, const OscillatorSettings& settings, float frequencyHz,
+                    int activeVoices, int quality) noexcept;
+
     // What one render call hands to the stack's slots.
     struct SlotContext
     {
@@ -87,9 +92,9 @@ struct VoiceOscillator
     static float applyShaping (float x, const OscillatorSettings& settings, float& toneLow, float& toneHigh,
                                float& driveMemory) noexcept;
 
-    // The two paths of render, after its silence and restart checks.
-    void renderGeneric (StereoSample& out, const OscillatorSettings& settings, float frequencyHz) noexcept;
-    void renderStack (StereoSample& out, const OscillatorSettings& settings, float frequencyHz, int activeVoices,
-                      int quality) noexcept;
+    // The two paths of renderRun, after its silence and restart checks.
+    void renderGeneric (StereoSample* out, int count, const OscillatorSettings& settings, float frequencyHz) noexcept;
+    void renderStack (StereoSample* out, int count, const OscillatorSettings& settings, float frequencyHz,
+                      int activeVoices, int quality) noexcept;
 };
 } // namespace rsq::dsp

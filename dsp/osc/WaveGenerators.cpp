@@ -24,37 +24,35 @@ void feedSmoothNoise (SubOscillator& sub) noexcept
     sub.noiseSmooth = 0.985f * sub.noiseSmooth + 0.015f * drawBipolar (sub.rngState);
 }
 
-using WaveFunction = float (*) (float p, float inc, float M, SubOscillator& sub);
-
-float sineWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float sineWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (1.02f * S (p) + (0.02f + 0.03f * M) * sinePartial (p, inc, 2, 0.03f)
                          + (0.01f + 0.02f * M) * sinePartial (p, inc, 3, 0.12f));
 }
 
-float triangleWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float triangleWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.96f * T (p) + (0.035f + 0.045f * M) * sinePartial (p, inc, 3, 0.04f));
 }
 
-float sawWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float sawWave (float p, float inc, float M, SubOscillator&)
 {
     return analogSaw (p, inc, 0.7f * M, 0.36f);
 }
 
-float squareWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float squareWave (float p, float inc, float M, SubOscillator&)
 {
     return analogPulse (p, inc, 0.5f, M, 0.40f);
 }
 
-float pulseWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float pulseWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.92f * mipSquareOrPulse (p, inc, 0.18f + 0.58f * M, 0.36f)
                          + 0.18f * mipSquareOrPulse (frac (p + 0.012f), inc, 0.5f, 0.36f));
 }
 
 // Not saturated: white noise plus a little smoothed noise.
-float noiseWave (float, float, float M, SubOscillator& sub)
+[[gnu::flatten]] float noiseWave (float, float, float M, SubOscillator& sub)
 {
     const float white = drawBipolar (sub.rngState);
     feedSmoothNoise (sub);
@@ -66,33 +64,33 @@ float stackOnlyWave (float, float, float, SubOscillator&)
     return 0.0f;
 }
 
-float brightSawWave (float p, float inc, float, SubOscillator&)
+[[gnu::flatten]] float brightSawWave (float p, float inc, float, SubOscillator&)
 {
     return rationalTanh (1.04f * layeredSaw (p, inc, 1.0f, 0.44f) + 0.06f * sinePartial (p, inc, 5, 0.07f)
                          + 0.03f * sinePartial (p, inc, 13, 0.02f));
 }
 
-float softWideSawWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float softWideSawWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.76f * analogSaw (frac (p + 0.006f), inc, 0.55f * M, 0.40f)
                          + 0.2f * T (frac (p - 0.01f)) + 0.07f * sinePartial (p, inc, 2, 0.1f));
 }
 
-float reeceSawWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float reeceSawWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.68f * analogSaw (frac (p + 0.018f + 0.012f * M), inc, 0.65f, 0.5f)
                          - 0.5f * analogSaw (frac (p - 0.015f), inc, 0.48f, 0.5f)
                          + 0.26f * analogPulse (frac (p + 0.25f), inc, 0.45f + 0.1f * M, 0.38f, 0.5f));
 }
 
-float pluckSawWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float pluckSawWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.86f * analogSaw (p, inc, 0.38f, 0.44f)
                          + 0.16f * mipSquareOrPulse (frac (p + 0.004f), inc, 0.36f + 0.16f * M, 0.44f)
                          + 0.04f * sinePartial (p, inc, 6, 0.025f));
 }
 
-float glassWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float glassWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh ((0.38f + 0.1f * M) * sinePartial (p, inc, 1, 0.0f)
                          + (0.16f + 0.05f * M) * sinePartial (p, inc, 2, 0.071f)
@@ -101,7 +99,7 @@ float glassWave (float p, float inc, float M, SubOscillator&)
                          + (0.055f + 0.025f * M) * sinePartial (p, inc, 9, 0.19f));
 }
 
-float metallicWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float metallicWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.3f * S (p) + 0.3f * sinePartial (p, inc, 1.997f + 0.11f * M, 0.053f)
                          + 0.25f * sinePartial (p, inc, 3.414f + 0.34f * M, 0.191f)
@@ -109,7 +107,7 @@ float metallicWave (float p, float inc, float M, SubOscillator&)
                          + 0.035f * sinePartial (p, inc, 11, 0.23f));
 }
 
-float formantWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float formantWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.68f * sineStackFold (p, M)
                          + (0.22f + 0.05f * M) * sinePartial (p, inc, 2.2f + 0.9f * M, 0.071f)
@@ -117,13 +115,13 @@ float formantWave (float p, float inc, float M, SubOscillator&)
                          + 0.07f * sinePartial (p, inc, 6.6f + 1.2f * M, 0.031f));
 }
 
-float airWave (float p, float inc, float M, SubOscillator& sub)
+[[gnu::flatten]] float airWave (float p, float inc, float M, SubOscillator& sub)
 {
     feedSmoothNoise (sub);
     return rationalTanh (0.9f * partialBlend (p, inc, M) + (0.015f + 0.04f * M) * smoothNoise (sub.noiseSmooth));
 }
 
-float foldedWave (float p, float inc, float M, SubOscillator&)
+[[gnu::flatten]] float foldedWave (float p, float inc, float M, SubOscillator&)
 {
     const float o = 0.42f * polyBlepTableSaw (p, inc) + 0.42f * S (p);
     const float f = foldWave (o + 0.18f * sinePartial (p, inc, 3, 0.071f), 0.3f + 0.58f * M);
@@ -131,7 +129,7 @@ float foldedWave (float p, float inc, float M, SubOscillator&)
 }
 
 // Smoothed noise over a random level that glides to a new target every 513 samples.
-float noiseTextureWave (float p, float inc, float M, SubOscillator& sub)
+[[gnu::flatten]] float noiseTextureWave (float p, float inc, float M, SubOscillator& sub)
 {
     feedSmoothNoise (sub);
     const float texture = smoothNoise (sub.noiseSmooth);
@@ -319,6 +317,13 @@ float partialBlend (float p, float inc, float m) noexcept
     return rationalTanh (0.22f * T (p) + (0.42f - 0.1f * m) * S (p) + (0.14f + 0.06f * m) * sinePartial (p, inc, 4, 0.049f)
                          + (0.09f + 0.045f * m) * sinePartial (p, inc, 7, 0.091f) + 0.045f * sinePartial (p, inc, 12, 0.033f)
                          + 0.022f * sinePartial (p, inc, 17, 0.057f));
+}
+
+WaveFunction waveFunction (int waveIndex) noexcept
+{
+    if (waveIndex < 0 || waveIndex >= waveCount)
+        return stackOnlyWave;
+    return waveFunctions[static_cast<std::size_t> (waveIndex)];
 }
 
 float renderWave (int waveIndex, float p, float inc, float morph, SubOscillator& sub) noexcept

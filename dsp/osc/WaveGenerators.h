@@ -75,6 +75,11 @@ float sineStackFold (float p, float morph) noexcept;
 // Triangle and sine with four fading partials.
 float partialBlend (float p, float inc, float morph) noexcept;
 
+// The generator behind renderWave for one wave, so a caller rendering many samples of one wave
+// picks it once: SuperSaw, HyperSaw and indices outside 0..17 get one that returns 0.
+using WaveFunction = float (*) (float p, float inc, float morph, SubOscillator& sub);
+WaveFunction waveFunction (int waveIndex) noexcept;
+
 // One sample of wave `waveIndex` (0..17) at phase p. SuperSaw and HyperSaw (and indices outside
 // 0..17) give 0: the stack path renders them.
 float renderWave (int waveIndex, float p, float inc, float morph, SubOscillator& sub) noexcept;

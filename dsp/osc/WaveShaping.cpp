@@ -17,18 +17,7 @@ namespace
 float sine (float p) noexcept { return readAux (AuxWave::sine, p); }
 float frac (float x) noexcept { return wrapPhase (x); }
 
-// Everything a generic shaping mode reads besides its sample and memories.
-struct ShapingInput
-{
-    float A1, A2;  // shape amounts, 0..1
-    float W;       // read phase before Phase Bend
-    float inc;     // phase increment
-    float k;       // table mix of the wave (its saw and pulse blocks)
-    float M;       // morph
-    Wave wave;
-};
-
-using ShapingMode = float (*) (float h, const ShapingInput& in, SubOscillator& sub);
+using ShapingMode = WaveShapingSetup::Mode;
 
 float passThrough (float h, const ShapingInput&, SubOscillator&) { return h; }
 
@@ -123,28 +112,27 @@ constexpr std::array<ShapingMode, shapeTypeCount> shapingModes {
 // clang-format on
 } // namespace
 
+WaveShapingSetup makeWaveShaping (const OscillatorSettings& settings) noexcept
+{
+    WaveShapingSetup setup;
+    if (settings.shapeType <= 0 || settings.shapeType >= shapeTypeCount)
+        return setup;
+    setup.input = { std::clamp (settings.shapeAmount1, 0.0f, 1.0f),
+                    std::clamp (settings.shapeAmount2, 0.0f, 1.0f),
+                    0.0f,
+                    0.0f,
+                    waveTableMix (settings.waveIndex),
+                    std::clamp (settings.morph, 0.0f, 1.0f),
+                    static_cast<Wave> (settings.waveIndex) };
+    const ShapingMode mode = shapingModes[static_cast<std::size_t> (settings.shapeType)];
+    setup.mode = mode == passThrough ? nullptr : mode;
+    return setup;
+}
+
 float applyWaveShaping (float h, const OscillatorSettings& settings, float phase, float inc,
                         SubOscillator& sub) noexcept
 {
-    if (settings.shapeType <= 0 || settings.shapeType >= shapeTypeCount)
-        return h;
-    const ShapingInput in { std::clamp (settings.shapeAmount1, 0.0f, 1.0f),
-                            std::clamp (settings.shapeAmount2, 0.0f, 1.0f),
-                            phase,
-                            inc,
-                            waveTableMix (settings.waveIndex),
-                            std::clamp (settings.morph, 0.0f, 1.0f),
-                            static_cast<Wave> (settings.waveIndex) };
-    return shapingModes[static_cast<std::size_t> (settings.shapeType)](h, in, sub);
-}
-
-float genericToneStage (float h, float bass, float treble, float& toneLow, float& toneHigh) noexcept
-{
-    toneLow = toneLow + 0.0045f * (h - toneLow);
-    const float a = h + 1.2f * bass * toneLow;
-    toneHigh = toneHigh + 0.08f * (a - toneHigh);
-    if (treble < 0.0f)
-        return toneHigh + (1.0f + 0.88f * treble) * (a - toneHigh);
-    return a + (0.72f * treble - 0.07f) * (a - toneHigh);
+    WaveShapingSetup setup = makeWaveShaping (settings);
+    return applyWaveShaping (h, setup, phase, inc, sub);
 }
 } // namespace rsq::dsp

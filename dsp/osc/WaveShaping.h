@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/osc/SubOscillator.h"
+#include "dsp/osc/WaveGenerators.h"
 #include "processor/ParameterSnapshot.h"
 
 namespace rsq::dsp
@@ -33,8 +34,47 @@ inline constexpr int shapeTypeCount = 12;
 float applyWaveShaping (float h, const OscillatorSettings& settings, float phase, float inc,
                         SubOscillator& sub) noexcept;
 
+// Everything a generic shaping mode reads besides its sample and memories.
+struct ShapingInput
+{
+    float A1, A2; // shape amounts, 0..1
+    float W;      // read phase before Phase Bend
+    float inc;    // phase increment
+    float k;      // table mix of the wave (its saw and pulse blocks)
+    float M;      // morph
+    Wave wave;
+};
+
+// applyWaveShaping with its mode and settings-derived input worked out once for a run of samples
+// at fixed settings; only the read phase and increment are filled in per sample. A null mode
+// (None, Phase Bend and codes outside the table) returns h.
+struct WaveShapingSetup
+{
+    using Mode = float (*) (float h, const ShapingInput& in, SubOscillator& sub);
+    Mode mode = nullptr;
+    ShapingInput input {};
+};
+WaveShapingSetup makeWaveShaping (const OscillatorSettings& settings) noexcept;
+
+inline float applyWaveShaping (float h, WaveShapingSetup& setup, float phase, float inc, SubOscillator& sub) noexcept
+{
+    if (setup.mode == nullptr)
+        return h;
+    setup.input.W = phase;
+    setup.input.inc = inc;
+    return setup.mode (h, setup.input, sub);
+}
+
 // Generic tone stage: a slow one-pole adds bass (bass -1..1), a fast one-pole splits off the top
 // end, which treble (-1..1) cuts or boosts. At treble 0 the top end is trimmed by 7 %. Not
 // saturated; the oscillator clamps the result.
-float genericToneStage (float h, float bass, float treble, float& toneLow, float& toneHigh) noexcept;
+inline float genericToneStage (float h, float bass, float treble, float& toneLow, float& toneHigh) noexcept
+{
+    toneLow = toneLow + 0.0045f * (h - toneLow);
+    const float a = h + 1.2f * bass * toneLow;
+    toneHigh = toneHigh + 0.08f * (a - toneHigh);
+    if (treble < 0.0f)
+        return toneHigh + (1.0f + 0.88f * treble) * (a - toneHigh);
+    return a + (0.72f * treble - 0.07f) * (a - toneHigh);
+}
 } // namespace rsq::dsp

@@ -136,6 +136,13 @@ struct SynthVoice
 private:
     SampleControl advanceControl (const ParameterSnapshot& snapshot, const int (&baseFilterQuality)[2],
                                   bool releaseTail) noexcept;
+    // The per-sample part of an oscillator's settings: writes settings with the analog drift applied
+    // into local and returns the pitch ratio, advancing the drift and pitch countdowns by a sample.
+    float prepareOscillatorSample (int index, const OscillatorSettings& settings, OscillatorSettings& local,
+                                   int updateInterval, float pitchCents) noexcept;
+    void renderOscillatorBlock (int index, const OscillatorSettings& settings, StereoSample* target, int count,
+                                const float* baseFrequency, const int* updateInterval, const bool* holdOn,
+                                int cpuQuality, float pitchCents, int activeVoices) noexcept;
     StereoSample renderOscillator (int index, const OscillatorSettings& settings, float baseFrequency,
                                    int updateInterval, int quality, float pitchOffsetCents, int activeVoices) noexcept;
     StereoSample runFilter1 (StereoSample in, const FilterSettings& settings, float envelopeB,

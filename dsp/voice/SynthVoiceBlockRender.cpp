@@ -3,6 +3,8 @@
 #include "dsp/voice/VoiceRenderHelpers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace rsq::dsp
 {
@@ -29,6 +31,65 @@ int SynthVoice::renderBlock (StereoSample* out, int numSamples, const ParameterS
     }
 
     return renderBlockPath (out, count, snapshot, controllers);
+}
+
+namespace
+{
+// What an oscillator's render reads per sample in the block path, beyond the fixed settings.
+struct OscillatorSampleInput
+{
+    OscillatorSettings local;
+    float frequencyHz;
+    int quality;
+};
+
+// Bit for bit, so that a run never joins samples that could render differently (a -0 morph).
+bool rendersAlike (const OscillatorSampleInput& a, const OscillatorSampleInput& b) noexcept
+{
+    return std::bit_cast<std::uint32_t> (a.frequencyHz) == std::bit_cast<std::uint32_t> (b.frequencyHz)
+           && a.quality == b.quality
+           && std::bit_cast<std::uint32_t> (a.local.phase) == std::bit_cast<std::uint32_t> (b.local.phase)
+           && std::bit_cast<std::uint32_t> (a.local.morph) == std::bit_cast<std::uint32_t> (b.local.morph)
+           && std::bit_cast<std::uint32_t> (a.local.toneTreble) == std::bit_cast<std::uint32_t> (b.local.toneTreble);
+}
+} // namespace
+
+// The drift and pitch ratio advance per sample as in the per-sample path; the samples between two
+// changes of what the oscillator reads (drift, pitch, glide, hold quality) render as one run, so
+// the oscillator works out its settings once per run instead of once per sample. Only the drifted
+// phase, morph and treble can differ from the block's settings.
+void SynthVoice::renderOscillatorBlock (int index, const OscillatorSettings& settings, StereoSample* target, int count,
+                                        const float* baseFrequency, const int* updateInterval, const bool* holdOn,
+                                        int cpuQuality, float pitchCents, int activeVoices) noexcept
+{
+    StereoSample rendered[maxBlockSamples];
+    OscillatorSampleInput inputs[2];
+    const auto prepare = [&] (int k, OscillatorSampleInput& in) {
+        const float ratio = prepareOscillatorSample (index, settings, in.local, updateInterval[k], pitchCents);
+        in.frequencyHz = ratio * baseFrequency[k];
+        in.quality = holdOn[k] ? 0 : cpuQuality;
+    };
+
+    int current = 0;
+    prepare (0, inputs[current]);
+    for (int start = 0; start < count;)
+    {
+        int end = start + 1;
+        while (end < count)
+        {
+            prepare (end, inputs[1 - current]);
+            if (! rendersAlike (inputs[current], inputs[1 - current]))
+                break;
+            ++end;
+        }
+        const OscillatorSampleInput& in = inputs[current];
+        oscillators[index].renderRun (rendered + start, end - start, in.local, in.frequencyHz, activeVoices, in.quality);
+        current = 1 - current; // the sample at end, if any, is already prepared
+        start = end;
+    }
+
+    for (int k = 0; k < count; ++k)
+        target[k] = target[k] + rendered[k];
 }
 
 int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSnapshot& snapshot,
@@ -82,13 +143,8 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
         if (! fed[bus])
             std::fill (buses[bus], buses[bus] + count, StereoSample {});
         fed[bus] = true;
-        StereoSample* target = buses[bus];
-        for (int k = 0; k < count; ++k)
-        {
-            const int quality = holdOn[k] ? 0 : snapshot.cpuQuality;
-            target[k] = target[k] + renderOscillator (i, settings, baseFrequency[k], updateInterval[k], quality,
-                                                      pitchCents, snapshot.activeVoices);
-        }
+        renderOscillatorBlock (i, settings, buses[bus], count, baseFrequency, updateInterval, holdOn,
+                               snapshot.cpuQuality, pitchCents, snapshot.activeVoices);
     }
 
     // Filter pass, in runs of equal settings.

@@ -98,10 +98,10 @@ SynthVoice::SampleControl SynthVoice::advanceControl (const ParameterSnapshot& s
     return control;
 }
 
-StereoSample SynthVoice::renderOscillator (int index, const OscillatorSettings& settings, float baseFrequency,
-                                           int updateInterval, int quality, float pitchCents, int activeVoices) noexcept
+float SynthVoice::prepareOscillatorSample (int index, const OscillatorSettings& settings, OscillatorSettings& local,
+                                           int updateInterval, float pitchCents) noexcept
 {
-    OscillatorSettings local = settings;
+    local = settings;
     const bool drifting = settings.drift > driftThreshold;
 
     if (drifting)
@@ -143,9 +143,16 @@ StereoSample SynthVoice::renderOscillator (int index, const OscillatorSettings& 
         oscPitchCountdown[index] = updateInterval;
     }
     --oscPitchCountdown[index];
+    return oscPitchRatio[index];
+}
 
+StereoSample SynthVoice::renderOscillator (int index, const OscillatorSettings& settings, float baseFrequency,
+                                           int updateInterval, int quality, float pitchCents, int activeVoices) noexcept
+{
+    OscillatorSettings local;
+    const float ratio = prepareOscillatorSample (index, settings, local, updateInterval, pitchCents);
     StereoSample out {};
-    oscillators[index].render (out, local, oscPitchRatio[index] * baseFrequency, activeVoices, quality);
+    oscillators[index].render (out, local, ratio * baseFrequency, activeVoices, quality);
     return out;
 }
 
