@@ -23,14 +23,24 @@ float sc (float v, float k) noexcept { return softClip27Scaled (v, k); }
 KernelMix fromBands (float y, float x, const FilterBands& bands) noexcept { return { y, x, bands }; }
 
 // Warm SVF 6 (kernel 1): core B a touch above the cutoff.
-KernelMix warmSvf6 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+CoreLane warmSvf6Lane (const KernelInput& in) noexcept
+{
+    return { in.x, clampFilterCutoff (1.02f * in.cutoffHz, in.sampleRate), in.resonance, in.drive };
+}
+
+KernelMix warmSvf6Mix (const KernelInput& in, const FilterBands& o) noexcept
 {
     const float w = in.resonance, x = in.x;
-    const auto o = saturatingSvfCoreB (f.warmState[ch], x, clampFilterCutoff (1.02f * in.cutoffHz, in.sampleRate), w,
-                                       in.drive, in.sampleRate, in.quality, OversamplingRule::warmSvf);
     float y = (0.08f * w + 0.88f) * o.lowpass + (0.48f * w + 0.3f) * o.bandpass + 0.09f * x;
     y = highCutoffDryBlend (y, in.dryBlend, 1.0f, 0.05f * in.drive + 0.88f, 0.12f, in.input, x);
     return fromBands (y, x, o);
+}
+
+KernelMix warmSvf6 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+{
+    const CoreLane c = warmSvf6Lane (in);
+    return warmSvf6Mix (in, saturatingSvfCoreB (f.warmState[ch], c.input, c.cutoffHz, c.resonance, c.drive, in.sampleRate,
+                                                in.quality, OversamplingRule::warmSvf));
 }
 
 // Sallen LP 12 (kernel 4).
@@ -49,10 +59,15 @@ float diodeLadderCutoff (const KernelInput& in) noexcept { return clampFilterCut
 float diodeLadderResonance (const KernelInput& in) noexcept { return std::clamp (1.04f * in.resonance + 0.02f, 0.0f, 0.94f); }
 float diodeLadderDrive (const KernelInput& in) noexcept { return std::clamp (0.06f * in.resonance + 0.95f * in.drive, 0.0f, 1.0f); }
 
+CoreLane diodeCoreLane (const KernelInput& in) noexcept
+{
+    return { in.x, clampFilterCutoff (0.94f * in.cutoffHz, in.sampleRate), in.resonance, in.drive };
+}
+
 FilterBands diodeCore (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
 {
-    return saturatingSvfCoreC (f.diodeState[ch], in.x, clampFilterCutoff (0.94f * in.cutoffHz, in.sampleRate), in.resonance,
-                               in.drive, in.sampleRate, in.quality);
+    const CoreLane c = diodeCoreLane (in);
+    return saturatingSvfCoreC (f.diodeState[ch], c.input, c.cutoffHz, c.resonance, c.drive, in.sampleRate, in.quality);
 }
 
 // The mix of core C's bands c and the ladder's output l.
@@ -80,22 +95,25 @@ KernelMix diodeSvf24 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noe
 
 std::array<KernelMix, 2> diodeSvf24Stereo (VoiceFilter& f, const KernelInput& left, const KernelInput& right) noexcept
 {
-    const auto cl = diodeCore (f, 0, left);
-    const auto cr = diodeCore (f, 1, right);
+    const auto c = saturatingSvfCoreCStereo ({ &f.diodeState[0], &f.diodeState[1] },
+                                             { diodeCoreLane (left), diodeCoreLane (right) }, left.sampleRate, left.quality);
     const auto l = ladderCascadeStereo ({ &f.diodeLadderState[0], &f.diodeLadderState[1] }, { left.x, right.x },
                                        { diodeLadderCutoff (left), diodeLadderCutoff (right) },
                                        { diodeLadderResonance (left), diodeLadderResonance (right) },
                                        { diodeLadderDrive (left), diodeLadderDrive (right) }, left.sampleRate, 1, 4,
                                        left.quality, OversamplingRule::diodeLadder);
-    return { diodeSvf24Mix (left, cl, l[0]), diodeSvf24Mix (right, cr, l[1]) };
+    return { diodeSvf24Mix (left, c[0], l[0]), diodeSvf24Mix (right, c[1], l[1]) };
 }
 
 // OTA SVF 18 (kernel 6): core A a tenth above the cutoff.
-KernelMix otaSvf18 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+CoreLane otaSvf18Lane (const KernelInput& in) noexcept
+{
+    return { in.x, clampFilterCutoff (1.1f * in.cutoffHz, in.sampleRate), in.resonance, in.drive };
+}
+
+KernelMix otaSvf18Mix (const KernelInput& in, const FilterBands& o) noexcept
 {
     const float w = in.resonance, x = in.x, d = in.drive;
-    const auto o = saturatingSvfCoreA (f.otaState[ch], x, clampFilterCutoff (1.1f * in.cutoffHz, in.sampleRate), w, d,
-                                       in.sampleRate, in.quality, OversamplingRule::otaSvf);
     float y = sc ((0.08f * d + 0.88f) * o.lowpass + (1.22f * w + 1.1f) * o.bandpass + (0.16f * w + 0.13f) * o.highpass
                       + (0.018f * d + 0.012f) * x,
                   0.9f);
@@ -103,17 +121,31 @@ KernelMix otaSvf18 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexc
     return fromBands (y, x, o);
 }
 
+KernelMix otaSvf18 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+{
+    const CoreLane c = otaSvf18Lane (in);
+    return otaSvf18Mix (in, saturatingSvfCoreA (f.otaState[ch], c.input, c.cutoffHz, c.resonance, c.drive, in.sampleRate,
+                                                in.quality, OversamplingRule::otaSvf));
+}
+
 // Warm HP 6, OTA HP 12, Diode HP 18 and 24 (kernels 7..9).
-KernelMix highpassModels (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+KernelMix highpassMix (const KernelInput& in, const FilterBands& o) noexcept
 {
     const float w = in.resonance, x = in.x, d = in.drive;
-    const auto o = highpassCore (f.highpassState[ch], x, in.cutoffHz, w, d, in.sampleRate, in.model, in.quality);
     float y = sc ((0.14f * w + 1.18f) * o.highpass + (0.7f * w + 0.42f) * o.bandpass - (0.08f * w + 0.1f) * o.lowpass
                       + 0.014f * d * x,
                   0.88f);
     if (in.kernel == 9) // the diode highpass models can self-oscillate
         y += (0.16f * w + 0.86f) * in.exciter;
     return fromBands (y, x, o);
+}
+
+CoreLane plainLane (const KernelInput& in) noexcept { return { in.x, in.cutoffHz, in.resonance, in.drive }; }
+
+KernelMix highpassModels (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+{
+    return highpassMix (in, highpassCore (f.highpassState[ch], in.x, in.cutoffHz, in.resonance, in.drive, in.sampleRate,
+                                          in.model, in.quality));
 }
 
 // Band SVF 12, 24 (kernels 10, 11) and Notch Smooth 12, 24 (12, 13): one stage, or two side by side.
@@ -268,10 +300,9 @@ std::array<KernelMix, 2> mgLadderStereo (VoiceFilter& f, const KernelInput& left
 }
 
 // MS20 Lowpass, Highpass, Bandpass, Peak (kernels 28..31).
-KernelMix ms20Models (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+KernelMix ms20Mix (const KernelInput& in, const FilterBands& o) noexcept
 {
     const float w = in.resonance, x = in.x, d = in.drive;
-    const auto o = ms20Core (f.ms20State[ch], x, in.cutoffHz, w, d, in.sampleRate, in.quality, in.kernel);
     float y = 0.0f;
     switch (in.kernel)
     {
@@ -281,6 +312,12 @@ KernelMix ms20Models (VoiceFilter& f, std::size_t ch, const KernelInput& in) noe
         default: y = (0.38f * w + 0.74f) * o.bandpass + (0.7f - 0.06f * w) * x + (0.04f * d + 0.055f) * o.lowpass; break;
     }
     return fromBands (y + (0.18f * w + 0.78f) * in.exciter, x, o);
+}
+
+KernelMix ms20Models (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+{
+    return ms20Mix (in, ms20Core (f.ms20State[ch], in.x, in.cutoffHz, in.resonance, in.drive, in.sampleRate, in.quality,
+                                  in.kernel));
 }
 
 // Pro TPT LP, HP, BP, Notch, Peak 12 (kernels 32..36), clipped before the voicing chain.
@@ -306,13 +343,15 @@ KernelMix proTptModels (VoiceFilter& f, std::size_t ch, const KernelInput& in) n
 }
 
 // Warm TPT LP, HP, BP, Notch, Peak 12 (kernels 37..41): core B, clipped before the voicing chain.
-KernelMix warmTptModels (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+CoreLane warmTptLane (const KernelInput& in) noexcept
+{
+    return { in.x, clampFilterCutoff ((in.kernel == 37 ? 0.96f : 1.0f) * in.cutoffHz, in.sampleRate), in.resonance, in.drive };
+}
+
+KernelMix warmTptMix (const KernelInput& in, const FilterBands& o) noexcept
 {
     const float w = in.resonance, x = in.x, d = in.drive;
     const bool lowpass = in.kernel == 37;
-    const auto o = saturatingSvfCoreB (f.warmState[ch], x,
-                                       clampFilterCutoff ((lowpass ? 0.96f : 1.0f) * in.cutoffHz, in.sampleRate), w, d,
-                                       in.sampleRate, in.quality, OversamplingRule::warmSvf);
     float y = 0.0f;
     switch (in.kernel)
     {
@@ -325,6 +364,22 @@ KernelMix warmTptModels (VoiceFilter& f, std::size_t ch, const KernelInput& in) 
     if (lowpass)
         y = highCutoffDryBlend (y, in.dryBlend, 0.74f, 0.03f * d + 0.82f, 0.08f, in.input, x);
     return fromBands (sc (y, in.kernel == 38 ? 0.76f : 0.82f), x, o);
+}
+
+KernelMix warmTptModels (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+{
+    const CoreLane c = warmTptLane (in);
+    return warmTptMix (in, saturatingSvfCoreB (f.warmState[ch], c.input, c.cutoffHz, c.resonance, c.drive, in.sampleRate,
+                                               in.quality, OversamplingRule::warmSvf));
+}
+
+// Both channels of a kernel whose core has a two-channel form: lanes, one core call, then each mix.
+template <typename Lane, typename Core, typename Mix>
+std::array<KernelMix, 2> stereoKernel (const KernelInput& left, const KernelInput& right, Lane&& lane, Core&& core,
+                                       Mix&& mix) noexcept
+{
+    const BandsPair bands = core (std::array<CoreLane, 2> { lane (left), lane (right) });
+    return { mix (left, bands[0]), mix (right, bands[1]) };
 }
 } // namespace
 
@@ -351,10 +406,44 @@ KernelMix runKernelMix (VoiceFilter& f, int channel, const KernelInput& in) noex
 
 std::array<KernelMix, 2> runKernelMixStereo (VoiceFilter& f, const KernelInput& left, const KernelInput& right) noexcept
 {
+    const double fs = left.sampleRate;
+    const int quality = left.quality;
+    const auto coreA = [&] (StatePair<SvfCoreState> states, OversamplingRule rule) {
+        return [&, states, rule] (const std::array<CoreLane, 2>& lanes) {
+            return saturatingSvfCoreAStereo (states, lanes, fs, quality, rule);
+        };
+    };
+    const auto coreB = [&] (StatePair<SvfCoreState> states, OversamplingRule rule) {
+        return [&, states, rule] (const std::array<CoreLane, 2>& lanes) {
+            return saturatingSvfCoreBStereo (states, lanes, fs, quality, rule);
+        };
+    };
     switch (left.kernel)
     {
+        case 1:
+            return stereoKernel (left, right, warmSvf6Lane, coreB ({ &f.warmState[0], &f.warmState[1] }, OversamplingRule::warmSvf),
+                                 warmSvf6Mix);
         case 5:  return diodeSvf24Stereo (f, left, right);
+        case 6:
+            return stereoKernel (left, right, otaSvf18Lane, coreA ({ &f.otaState[0], &f.otaState[1] }, OversamplingRule::otaSvf),
+                                 otaSvf18Mix);
+        case 7: case 8: case 9:
+            return stereoKernel (left, right, plainLane,
+                                 [&] (const std::array<CoreLane, 2>& lanes) {
+                                     return highpassCoreStereo ({ &f.highpassState[0], &f.highpassState[1] }, lanes, fs,
+                                                                left.model, quality);
+                                 },
+                                 highpassMix);
         case 22: return mgLadderStereo (f, left, right);
+        case 28: case 29: case 30: case 31:
+            return stereoKernel (left, right, plainLane,
+                                 [&] (const std::array<CoreLane, 2>& lanes) {
+                                     return ms20CoreStereo ({ &f.ms20State[0], &f.ms20State[1] }, lanes, fs, quality, left.kernel);
+                                 },
+                                 ms20Mix);
+        case 37: case 38: case 39: case 40: case 41:
+            return stereoKernel (left, right, warmTptLane, coreB ({ &f.warmState[0], &f.warmState[1] }, OversamplingRule::warmSvf),
+                                 warmTptMix);
         default: return { runKernelMix (f, 0, left), runKernelMix (f, 1, right) };
     }
 }

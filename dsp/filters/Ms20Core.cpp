@@ -19,26 +19,46 @@ float ms20FeedbackShape (float a, float b, float c, float input, float resonance
     return rationalSoftClipped ((rationalSoftClip (o) + k * m) * 0.76f);
 }
 
-FilterBands ms20Core (Ms20CoreState& state, float input, float cutoffHz, float resonance, float drive,
-                      double sampleRate, int quality, int32_t kernel) noexcept
+namespace
+{
+// The MS20 core's per-sample values of one channel.
+struct Ms20Lane
+{
+    bool lowpassVoicing;
+    bool highpass;
+    float x, g, l, m;
+};
+
+Ms20Lane ms20Lane (float input, float cutoffHz, float resonance, float drive, double sampleRate, int32_t kernel) noexcept
 {
     const bool lowpassVoicing = kernel == FilterKernel::ms20Lowpass;
-    const bool highpass = kernel == FilterKernel::ms20Highpass;
     const float fs = static_cast<float> (sampleRate);
-    const float g = std::clamp (cutoffHz, 20.0f, std::min (0.4f * fs, 19000.0f));
-    const float l = std::clamp (resonance, 0.0f, lowpassVoicing ? 0.88f : 0.86f);
-    const float m = std::clamp (drive, 0.0f, 1.0f);
-    const float x = input;
+    return { lowpassVoicing, kernel == FilterKernel::ms20Highpass, input,
+             std::clamp (cutoffHz, 20.0f, std::min (0.4f * fs, 19000.0f)),
+             std::clamp (resonance, 0.0f, lowpassVoicing ? 0.88f : 0.86f), std::clamp (drive, 0.0f, 1.0f) };
+}
 
-    const auto first = saturatingSvfCoreA (state.coreA, x, g * (highpass ? 1.08f : 0.82f), l * (highpass ? 0.98f : 0.9f),
-                                           0.62f * m + 0.12f * l, sampleRate, quality, OversamplingRule::ms20);
+CoreLane firstStage (const Ms20Lane& c) noexcept
+{
+    return { c.x, c.g * (c.highpass ? 1.08f : 0.82f), c.l * (c.highpass ? 0.98f : 0.9f), 0.62f * c.m + 0.12f * c.l };
+}
+
+CoreLane secondStage (const Ms20Lane& c, const FilterBands& first) noexcept
+{
     const float r = first.lowpass, t = first.bandpass, o = first.highpass;
-
-    const float secondIn = driveSoftClipOffset (lowpassVoicing ? -0.18f * o + x - 0.13f * r + 0.2f * l * t
-                                                               : 0.24f * o + x - 0.04f * r - 0.11f * l * t,
+    const float x = c.x, l = c.l, m = c.m;
+    const float secondIn = driveSoftClipOffset (c.lowpassVoicing ? -0.18f * o + x - 0.13f * r + 0.2f * l * t
+                                                                 : 0.24f * o + x - 0.04f * r - 0.11f * l * t,
                                                 0.46f * m + 0.3f * l, 0.22f * l + 0.26f);
-    const auto second = saturatingSvfCoreB (state.coreB, secondIn, g * (lowpassVoicing ? 1.05f : 0.92f), l,
-                                            0.82f * m + 0.18f * l, sampleRate, quality, OversamplingRule::ms20);
+    return { secondIn, c.g * (c.lowpassVoicing ? 1.05f : 0.92f), l, 0.82f * m + 0.18f * l };
+}
+
+// The cross-feedback, the band mixes and their smoothing into the state's outputs.
+FilterBands finishMs20 (Ms20CoreState& state, const Ms20Lane& c, const FilterBands& first, const FilterBands& second) noexcept
+{
+    const bool lowpassVoicing = c.lowpassVoicing;
+    const float x = c.x, g = c.g, l = c.l, m = c.m;
+    const float r = first.lowpass, t = first.bandpass, o = first.highpass;
     const float A = second.lowpass, B = second.bandpass, hb = second.highpass;
 
     const float v = (hb - r) * (lowpassVoicing ? -0.32f : 0.36f);
@@ -63,5 +83,33 @@ FilterBands ms20Core (Ms20CoreState& state, float input, float cutoffHz, float r
         return {};
     }
     return { state.lowpass, state.bandpass, state.highpass };
+}
+} // namespace
+
+FilterBands ms20Core (Ms20CoreState& state, float input, float cutoffHz, float resonance, float drive,
+                      double sampleRate, int quality, int32_t kernel) noexcept
+{
+    const Ms20Lane c = ms20Lane (input, cutoffHz, resonance, drive, sampleRate, kernel);
+    const CoreLane a = firstStage (c);
+    const auto first = saturatingSvfCoreA (state.coreA, a.input, a.cutoffHz, a.resonance, a.drive, sampleRate, quality,
+                                           OversamplingRule::ms20);
+    const CoreLane b = secondStage (c, first);
+    const auto second = saturatingSvfCoreB (state.coreB, b.input, b.cutoffHz, b.resonance, b.drive, sampleRate, quality,
+                                            OversamplingRule::ms20);
+    return finishMs20 (state, c, first, second);
+}
+
+BandsPair ms20CoreStereo (StatePair<Ms20CoreState> states, const std::array<CoreLane, 2>& lanes, double sampleRate,
+                          int quality, int32_t kernel) noexcept
+{
+    std::array<Ms20Lane, 2> c;
+    for (std::size_t ch = 0; ch < 2; ++ch)
+        c[ch] = ms20Lane (lanes[ch].input, lanes[ch].cutoffHz, lanes[ch].resonance, lanes[ch].drive, sampleRate, kernel);
+    const auto first = saturatingSvfCoreAStereo ({ &states[0]->coreA, &states[1]->coreA }, { firstStage (c[0]), firstStage (c[1]) },
+                                                 sampleRate, quality, OversamplingRule::ms20);
+    const auto second = saturatingSvfCoreBStereo ({ &states[0]->coreB, &states[1]->coreB },
+                                                  { secondStage (c[0], first[0]), secondStage (c[1], first[1]) }, sampleRate,
+                                                  quality, OversamplingRule::ms20);
+    return { finishMs20 (*states[0], c[0], first[0], second[0]), finishMs20 (*states[1], c[1], first[1], second[1]) };
 }
 } // namespace rsq::dsp

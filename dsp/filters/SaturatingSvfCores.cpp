@@ -92,14 +92,61 @@ FilterBands saturatingSvfStepA (SvfCoreState& state, float input, float cutoffHz
                   clampDrive (drive));
 }
 
+namespace
+{
+// The sub-step of core A for one channel's sample at n sub-steps.
+auto coreAStep (SvfCoreState& state, const CoreLane& lane, double sampleRate, int n) noexcept
+{
+    const auto c = zeroDelaySvfCoefficients (shapeA, coreACutoffScale * lane.cutoffHz, lane.resonance,
+                                             static_cast<float> (n * sampleRate));
+    const float d = clampDrive (lane.drive);
+    return [&state, c, d] (float x) noexcept { return stepA (state, x, c, d); };
+}
+
+auto coreBStep (SvfCoreState& state, const CoreLane& lane, double sampleRate, int n) noexcept
+{
+    const auto c = zeroDelaySvfCoefficients (shapeB, lane.cutoffHz, lane.resonance, static_cast<float> (n * sampleRate));
+    const float d = clampDrive (lane.drive);
+    return [&state, c, d] (float x) noexcept { return stepB (state, x, c, d); };
+}
+
+// Core C's two stages in series, oversampled.
+auto coreCStep (TwinSvfState& state, const CoreLane& lane, double sampleRate, int n) noexcept
+{
+    const float rate = static_cast<float> (n * sampleRate);
+    const auto first = zeroDelaySvfCoefficients (shapeC, lane.cutoffHz, lane.resonance, rate);
+    const auto second = zeroDelaySvfCoefficients (shapeCSoft, 0.94f * lane.cutoffHz, 0.98f * lane.resonance, rate);
+    const float d = clampDrive (lane.drive);
+    const float resonance = lane.resonance;
+    return [&state, first, second, d, resonance] (float x) noexcept {
+        const auto s1 = stageC (x, first, d, state.stage1S1, state.stage1S2);
+        const auto s2 = stageC (s1.lowpass + 0.18f * s1.bandpass, second, d, state.stage2S1, state.stage2S2);
+        const float m = rationalSoftClipped ((0.54f * s2.bandpass + 0.52f * s1.bandpass) * 0.76f);
+        return FilterBands { rationalSoftClipped ((1.08f * s2.lowpass + 0.1f * s1.lowpass) * 0.88f),
+                             m,
+                             rationalSoftClipped ((0.34f * s2.highpass + 0.5f * s1.highpass - 0.022f * resonance * m) * 0.66f) };
+    };
+}
+} // namespace
+
 FilterBands saturatingSvfCoreA (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                                 double sampleRate, int quality, OversamplingRule rule) noexcept
 {
     const int n = filterOversamplingFactor (resonance, drive, quality, rule);
-    const auto c = zeroDelaySvfCoefficients (shapeA, coreACutoffScale * cutoffHz, resonance, static_cast<float> (n * sampleRate));
-    const float d = clampDrive (drive);
     return runOversampled (state.previousInput, input, n, coreABMeanWeight,
-                           [&] (float x) noexcept { return stepA (state, x, c, d); });
+                           coreAStep (state, { input, cutoffHz, resonance, drive }, sampleRate, n));
+}
+
+BandsPair saturatingSvfCoreAStereo (StatePair<SvfCoreState> s, const std::array<CoreLane, 2>& lanes, double sampleRate,
+                                    int quality, OversamplingRule rule) noexcept
+{
+    const auto& [l, r] = lanes;
+    const int n = filterOversamplingFactor (l.resonance, l.drive, quality, rule);
+    if (n != filterOversamplingFactor (r.resonance, r.drive, quality, rule))
+        return { saturatingSvfCoreA (*s[0], l.input, l.cutoffHz, l.resonance, l.drive, sampleRate, quality, rule),
+                 saturatingSvfCoreA (*s[1], r.input, r.cutoffHz, r.resonance, r.drive, sampleRate, quality, rule) };
+    return runOversampledStereo (s[0]->previousInput, s[1]->previousInput, l.input, r.input, n, coreABMeanWeight,
+                                 coreAStep (*s[0], l, sampleRate, n), coreAStep (*s[1], r, sampleRate, n));
 }
 
 FilterBands saturatingSvfStepB (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
@@ -112,10 +159,20 @@ FilterBands saturatingSvfCoreB (SvfCoreState& state, float input, float cutoffHz
                                 double sampleRate, int quality, OversamplingRule rule) noexcept
 {
     const int n = filterOversamplingFactor (resonance, drive, quality, rule);
-    const auto c = zeroDelaySvfCoefficients (shapeB, cutoffHz, resonance, static_cast<float> (n * sampleRate));
-    const float d = clampDrive (drive);
     return runOversampled (state.previousInput, input, n, coreABMeanWeight,
-                           [&] (float x) noexcept { return stepB (state, x, c, d); });
+                           coreBStep (state, { input, cutoffHz, resonance, drive }, sampleRate, n));
+}
+
+BandsPair saturatingSvfCoreBStereo (StatePair<SvfCoreState> s, const std::array<CoreLane, 2>& lanes, double sampleRate,
+                                    int quality, OversamplingRule rule) noexcept
+{
+    const auto& [l, r] = lanes;
+    const int n = filterOversamplingFactor (l.resonance, l.drive, quality, rule);
+    if (n != filterOversamplingFactor (r.resonance, r.drive, quality, rule))
+        return { saturatingSvfCoreB (*s[0], l.input, l.cutoffHz, l.resonance, l.drive, sampleRate, quality, rule),
+                 saturatingSvfCoreB (*s[1], r.input, r.cutoffHz, r.resonance, r.drive, sampleRate, quality, rule) };
+    return runOversampledStereo (s[0]->previousInput, s[1]->previousInput, l.input, r.input, n, coreABMeanWeight,
+                                 coreBStep (*s[0], l, sampleRate, n), coreBStep (*s[1], r, sampleRate, n));
 }
 
 FilterBands saturatingSvfStageC (float input, float cutoffHz, float resonance, float drive, float rate, float& s1,
@@ -167,17 +224,21 @@ FilterBands saturatingSvfCoreC (TwinSvfState& state, float input, float cutoffHz
         return { low, band, high };
     }
 
-    const float rate = static_cast<float> (n * sampleRate);
-    const auto first = zeroDelaySvfCoefficients (shapeC, cutoffHz, resonance, rate);
-    const auto second = zeroDelaySvfCoefficients (shapeCSoft, 0.94f * cutoffHz, 0.98f * resonance, rate);
-    const float d = clampDrive (drive);
-    return runOversampled (state.previousInput, input, n, coreCMeanWeight, [&] (float x) noexcept {
-        const auto s1 = stageC (x, first, d, state.stage1S1, state.stage1S2);
-        const auto s2 = stageC (s1.lowpass + 0.18f * s1.bandpass, second, d, state.stage2S1, state.stage2S2);
-        const float m = rationalSoftClipped ((0.54f * s2.bandpass + 0.52f * s1.bandpass) * 0.76f);
-        return FilterBands { rationalSoftClipped ((1.08f * s2.lowpass + 0.1f * s1.lowpass) * 0.88f),
-                             m,
-                             rationalSoftClipped ((0.34f * s2.highpass + 0.5f * s1.highpass - 0.022f * resonance * m) * 0.66f) };
-    });
+    return runOversampled (state.previousInput, input, n, coreCMeanWeight,
+                           coreCStep (state, { input, cutoffHz, resonance, drive }, sampleRate, n));
+}
+
+BandsPair saturatingSvfCoreCStereo (StatePair<TwinSvfState> s, const std::array<CoreLane, 2>& lanes, double sampleRate,
+                                    int quality) noexcept
+{
+    const auto& [l, r] = lanes;
+    const int n = filterOversamplingFactor (l.resonance, l.drive, quality, OversamplingRule::diodeSvf);
+    // A non-finite input, the single-rate path and unequal sub-step counts take the one-channel form.
+    if (! (std::isfinite (l.input) && std::isfinite (r.input)) || (quality <= 0 && n == 1)
+        || n != filterOversamplingFactor (r.resonance, r.drive, quality, OversamplingRule::diodeSvf))
+        return { saturatingSvfCoreC (*s[0], l.input, l.cutoffHz, l.resonance, l.drive, sampleRate, quality),
+                 saturatingSvfCoreC (*s[1], r.input, r.cutoffHz, r.resonance, r.drive, sampleRate, quality) };
+    return runOversampledStereo (s[0]->previousInput, s[1]->previousInput, l.input, r.input, n, coreCMeanWeight,
+                                 coreCStep (*s[0], l, sampleRate, n), coreCStep (*s[1], r, sampleRate, n));
 }
 } // namespace rsq::dsp

@@ -3,6 +3,7 @@
 #include "dsp/filters/FilterOversampling.h"
 #include "dsp/filters/FilterStates.h"
 
+#include <array>
 #include <cstdint>
 
 // The saturating state-variable cores of the full filter models. Every core takes one input sample, a
@@ -49,4 +50,27 @@ FilterBands proTptSvfOversampled (SvfCoreState& state, float input, float cutoff
 // The bands are also left in the state's output fields.
 FilterBands multiOutputSvfStep (SvfState& state, float input, float cutoffHz, float resonance,
                                 double sampleRate) noexcept;
+
+// One channel's arguments of a core call, for the two-channel forms below.
+struct CoreLane
+{
+    float input = 0.0f;
+    float cutoffHz = 0.0f;
+    float resonance = 0.0f;
+    float drive = 0.0f;
+};
+
+template <typename State>
+using StatePair = std::array<State*, 2>;
+
+using BandsPair = std::array<FilterBands, 2>;
+
+// Both channels of a core at once (left, right): bit for bit the two single-channel calls. When the
+// channels agree on the sub-step count they run side by side.
+BandsPair saturatingSvfCoreAStereo (StatePair<SvfCoreState> states, const std::array<CoreLane, 2>& lanes,
+                                    double sampleRate, int quality, OversamplingRule rule) noexcept;
+BandsPair saturatingSvfCoreBStereo (StatePair<SvfCoreState> states, const std::array<CoreLane, 2>& lanes,
+                                    double sampleRate, int quality, OversamplingRule rule) noexcept;
+BandsPair saturatingSvfCoreCStereo (StatePair<TwinSvfState> states, const std::array<CoreLane, 2>& lanes,
+                                    double sampleRate, int quality) noexcept;
 } // namespace rsq::dsp

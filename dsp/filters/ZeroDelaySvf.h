@@ -4,6 +4,7 @@
 #include "dsp/filters/FilterStates.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -111,5 +112,41 @@ FilterBands runOversampled (float& previousInput, float input, int count, float 
     return { meanScale * sum.lowpass + lastWeight * last.lowpass,
              meanScale * sum.bandpass + lastWeight * last.bandpass,
              meanScale * sum.highpass + lastWeight * last.highpass };
+}
+
+// runOversampled for two channels that run the same number of sub-steps: each channel's steps and
+// sums are exactly those of its own runOversampled, but the two run side by side, so the CPU can
+// overlap their serial chains.
+template <typename StepLeft, typename StepRight>
+std::array<FilterBands, 2> runOversampledStereo (float& previousLeft, float& previousRight, float inputLeft,
+                                                 float inputRight, int count, float meanWeight, StepLeft&& stepLeft,
+                                                 StepRight&& stepRight) noexcept
+{
+    const float pl = storablePreviousInput (previousLeft);
+    const float pr = storablePreviousInput (previousRight);
+    previousLeft = storablePreviousInput (inputLeft);
+    previousRight = storablePreviousInput (inputRight);
+    FilterBands sumLeft, lastLeft, sumRight, lastRight;
+    const float invCount = 1.0f / static_cast<float> (count);
+    for (int i = 1; i <= count; ++i)
+    {
+        const float t = static_cast<float> (i) * invCount;
+        lastLeft = stepLeft (pl + (inputLeft - pl) * t);
+        lastRight = stepRight (pr + (inputRight - pr) * t);
+        sumLeft.lowpass += lastLeft.lowpass;
+        sumLeft.bandpass += lastLeft.bandpass;
+        sumLeft.highpass += lastLeft.highpass;
+        sumRight.lowpass += lastRight.lowpass;
+        sumRight.bandpass += lastRight.bandpass;
+        sumRight.highpass += lastRight.highpass;
+    }
+    const float lastWeight = 1.0f - meanWeight;
+    const float meanScale = meanWeight * invCount;
+    return { FilterBands { meanScale * sumLeft.lowpass + lastWeight * lastLeft.lowpass,
+                           meanScale * sumLeft.bandpass + lastWeight * lastLeft.bandpass,
+                           meanScale * sumLeft.highpass + lastWeight * lastLeft.highpass },
+             FilterBands { meanScale * sumRight.lowpass + lastWeight * lastRight.lowpass,
+                           meanScale * sumRight.bandpass + lastWeight * lastRight.bandpass,
+                           meanScale * sumRight.highpass + lastWeight * lastRight.highpass } };
 }
 } // namespace rsq::dsp
