@@ -8,6 +8,8 @@
 #include "dsp/filters/SelfOscillation.h"
 #include "dsp/filters/VoiceFilter.h"
 
+#include <array>
+
 // One channel's sample of a full model: the prologue shared by every kernel (voicing, effective
 // resonance, kernel cutoff, exciter, input stage), the kernel's core and mix, then the voicing chain
 // of its group, ending in a guard that turns anything non-finite into silence and cleared state.
@@ -137,45 +139,71 @@ KernelInput channelKernelInput (VoiceFilter& f, int channel, float input, const 
     return { model, kernel, voicing.order, working.quality, fs, input, x, w, dr, fc, tuning.dryBlend, exciter };
 }
 
-// The voicing chain of one channel after its kernel's mix, ending in the guard.
-float finishChannel (VoiceFilter& f, int channel, const KernelInput& in, const KernelMix& mix,
-                     const FilterSettings& working, const ModelSampleContext& context) noexcept
+// The voicing chain after the kernels' mixes, ending in the guard, for `lanes` channels starting at
+// `firstChannel`. Every stage runs for each channel before the next stage starts: the channels are
+// independent, so this gives each what a channel on its own gets, while the CPU overlaps the two
+// channels' serial chains of clips.
+template <std::size_t lanes>
+std::array<float, lanes> finishChannels (VoiceFilter& f, int firstChannel, const std::array<const KernelInput*, lanes>& in,
+                                         const std::array<const KernelMix*, lanes>& mix, const FilterSettings& working,
+                                         const ModelSampleContext& context) noexcept
 {
-    const auto ch = static_cast<std::size_t> (channel);
     const FilterVoicingContext& voicing = context.voicing;
-    const int32_t kernel = in.kernel;
-    const float dr = in.drive, w = in.resonance, fc = in.cutoffHz, input = in.input, x = in.x;
-    const FilterBands& o = mix.outs;
-    const float b = mix.reference;
-
+    const int32_t kernel = in[0]->kernel;
     const VoicingChain chain = voicingChainOf (kernel);
-    float s = filterFamilyBlend (mix.y, b, o.lowpass, o.bandpass, o.highpass, voicing, fc);
+    const float treble = isWarmTptKernel (kernel) ? 0.72f * working.treble : working.treble;
+    const float limit = isWarmTptKernel (kernel) ? 1.1f : 1.12f;
+    const float outputGain = filterOutputGain (voicing);
+
+    std::array<float, lanes> s;
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        const KernelMix& m = *mix[c];
+        s[c] = filterFamilyBlend (m.y, m.reference, m.outs.lowpass, m.outs.bandpass, m.outs.highpass, voicing, in[c]->cutoffHz);
+    }
     if (chain == VoicingChain::ladder)
-        s = highCutoffDryBlend (s, in.dryBlend, 1.0f, 0.06f * dr + 0.9f, 0.1f, input, x);
+        for (std::size_t c = 0; c < lanes; ++c)
+            s[c] = highCutoffDryBlend (s[c], in[c]->dryBlend, 1.0f, 0.06f * in[c]->drive + 0.9f, 0.1f, in[c]->input, in[c]->x);
     else if (chain == VoicingChain::ms20 && kernel == 28)
-        s = highCutoffDryBlend (s, in.dryBlend, 0.56f, 0.05f * dr + 0.86f, 0.14f, input, x);
+        for (std::size_t c = 0; c < lanes; ++c)
+            s[c] = highCutoffDryBlend (s[c], in[c]->dryBlend, 0.56f, 0.05f * in[c]->drive + 0.86f, 0.14f, in[c]->input, in[c]->x);
 
     if (chain == VoicingChain::full || chain == VoicingChain::ladder)
-        s = filterKernelColour (s, b, fc, voicing);
+        for (std::size_t c = 0; c < lanes; ++c)
+            s[c] = filterKernelColour (s[c], mix[c]->reference, in[c]->cutoffHz, voicing);
     if (chain == VoicingChain::full)
-        s = filterLowpassColour (s, fc, w, voicing, f.lowpassColourState[ch]);
+        for (std::size_t c = 0; c < lanes; ++c)
+            s[c] = filterLowpassColour (s[c], in[c]->cutoffHz, in[c]->resonance, voicing,
+                                        f.lowpassColourState[static_cast<std::size_t> (firstChannel) + c]);
     if (chain == VoicingChain::ms20)
-        s = softClip27Scaled (s, kernel == 28 ? 0.88f : 0.8f);
+        for (std::size_t c = 0; c < lanes; ++c)
+            s[c] = softClip27Scaled (s[c], kernel == 28 ? 0.88f : 0.8f);
 
-    s *= filterKernelLevel (kernel, fc, w, dr, in.sampleRate) * filterOutputGain (voicing);
-    s = filterFamilyPostStage (s, b, o.lowpass, o.bandpass, o.highpass, voicing);
-    s = filterTrebleTilt (s, isWarmTptKernel (kernel) ? 0.72f * working.treble : working.treble, f.trebleTiltState[ch]);
-
-    // Guard: the final stage would quietly turn a non-finite value into 0 and leave the state that
-    // produced it in place, so test before it as well as after.
-    const float out = isNonFinite (s) ? s : filterFinalStage (s, voicing);
-    if (isNonFinite (out))
+    for (std::size_t c = 0; c < lanes; ++c)
     {
-        clearKernelGroupState (f, channel, kernel);
-        return 0.0f;
+        const KernelInput& k = *in[c];
+        const KernelMix& m = *mix[c];
+        s[c] *= filterKernelLevel (kernel, k.cutoffHz, k.resonance, k.drive, k.sampleRate) * outputGain;
+        s[c] = filterFamilyPostStage (s[c], m.reference, m.outs.lowpass, m.outs.bandpass, m.outs.highpass, voicing);
     }
-    const float limit = isWarmTptKernel (kernel) ? 1.1f : 1.12f;
-    return std::clamp (out, -limit, limit);
+    for (std::size_t c = 0; c < lanes; ++c)
+        s[c] = filterTrebleTilt (s[c], treble, f.trebleTiltState[static_cast<std::size_t> (firstChannel) + c]);
+
+    std::array<float, lanes> out;
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        // Guard: the final stage would quietly turn a non-finite value into 0 and leave the state that
+        // produced it in place, so test before it as well as after.
+        const float o = isNonFinite (s[c]) ? s[c] : filterFinalStage (s[c], voicing);
+        if (isNonFinite (o))
+        {
+            clearKernelGroupState (f, firstChannel + static_cast<int> (c), kernel);
+            out[c] = 0.0f;
+        }
+        else
+            out[c] = std::clamp (o, -limit, limit);
+    }
+    return out;
 }
 } // namespace
 
@@ -184,7 +212,8 @@ float VoiceFilter::processModelSample (int channel, float input, const FilterSet
 {
     const ModelSampleContext& context = modelSampleContext (modelContext, working, cutoffHz, sampleRate);
     const KernelInput in = channelKernelInput (*this, channel, input, working, context, kernel);
-    return finishChannel (*this, channel, in, runKernelMix (*this, channel, in), working, context);
+    const KernelMix mix = runKernelMix (*this, channel, in);
+    return finishChannels<1> (*this, channel, { &in }, { &mix }, working, context)[0];
 }
 
 StereoSample VoiceFilter::processModelStereo (StereoSample input, const FilterSettings& working, float cutoffHz,
@@ -196,7 +225,7 @@ StereoSample VoiceFilter::processModelStereo (StereoSample input, const FilterSe
     const KernelInput left = channelKernelInput (*this, 0, input.left, working, context, kernel);
     const KernelInput right = channelKernelInput (*this, 1, input.right, working, context, kernel);
     const auto mixes = runKernelMixStereo (*this, left, right);
-    return { finishChannel (*this, 0, left, mixes[0], working, context),
-             finishChannel (*this, 1, right, mixes[1], working, context) };
+    const auto out = finishChannels<2> (*this, 0, { &left, &right }, { &mixes[0], &mixes[1] }, working, context);
+    return { out[0], out[1] };
 }
 } // namespace rsq::dsp
