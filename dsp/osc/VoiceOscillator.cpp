@@ -250,8 +250,42 @@ void VoiceOscillator::renderGeneric (StereoSample* out, int count, const Oscilla
     const float midLift = 1.0f + 0.12f * a;
 
     const WaveFunction wave = waveFunction (settings.waveIndex);
+    const WaveRunFunction waveRun = waveRunFunction (settings.waveIndex);
     WaveShapingSetup shaping = makeWaveShaping (settings);
     const float phaseSetting = settings.phase;
+
+    // One voice's sample up to the clamp, given its wave sample h at read phase W.
+    const auto finishVoiceSample = [&] (const RunVoice& voice, float h, float W) {
+        SubOscillator& sub = *voice.sub;
+        h = applyWaveShaping (h, shaping, W, voice.inc, sub);
+        h = genericToneStage (h, bass, treble, sub.toneLow, sub.toneHigh);
+        return std::isfinite (h) ? std::clamp (h, -1.25f, 1.25f) : 0.0f;
+    };
+
+    // Waves with a run form render voice by voice over the run (each voice's state is its own),
+    // then the voices are summed per sample in their usual order.
+    float voiceOut[3][maxRunSamples];
+    const bool byVoice = waveRun != nullptr && count >= 4 && count <= maxRunSamples;
+    if (byVoice)
+    {
+        float readPhase[maxRunSamples], wavePhase[maxRunSamples], waveOut[maxRunSamples];
+        for (int i = 0; i < k; ++i)
+        {
+            const RunVoice& voice = voices[i];
+            SubOscillator& sub = *voice.sub;
+            for (int s = 0; s < count; ++s)
+            {
+                // The phase setting is added on top of the stored phase at every sample.
+                const float W = frac (sub.phase + phaseSetting);
+                readPhase[s] = W;
+                wavePhase[s] = bendDepth > 0.0f ? frac (W + bendDepth * readAux (AuxWave::sine, W)) : W;
+                sub.phase = frac (sub.phase + voice.inc);
+            }
+            waveRun (wavePhase, waveOut, count, voice.inc, morph);
+            for (int s = 0; s < count; ++s)
+                voiceOut[i][s] = finishVoiceSample (voice, waveOut[s], readPhase[s]);
+        }
+    }
 
     for (int s = 0; s < count; ++s)
     {
@@ -259,18 +293,20 @@ void VoiceOscillator::renderGeneric (StereoSample* out, int count, const Oscilla
         for (int i = 0; i < k; ++i)
         {
             const RunVoice& voice = voices[i];
-            SubOscillator& sub = *voice.sub;
-            const float inc = voice.inc;
-
-            // The phase setting is added on top of the stored phase at every sample.
-            const float W = frac (sub.phase + phaseSetting);
-            const float X = bendDepth > 0.0f ? frac (W + bendDepth * readAux (AuxWave::sine, W)) : W;
-            float h = wave (X, inc, morph, sub);
-            h = applyWaveShaping (h, shaping, W, inc, sub);
-            h = genericToneStage (h, bass, treble, sub.toneLow, sub.toneHigh);
-            sub.phase = frac (sub.phase + inc);
-
-            const float y = std::isfinite (h) ? std::clamp (h, -1.25f, 1.25f) : 0.0f;
+            float y;
+            if (byVoice)
+            {
+                y = voiceOut[i][s];
+            }
+            else
+            {
+                SubOscillator& sub = *voice.sub;
+                const float W = frac (sub.phase + phaseSetting);
+                const float X = bendDepth > 0.0f ? frac (W + bendDepth * readAux (AuxWave::sine, W)) : W;
+                const float h = wave (X, voice.inc, morph, sub);
+                y = finishVoiceSample (voice, h, W);
+                sub.phase = frac (sub.phase + voice.inc);
+            }
             const float w = voice.trim * y;
             left += voice.panLeft * w;
             right += voice.panRight * w;

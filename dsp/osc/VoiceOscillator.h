@@ -32,6 +32,7 @@ namespace rsq::dsp
 struct VoiceOscillator
 {
     static constexpr int subOscillatorCount = 8;
+    static constexpr int maxRunSamples = 512; // longer runs render sample by sample
 
     std::array<SubOscillator, subOscillatorCount> subOscillators {};
     StackSlots stack {};

@@ -1,5 +1,6 @@
 #include "dsp/osc/WaveGenerators.h"
 
+#include "dsp/osc/AnalogSawRun.h"
 #include "dsp/osc/OscillatorRandom.h"
 #include "dsp/osc/RationalTanh.h"
 #include "dsp/osc/ShapingBlocks.h"
@@ -38,6 +39,11 @@ void feedSmoothNoise (SubOscillator& sub) noexcept
 [[gnu::flatten]] float sawWave (float p, float inc, float M, SubOscillator&)
 {
     return analogSaw (p, inc, 0.7f * M, 0.36f);
+}
+
+void sawWaveRun (const float* p, float* out, int n, float inc, float M)
+{
+    analogSawRun (p, out, n, inc, 0.7f * M, 0.36f);
 }
 
 [[gnu::flatten]] float squareWave (float p, float inc, float M, SubOscillator&)
@@ -324,6 +330,11 @@ WaveFunction waveFunction (int waveIndex) noexcept
     if (waveIndex < 0 || waveIndex >= waveCount)
         return stackOnlyWave;
     return waveFunctions[static_cast<std::size_t> (waveIndex)];
+}
+
+WaveRunFunction waveRunFunction (int waveIndex) noexcept
+{
+    return waveIndex == static_cast<int> (Wave::saw) ? sawWaveRun : nullptr;
 }
 
 float renderWave (int waveIndex, float p, float inc, float morph, SubOscillator& sub) noexcept

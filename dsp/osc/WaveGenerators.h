@@ -80,6 +80,11 @@ float partialBlend (float p, float inc, float morph) noexcept;
 using WaveFunction = float (*) (float p, float inc, float morph, SubOscillator& sub);
 WaveFunction waveFunction (int waveIndex) noexcept;
 
+// Run form of a wave whose samples depend on the phase alone (no noise state): out[i] is exactly
+// renderWave's sample at phase p[i], for i in 0..n. Null for the waves without one.
+using WaveRunFunction = void (*) (const float* p, float* out, int n, float inc, float morph);
+WaveRunFunction waveRunFunction (int waveIndex) noexcept;
+
 // One sample of wave `waveIndex` (0..17) at phase p. SuperSaw and HyperSaw (and indices outside
 // 0..17) give 0: the stack path renders them.
 float renderWave (int waveIndex, float p, float inc, float morph, SubOscillator& sub) noexcept;

@@ -3,6 +3,7 @@
 #include "dsp/osc/VoiceOscillator.h"
 #include "unit/osc/RenderGoldenSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -95,10 +96,18 @@ inline OscillatorSettings oscillatorCaseSettings (const OscillatorCase& c)
     return s;
 }
 
-// A sweep from 40 Hz to 12 kHz over the first 1536 samples (every mip level and fade range), then
-// a vibrato around 220 Hz; settings that do not restart change at 1024 and 1536, a frequency below
-// 1 Hz and one above the ceiling at 1900, and a change of shape type (a restart) at 1800.
-inline RenderDigest renderOscillatorCase (const OscillatorCase& c)
+// Render lengths at fixed settings and frequency, cycled; a run also ends where the settings
+// change. The run form must give the same samples as rendering one sample at a time.
+inline constexpr std::array<int, 10> runLengths { 1, 5, 64, 3, 130, 17, 8, 256, 2, 33 };
+
+inline bool settingsChangeAt (int i) noexcept { return i == 1024 || i == 1536 || i == 1800 || i == 1900 || i == 1901 || i == 1902; }
+
+// A stepped sweep from 40 Hz to 12 kHz over the first 1536 samples (every mip level and fade
+// range), then a stepped vibrato around 220 Hz; the frequency holds over each run. Settings that do
+// not restart change at 1024 and 1536, a frequency below 1 Hz and one above the ceiling come at
+// 1900 and 1901, and a change of shape type (a restart) at 1800. With `inRuns` the oscillator
+// renders each run with one renderRun call, else sample by sample.
+inline RenderDigest renderOscillatorCase (const OscillatorCase& c, bool inRuns = false)
 {
     VoiceOscillator osc;
     osc.prepare (c.sampleRate);
@@ -108,9 +117,18 @@ inline RenderDigest renderOscillatorCase (const OscillatorCase& c)
     RenderDigest digest;
     std::uint64_t h = hashStart;
     int probe = 0;
-    for (int i = 0; i < oscillatorRenderLength; ++i)
+    std::size_t nextLength = 0;
+    StereoSample block[oscillatorRenderLength];
+    for (int start = 0; start < oscillatorRenderLength;)
     {
-        if (i == 1024)
+        int end = start + runLengths[nextLength];
+        nextLength = (nextLength + 1) % runLengths.size();
+        for (int i = start + 1; i < end; ++i)
+            if (settingsChangeAt (i))
+                end = i;
+        end = std::min (end, oscillatorRenderLength);
+
+        if (start == 1024)
         {
             s.morph = 0.85f;
             s.toneBass = -0.5f;
@@ -121,28 +139,36 @@ inline RenderDigest renderOscillatorCase (const OscillatorCase& c)
             s.stereoSpread = 0.2f;
             s.drift = 0.0f;
         }
-        if (i == 1536)
+        if (start == 1536)
         {
             s.shapeAmount1 = 0.95f;
             s.shapeAmount2 = 0.05f;
             s.level = 0.5f;
         }
-        if (i == 1800)
+        if (start == 1800)
             s.shapeType = (c.shape + 5) % 12;
 
         float frequency;
-        if (i < 1536)
-            frequency = 40.0f * std::exp2 (static_cast<float> (i) / 1536.0f * 8.2f);
+        if (start < 1536)
+            frequency = 40.0f * std::exp2 (static_cast<float> (start) / 1536.0f * 8.2f);
         else
-            frequency = 220.0f * (1.0f + 0.02f * std::sin (static_cast<float> (i) * 0.01f));
-        if (i == 1900)
+            frequency = 220.0f * (1.0f + 0.02f * std::sin (static_cast<float> (start) * 0.01f));
+        if (start == 1900)
             frequency = 0.25f;
-        if (i == 1901)
+        if (start == 1901)
             frequency = 60000.0f;
 
-        StereoSample out;
-        osc.render (out, s, frequency, c.activeVoices, c.quality);
-        const std::uint32_t l = floatBits (out.left), r = floatBits (out.right);
+        if (inRuns)
+            osc.renderRun (block + start, end - start, s, frequency, c.activeVoices, c.quality);
+        else
+            for (int i = start; i < end; ++i)
+                osc.render (block[i], s, frequency, c.activeVoices, c.quality);
+        start = end;
+    }
+
+    for (int i = 0; i < oscillatorRenderLength; ++i)
+    {
+        const std::uint32_t l = floatBits (block[i].left), r = floatBits (block[i].right);
         h = hashWord (hashWord (h, l), r);
         if (probe < probeCount && i == probeIndices[static_cast<std::size_t> (probe)])
         {

@@ -52,6 +52,8 @@ std::string describeProbes (const Probes& got, const Probes& golden)
     return message.str();
 }
 
+// Sample by sample and in runs at fixed settings, both forms render what the golden build rendered
+// sample by sample.
 TEST (OscillatorRenderEquality, EveryWaveUnisonShapeAndQualityRendersTheGoldenOutput)
 {
     const std::vector<OscillatorCase> cases = allOscillatorCases();
@@ -67,11 +69,15 @@ TEST (OscillatorRenderEquality, EveryWaveUnisonShapeAndQualityRendersTheGoldenOu
         ASSERT_EQ (c.activeVoices, g.activeVoices);
         ASSERT_EQ (c.holdSamples, g.holdSamples);
         ASSERT_EQ (c.sampleRate, g.sampleRate);
-        const RenderDigest d = renderOscillatorCase (c);
-        if (d.hash != g.hash)
-            ADD_FAILURE() << "wave " << c.wave << " unison " << c.unison << " shape " << c.shape << " quality "
-                          << c.quality << " voices " << c.activeVoices << " hold " << c.holdSamples << " rate "
-                          << c.sampleRate << ": " << describeProbes (d.probes, g.probes);
+        for (bool inRuns : { false, true })
+        {
+            const RenderDigest d = renderOscillatorCase (c, inRuns);
+            if (d.hash != g.hash)
+                ADD_FAILURE() << (inRuns ? "in runs, " : "per sample, ") << "wave " << c.wave << " unison " << c.unison
+                              << " shape " << c.shape << " quality " << c.quality << " voices " << c.activeVoices
+                              << " hold " << c.holdSamples << " rate " << c.sampleRate << ": "
+                              << describeProbes (d.probes, g.probes);
+        }
     }
 }
 

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace rsq::dsp::lanes
+{
+// Four samples at a time with SSE2, for the wave kernels that render a run of samples. Every
+// helper performs, lane by lane, exactly the float operations of its scalar counterpart in the
+// same order (SSE2 has no fused multiply-add), so a lane gives the scalar code's bits.
+using F4 = __m128;
+
+inline F4 set1 (float x) noexcept { return _mm_set1_ps (x); }
+inline F4 add (F4 a, F4 b) noexcept { return _mm_add_ps (a, b); }
+inline F4 sub (F4 a, F4 b) noexcept { return _mm_sub_ps (a, b); }
+inline F4 mul (F4 a, F4 b) noexcept { return _mm_mul_ps (a, b); }
+inline F4 div (F4 a, F4 b) noexcept { return _mm_div_ps (a, b); }
+inline F4 select (F4 mask, F4 ifTrue, F4 ifFalse) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, ifTrue), _mm_andnot_ps (mask, ifFalse));
+}
+
+// std::clamp (v, lo, hi): v < lo ? lo : (hi < v ? hi : v); a NaN lane stays NaN.
+inline F4 clamp (F4 v, F4 lo, F4 hi) noexcept
+{
+    const F4 low = select (_mm_cmplt_ps (v, lo), lo, v);
+    return select (_mm_cmplt_ps (hi, low), hi, low);
+}
+
+// std::floor, lane by lane, -0 and values beyond 2^23 (already whole), infinities and NaN included.
+inline F4 floor (F4 x) noexcept
+{
+    const F4 signBit = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (0x80000000u)));
+    const F4 magnitude = _mm_andnot_ps (signBit, x);
+    const F4 small = _mm_cmplt_ps (magnitude, set1 (8388608.0f)); // false for NaN
+    F4 t = _mm_cvtepi32_ps (_mm_cvttps_epi32 (x));
+    t = sub (t, _mm_and_ps (_mm_cmpgt_ps (t, x), set1 (1.0f)));
+    t = _mm_or_ps (t, _mm_and_ps (x, signBit)); // floor(-0) is -0
+    return select (small, t, x);
+}
+
+// wrapPhase: x - floor(x).
+inline F4 wrap (F4 x) noexcept { return sub (x, floor (x)); }
+
+// readWrappedCycle for four phases.
+inline F4 readWrappedCycle (const float* table, F4 phase) noexcept
+{
+    const F4 x = mul (wrap (phase), set1 (2048.0f));
+    const __m128i whole = _mm_cvttps_epi32 (x);
+    const F4 f = sub (x, _mm_cvtepi32_ps (whole));
+    alignas (16) std::int32_t i[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (i), whole);
+    constexpr std::int32_t mask = 2047;
+    const F4 a = _mm_setr_ps (table[i[0] & mask], table[i[1] & mask], table[i[2] & mask], table[i[3] & mask]);
+    const F4 b = _mm_setr_ps (table[(i[0] + 1) & mask], table[(i[1] + 1) & mask], table[(i[2] + 1) & mask],
+                              table[(i[3] + 1) & mask]);
+    return add (a, mul (sub (b, a), f));
+}
+
+// readBandLimited for four phases of one level (guard entry instead of wrapping).
+inline F4 readBandLimited (const float* table, F4 phase) noexcept
+{
+    const F4 x = mul (wrap (phase), set1 (2048.0f));
+    const __m128i whole = _mm_cvttps_epi32 (x);
+    const F4 f = sub (x, _mm_cvtepi32_ps (whole));
+    alignas (16) std::int32_t i[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (i), _mm_and_si128 (whole, _mm_set1_epi32 (2047)));
+    const F4 a = _mm_setr_ps (table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
+    const F4 b = _mm_setr_ps (table[i[0] + 1], table[i[1] + 1], table[i[2] + 1], table[i[3] + 1]);
+    return add (a, mul (sub (b, a), f));
+}
+
+// rationalTanh: x (27 + x^2) / (27 + 9 x^2), x limited to -2.4..2.4.
+inline F4 rationalTanh (F4 x) noexcept
+{
+    x = clamp (x, set1 (-2.4f), set1 (2.4f));
+    const F4 x2 = mul (x, x);
+    return div (mul (x, add (set1 (27.0f), x2)), add (set1 (27.0f), mul (set1 (9.0f), x2)));
+}
+} // namespace rsq::dsp::lanes
