@@ -44,14 +44,24 @@ KernelMix warmSvf6 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexc
 }
 
 // Sallen LP 12 (kernel 4).
-KernelMix sallenLp12 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+CoreLane sallenLane (const KernelInput& in) noexcept
+{
+    return { in.x, clampFilterCutoff (0.96f * in.cutoffHz, in.sampleRate), in.resonance, in.drive };
+}
+
+KernelMix sallenMix (const KernelInput& in, const FilterBands& o) noexcept
 {
     const float w = in.resonance, x = in.x, d = in.drive;
-    const auto o = sallenKeyOversampled (f.sallenState[ch], x, clampFilterCutoff (0.96f * in.cutoffHz, in.sampleRate), w, d,
-                                         in.sampleRate, in.quality);
     float y = sc ((0.14f * w + 1.04f) * o.lowpass + (0.62f * w + 0.48f) * o.bandpass + (0.018f * d + 0.02f) * x, 0.92f);
     y = highCutoffDryBlend (y, in.dryBlend, 1.0f, 0.05f * d + 0.88f, 0.12f, in.input, x);
     return fromBands (y, x, o);
+}
+
+KernelMix sallenLp12 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+{
+    const CoreLane c = sallenLane (in);
+    return sallenMix (in, sallenKeyOversampled (f.sallenState[ch], c.input, c.cutoffHz, c.resonance, c.drive, in.sampleRate,
+                                                in.quality));
 }
 
 // Diode SVF 24 (kernel 5): core C beside a four-stage diode ladder, both on x.
@@ -321,13 +331,15 @@ KernelMix ms20Models (VoiceFilter& f, std::size_t ch, const KernelInput& in) noe
 }
 
 // Pro TPT LP, HP, BP, Notch, Peak 12 (kernels 32..36), clipped before the voicing chain.
-KernelMix proTptModels (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+CoreLane proTptLane (const KernelInput& in) noexcept
+{
+    return { in.x, clampFilterCutoff ((in.kernel == 32 ? 1.08f : 1.0f) * in.cutoffHz, in.sampleRate), in.resonance, in.drive };
+}
+
+KernelMix proTptMix (const KernelInput& in, const FilterBands& o) noexcept
 {
     const float w = in.resonance, x = in.x, d = in.drive;
     const bool lowpass = in.kernel == 32;
-    const auto o = proTptSvfOversampled (f.proTptState[ch], x,
-                                         clampFilterCutoff ((lowpass ? 1.08f : 1.0f) * in.cutoffHz, in.sampleRate), w, d,
-                                         in.sampleRate, in.quality);
     float y = 0.0f;
     switch (in.kernel)
     {
@@ -340,6 +352,13 @@ KernelMix proTptModels (VoiceFilter& f, std::size_t ch, const KernelInput& in) n
     if (lowpass)
         y = highCutoffDryBlend (y, in.dryBlend, 0.62f, 0.02f * d + 0.76f, 0.045f, in.input, x);
     return fromBands (sc (y, in.kernel == 33 ? 0.86f : 0.96f), x, o);
+}
+
+KernelMix proTptModels (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
+{
+    const CoreLane c = proTptLane (in);
+    return proTptMix (in, proTptSvfOversampled (f.proTptState[ch], c.input, c.cutoffHz, c.resonance, c.drive, in.sampleRate,
+                                                in.quality));
 }
 
 // Warm TPT LP, HP, BP, Notch, Peak 12 (kernels 37..41): core B, clipped before the voicing chain.
@@ -423,6 +442,12 @@ std::array<KernelMix, 2> runKernelMixStereo (VoiceFilter& f, const KernelInput& 
         case 1:
             return stereoKernel (left, right, warmSvf6Lane, coreB ({ &f.warmState[0], &f.warmState[1] }, OversamplingRule::warmSvf),
                                  warmSvf6Mix);
+        case 4:
+            return stereoKernel (left, right, sallenLane,
+                                 [&] (const std::array<CoreLane, 2>& lanes) {
+                                     return sallenKeyOversampledStereo ({ &f.sallenState[0], &f.sallenState[1] }, lanes, fs, quality);
+                                 },
+                                 sallenMix);
         case 5:  return diodeSvf24Stereo (f, left, right);
         case 6:
             return stereoKernel (left, right, otaSvf18Lane, coreA ({ &f.otaState[0], &f.otaState[1] }, OversamplingRule::otaSvf),

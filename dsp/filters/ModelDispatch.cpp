@@ -116,27 +116,36 @@ const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const F
 
 namespace
 {
-// The prologue of one channel: effective resonance, kernel cutoff, exciter and input stage.
-KernelInput channelKernelInput (VoiceFilter& f, int channel, float input, const FilterSettings& working,
-                                const ModelSampleContext& context, int32_t kernel) noexcept
+// The prologue of `lanes` channels starting at `firstChannel`: effective resonance, kernel cutoff,
+// exciter and input stage, each stage for every channel before the next.
+template <std::size_t lanes>
+std::array<KernelInput, lanes> channelKernelInputs (VoiceFilter& f, int firstChannel, const std::array<float, lanes>& input,
+                                                    const FilterSettings& working, const ModelSampleContext& context,
+                                                    int32_t kernel) noexcept
 {
     const double fs = f.sampleRate;
-    const float sign = filterChannelSign (channel);
-    const auto ch = static_cast<std::size_t> (channel);
     const FilterVoicingContext& voicing = context.voicing;
     const int model = voicing.model;
     const float dr = voicing.drive;
-
-    const KernelTuning& tuning = context.tuning[ch];
-    const float w = tuning.resonance;
-    const float fc = tuning.cutoffHz;
-    const float exciter = selfOscillationExciter (f.exciterPhase[ch], f.exciterLevel[ch], kernel, model, fc, w, dr, sign, fs,
-                                                  context.exciterGateStep);
     const FilterModelInfo info { kernel, voicing.family, 0, voicing.order, true };
-    const float x = std::clamp (filterInputStage (input + exciterInputWeight (kernel) * exciter, working, info, voicing.voicing,
-                                                  voicing.resonanceCurveValue),
-                                -2.2f, 2.2f);
-    return { model, kernel, voicing.order, working.quality, fs, input, x, w, dr, fc, tuning.dryBlend, exciter };
+
+    std::array<KernelInput, lanes> in;
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        const int channel = firstChannel + static_cast<int> (c);
+        const auto ch = static_cast<std::size_t> (channel);
+        const KernelTuning& tuning = context.tuning[ch];
+        const float w = tuning.resonance;
+        const float fc = tuning.cutoffHz;
+        const float exciter = selfOscillationExciter (f.exciterPhase[ch], f.exciterLevel[ch], kernel, model, fc, w, dr,
+                                                      filterChannelSign (channel), fs, context.exciterGateStep);
+        in[c] = { model, kernel, voicing.order, working.quality, fs, input[c], 0.0f, w, dr, fc, tuning.dryBlend, exciter };
+    }
+    for (std::size_t c = 0; c < lanes; ++c)
+        in[c].x = std::clamp (filterInputStage (input[c] + exciterInputWeight (kernel) * in[c].exciter, working, info,
+                                                voicing.voicing, voicing.resonanceCurveValue),
+                              -2.2f, 2.2f);
+    return in;
 }
 
 // The voicing chain after the kernels' mixes, ending in the guard, for `lanes` channels starting at
@@ -211,7 +220,7 @@ float VoiceFilter::processModelSample (int channel, float input, const FilterSet
                                        int32_t kernel) noexcept
 {
     const ModelSampleContext& context = modelSampleContext (modelContext, working, cutoffHz, sampleRate);
-    const KernelInput in = channelKernelInput (*this, channel, input, working, context, kernel);
+    const KernelInput in = channelKernelInputs<1> (*this, channel, { input }, working, context, kernel)[0];
     const KernelMix mix = runKernelMix (*this, channel, in);
     return finishChannels<1> (*this, channel, { &in }, { &mix }, working, context)[0];
 }
@@ -222,8 +231,9 @@ StereoSample VoiceFilter::processModelStereo (StereoSample input, const FilterSe
     // Each channel's prologue, kernel and voicing chain touch only that channel's blocks, so running
     // both prologues, then both kernels, then both chains gives what two processModelSample calls give.
     const ModelSampleContext& context = modelSampleContext (modelContext, working, cutoffHz, sampleRate);
-    const KernelInput left = channelKernelInput (*this, 0, input.left, working, context, kernel);
-    const KernelInput right = channelKernelInput (*this, 1, input.right, working, context, kernel);
+    const auto in = channelKernelInputs<2> (*this, 0, { input.left, input.right }, working, context, kernel);
+    const KernelInput& left = in[0];
+    const KernelInput& right = in[1];
     const auto mixes = runKernelMixStereo (*this, left, right);
     const auto out = finishChannels<2> (*this, 0, { &left, &right }, { &mixes[0], &mixes[1] }, working, context);
     return { out[0], out[1] };

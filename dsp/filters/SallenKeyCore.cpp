@@ -3,6 +3,7 @@
 #include "dsp/filters/FilterFastMath.h"
 #include "dsp/filters/FilterOversampling.h"
 #include "dsp/filters/FilterSoftClips.h"
+#include "dsp/filters/SvfCores.h"
 #include "dsp/filters/ZeroDelaySvf.h"
 
 namespace rsq::dsp
@@ -79,12 +80,32 @@ FilterBands sallenStep (SvfCoreState& state, float input, const SallenKeyCoeffic
 }
 } // namespace
 
+namespace
+{
+auto sallenSubStep (SvfCoreState& state, const CoreLane& lane, double sampleRate, int n) noexcept
+{
+    const auto k = sallenKeyCoefficients (lane.cutoffHz, lane.resonance, lane.drive, static_cast<float> (n * sampleRate));
+    return [&state, k] (float x) noexcept { return sallenStep (state, x, k); };
+}
+} // namespace
+
 FilterBands sallenKeyOversampled (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                                   double sampleRate, int quality) noexcept
 {
     const int n = filterOversamplingFactor (resonance, drive, quality, OversamplingRule::sallenKey);
-    const auto k = sallenKeyCoefficients (cutoffHz, resonance, drive, static_cast<float> (n * sampleRate));
     return runOversampled (state.previousInput, input, n, sallenMeanWeight,
-                           [&] (float x) noexcept { return sallenStep (state, x, k); });
+                           sallenSubStep (state, { input, cutoffHz, resonance, drive }, sampleRate, n));
+}
+
+BandsPair sallenKeyOversampledStereo (StatePair<SvfCoreState> s, const std::array<CoreLane, 2>& lanes, double sampleRate,
+                                      int quality) noexcept
+{
+    const auto& [l, r] = lanes;
+    const int n = filterOversamplingFactor (l.resonance, l.drive, quality, OversamplingRule::sallenKey);
+    if (n != filterOversamplingFactor (r.resonance, r.drive, quality, OversamplingRule::sallenKey))
+        return { sallenKeyOversampled (*s[0], l.input, l.cutoffHz, l.resonance, l.drive, sampleRate, quality),
+                 sallenKeyOversampled (*s[1], r.input, r.cutoffHz, r.resonance, r.drive, sampleRate, quality) };
+    return runOversampledStereo (s[0]->previousInput, s[1]->previousInput, l.input, r.input, n, sallenMeanWeight,
+                                 sallenSubStep (*s[0], l, sampleRate, n), sallenSubStep (*s[1], r, sampleRate, n));
 }
 } // namespace rsq::dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/FilterStates.h"
+#include "dsp/filters/SvfCores.h"
 
 // Sallen LP 12: two coupled one-poles with positive feedback around them, rather than an SVF.
 namespace rsq::dsp
@@ -10,4 +11,8 @@ FilterBands sallenKeyStep (SvfCoreState& state, float input, float cutoffHz, flo
 
 FilterBands sallenKeyOversampled (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                                   double sampleRate, int quality) noexcept;
+
+// Both channels at once (see the two-channel cores): bit for bit two sallenKeyOversampled calls.
+BandsPair sallenKeyOversampledStereo (StatePair<SvfCoreState> states, const std::array<CoreLane, 2>& lanes,
+                                      double sampleRate, int quality) noexcept;
 } // namespace rsq::dsp
