@@ -1,4 +1,5 @@
 #include "clap/ClapEditorHost.h"
+#include "tests/support/BareProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,12 @@ struct ScalingEditor final : juce::AudioProcessorEditor
     }
 };
 
-struct EditorOnlyProcessor final : juce::AudioProcessor
+struct EditorOnlyProcessor final : rsq::test::BareProcessor
 {
     const juce::String getName() const override { return "editor only"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return new ScalingEditor (*this); }
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 struct ResizeRecordingHost

@@ -2,6 +2,7 @@
 #include "dsp/voice/SynthVoice.h"
 #include "processor/ParameterWrites.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
+#include "tests/support/SteadyProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ TEST (ModulationSources, EffectTargetsReachTheRackSettings)
 
 TEST (ModulationThroughProcessor, LfoToPitchGivesVibratoOfTheSetRateAndDepth)
 {
-    auto processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
+    auto processor = rsq::test::makeSteadyProcessor();
     const auto set = [&] (const char* id, float value) { rsq::params::setParameterValue (processor->parameters, id, value); };
     set ("lfoA_enabled", 1.0f);
     set ("lfoA_sync", 0.0f);

@@ -1,6 +1,8 @@
 #include "processor/ParameterLayout.h"
 #include "processor/ParameterSpec.h"
 
+#include "tests/support/BareProcessor.h"
+
 #include <gtest/gtest.h>
 
 using namespace rsq::params;
@@ -9,28 +11,9 @@ namespace
 {
 // The smallest processor that can own a parameter state, so the layout is seen the way a host
 // sees it: through the processor's parameter list.
-struct LayoutHost : juce::AudioProcessor
+struct LayoutHost : rsq::test::BareProcessor
 {
-    using juce::AudioProcessor::processBlock;
-
     LayoutHost() : state (*this, nullptr, "Test", createParameterLayout()) {}
-
-    const juce::String getName() const override { return "host"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };

@@ -1,6 +1,7 @@
 #include "processor/ParameterSpec.h"
 #include "processor/ParameterWrites.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
+#include "tests/support/SteadyProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +9,11 @@
 
 namespace
 {
-std::unique_ptr<RuvonaSovelQelAudioProcessor> makeProcessor (juce::AudioProcessor::WrapperType type)
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin (type);
-    auto processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    return processor;
-}
+using rsq::test::makeSteadyProcessor;
 
 std::unique_ptr<RuvonaSovelQelAudioProcessor> makePlugin()
 {
-    return makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    return makeSteadyProcessor (juce::AudioProcessor::wrapperType_VST3);
 }
 
 std::vector<float> normalisedValues (RuvonaSovelQelAudioProcessor& p)
@@ -118,7 +113,7 @@ TEST (HostState, StandaloneIgnoresTheBlockAndReturnsToInit)
     randomise (*source, 11);
     const auto block = saveState (*source);
 
-    auto standalone = makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    auto standalone = makeSteadyProcessor (juce::AudioProcessor::wrapperType_Standalone);
     const auto initValues = normalisedValues (*standalone);
     rsq::params::setParameterValue (standalone->parameters, "oscA_level", 0.1f);
     standalone->setStateInformation (block.getData(), (int) block.getSize());

@@ -2,6 +2,8 @@
 #include "processor/ParameterSpec.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
+#include "tests/support/BareProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -145,26 +147,7 @@ TEST_F (BoundProcessor, EveryCachedParameterReachesTheSnapshot)
 // follow their parameters.
 TEST (ParameterCacheBinding, MissingIdReadsTheFallback)
 {
-    struct BareProcessor final : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "bare"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        using AudioProcessor::processBlock;
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    } owner;
+    rsq::test::BareProcessor owner;
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "reverb_mix", 1 }, "reverb_mix",

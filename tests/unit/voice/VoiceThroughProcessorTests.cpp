@@ -1,5 +1,6 @@
 #include "processor/ParameterWrites.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
+#include "tests/support/SteadyProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ struct ProcessorRig
 
     const rsq::dsp::SynthEngine& engine() const { return processor->engine; }
 
-    std::unique_ptr<RuvonaSovelQelAudioProcessor> processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
+    std::unique_ptr<RuvonaSovelQelAudioProcessor> processor = rsq::test::makeSteadyProcessor();
     int blockSize;
 };
 
