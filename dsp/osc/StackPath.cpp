@@ -1,4 +1,5 @@
 #include "dsp/osc/OscillatorRandom.h"
+#include "dsp/osc/PhaseLanes.h"
 #include "dsp/osc/RationalTanh.h"
 #include "dsp/osc/ShapingBlocks.h"
 #include "dsp/osc/VoiceOscillator.h"
@@ -118,9 +119,9 @@ float shapeStackChannel (const StackShaping& shaping, float x, float& toneLow, f
 }
 } // namespace
 
-float VoiceOscillator::unisonSlotSample (int slot, int quality, bool cheap, const SlotContext& context) noexcept
+// Refreshes slot s's wobble ratio when its countdown has run out and counts one render call off.
+void VoiceOscillator::advanceSlotWobble (std::size_t s, int quality, bool cheap, const SlotContext& context) noexcept
 {
-    const auto s = static_cast<std::size_t> (std::clamp (slot, 0, stackSlotCount - 1));
     const float M = context.morph;
     const float d = std::clamp (context.drift, 0.0f, 1.0f);
 
@@ -141,10 +142,23 @@ float VoiceOscillator::unisonSlotSample (int slot, int quality, bool cheap, cons
         stack.wobbleCountdown[s] = interval;
     }
     --stack.wobbleCountdown[s];
+}
 
+// Slot s's phase increment for this call.
+float VoiceOscillator::slotIncrement (std::size_t s, const SlotContext& context) const noexcept
+{
     float f = context.frequencyHz * stack.detuneRatio[s] * stack.wobbleRatio[s];
     f = f >= 1.0f ? std::min (f, stack.maxFrequency) : 1.0f; // also catches NaN
-    const float inc = std::clamp (f * stack.period, 0.0f, 0.45f);
+    return std::clamp (f * stack.period, 0.0f, 0.45f);
+}
+
+float VoiceOscillator::unisonSlotSample (int slot, int quality, bool cheap, const SlotContext& context) noexcept
+{
+    const auto s = static_cast<std::size_t> (std::clamp (slot, 0, stackSlotCount - 1));
+    const float M = context.morph;
+    advanceSlotWobble (s, quality, cheap, context);
+
+    const float inc = slotIncrement (s, context);
     const float t = stack.phase[s];
 
     float saw = readRamp (t);
@@ -165,6 +179,89 @@ float VoiceOscillator::unisonSlotSample (int slot, int quality, bool cheap, cons
     const float y = context.hyper ? (0.96f - 0.025f * M) * saw + (0.2f + 0.14f * M) * companion + back
                                   : (1.02f - 0.018f * M) * saw + (0.1f + 0.095f * M) * companion + 0.7f * back;
     return rationalTanh (y);
+}
+
+void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, bool cheap,
+                                     const SlotContext& context) noexcept
+{
+    const auto s = static_cast<std::size_t> (std::clamp (slot, 0, stackSlotCount - 1));
+    const float M = context.morph;
+
+    // The phase walk and the wobble stay sample by sample; the wave arithmetic then runs four
+    // samples at a time, lane by lane the same operations as unisonSlotSample.
+    float phases[maxRunSamples], increments[maxRunSamples];
+    for (int j = 0; j < n; ++j)
+    {
+        advanceSlotWobble (s, quality, cheap, context);
+        const float inc = slotIncrement (s, context);
+        phases[j] = stack.phase[s];
+        increments[j] = inc;
+        stack.phase[s] = frac (stack.phase[s] + inc);
+    }
+
+    using namespace lanes;
+    const float* ramp = rampTable().data();
+    const float u = (0.4f + 0.75f * M) * stack.phaseOffset[s];
+    const F4 companionShift = set1 (context.hyper ? 0.008f * M + u : 0.45f * u);
+    const F4 companionStart = set1 (context.hyper ? 0.009f : 0.006f);
+    const F4 companionLevel = set1 (context.hyper ? (cheap ? 0.72f : 1.0f) : (cheap ? 0.36f : 0.5f));
+    const F4 backLevel = set1 (0.03f + 0.038f * M);
+    const F4 backShift = set1 (0.25f * u);
+    const F4 sawWeight = set1 (context.hyper ? 0.96f - 0.025f * M : 1.02f - 0.018f * M);
+    const F4 companionWeight = set1 (context.hyper ? 0.2f + 0.14f * M : 0.1f + 0.095f * M);
+    const F4 one = set1 (1.0f);
+
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        const F4 t = _mm_loadu_ps (phases + j);
+        F4 saw = readWrappedCycle (ramp, t);
+        F4 back = _mm_setzero_ps();
+        if (! cheap)
+        {
+            // polyBlepResidual with a per-lane increment: 0 where inc <= 0.
+            const F4 inc = _mm_loadu_ps (increments + j);
+            const F4 x1 = div (t, inc);
+            const F4 rising = sub (sub (mul (set1 (2.0f), x1), mul (x1, x1)), one);
+            const F4 x2 = div (sub (t, one), inc);
+            const F4 falling = add (add (mul (x2, x2), mul (set1 (2.0f), x2)), one);
+            F4 residual = select (_mm_cmpgt_ps (t, sub (one, inc)), falling, _mm_setzero_ps());
+            residual = select (_mm_cmplt_ps (t, inc), rising, residual);
+            residual = _mm_and_ps (_mm_cmpgt_ps (inc, _mm_setzero_ps()), residual);
+            saw = clamp (sub (saw, residual), set1 (-1.16f), set1 (1.16f));
+            back = mul (readWrappedCycle (ramp, wrap (sub (sub (t, set1 (0.004f)), backShift))), backLevel);
+        }
+        // hyper: t + 0.009 + 0.008 M + u; else t + 0.006 + 0.45 u
+        F4 companionPhase = add (t, companionStart);
+        if (context.hyper)
+            companionPhase = add (add (companionPhase, set1 (0.008f * M)), set1 (u));
+        else
+            companionPhase = add (companionPhase, companionShift);
+        const F4 companion = mul (readWrappedCycle (ramp, wrap (companionPhase)), companionLevel);
+
+        const F4 mix = add (mul (sawWeight, saw), mul (companionWeight, companion));
+        const F4 y = context.hyper ? add (mix, back) : add (mix, mul (set1 (0.7f), back));
+        _mm_storeu_ps (out + j, rationalTanh (y));
+    }
+
+    for (; j < n; ++j)
+    {
+        const float t = phases[j];
+        const float inc = increments[j];
+        float saw = readRamp (t);
+        if (! cheap)
+            saw = std::clamp (saw - polyBlepResidual (t, inc), -1.16f, 1.16f);
+        float companion, back = 0.0f;
+        if (context.hyper)
+            companion = readRamp (frac (t + 0.009f + 0.008f * M + u)) * (cheap ? 0.72f : 1.0f);
+        else
+            companion = readRamp (frac (t + 0.006f + 0.45f * u)) * (cheap ? 0.36f : 0.5f);
+        if (! cheap)
+            back = readRamp (frac (t - 0.004f - 0.25f * u)) * (0.03f + 0.038f * M);
+        const float y = context.hyper ? (0.96f - 0.025f * M) * saw + (0.2f + 0.14f * M) * companion + back
+                                      : (1.02f - 0.018f * M) * saw + (0.1f + 0.095f * M) * companion + 0.7f * back;
+        out[j] = rationalTanh (y);
+    }
 }
 
 void VoiceOscillator::renderStack (StereoSample* out, int count, const OscillatorSettings& settings,
@@ -203,6 +300,85 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
     const float loneLevel = (hyper ? 1.0f : 1.05f) * level * (1.0f + 0.08f * log2n / 3.0f) * 0.72f;
     const float loneLeft = std::sqrt ((1.0f - p) * 0.5f);
     const float loneRight = std::sqrt ((1.0f + p) * 0.5f);
+
+    // While the rendered slot count holds over the whole run, each slot renders the run in one go
+    // (its state is its own), and the slots are then summed per sample in their usual order.
+    if (count > 1 && count <= maxRunSamples && (stack.reducedCountdown == 0 || stack.reducedCountdown >= count))
+    {
+        int c = stack.renderCount;
+        if (stack.reducedCountdown > 0)
+        {
+            c = stack.reducedCount;
+            stack.reducedCountdown -= count;
+        }
+        c = std::clamp (c, 1, stackSlotCount);
+        float slotOut[stackSlotCount][maxRunSamples];
+        const auto shapeInto = [&] (StereoSample& o, float left, float right) {
+            o.left = shapeStackChannel (shaping, left, stack.toneLow[0], stack.toneHigh[0], stack.driveMemory[0]);
+            o.right = shapeStackChannel (shaping, right, stack.toneLow[1], stack.toneHigh[1], stack.driveMemory[1]);
+        };
+
+        if (! (n >= 4 && (q <= 1 || c <= 3)))
+        {
+            for (int i = 0; i < c; ++i)
+            {
+                const int slot = unisonSlotIndex (c, i);
+                unisonSlotRun (slotOut[slot], count, slot, q, q <= 1 && slot != stackCentreSlot, context);
+            }
+            const float countFactor = c < 5 ? 1.0f : (c < 7 ? 1.03f : 1.052f);
+            const float G = stackCountGain (c) * (hyper ? 1.03f : 1.1f) * countFactor * (1.0f + (hyper ? 0.06f : 0.045f) * D)
+                            / std::sqrt (1.0f + 0.044f * static_cast<float> (std::max (V - 1, 0)))
+                            / (1.0f + 0.12f * D * spread) * level;
+            for (int sample = 0; sample < count; ++sample)
+            {
+                float left = 0.0f, right = 0.0f;
+                for (int i = 0; i < c; ++i)
+                {
+                    const auto si = static_cast<std::size_t> (unisonSlotIndex (c, i));
+                    const float v = slotOut[si][sample] * stack.gain[si];
+                    left += v * stack.panLeft[si];
+                    right += v * stack.panRight[si];
+                }
+                const float m = (left + right) * 0.5f * mono;
+                shapeInto (out[sample], (left * (1.0f - mono) + m) * G, (right * (1.0f - mono) + m) * G);
+            }
+            return;
+        }
+
+        const float* centre = slotOut[stackCentreSlot];
+        unisonSlotRun (slotOut[stackCentreSlot], count, stackCentreSlot, w, false, context);
+        if (c >= 2 && (w == 1 || V <= 2))
+        {
+            const float a = sideAmount;
+            const float e = sideWidth;
+            unisonSlotRun (slotOut[1], count, 1, w, true, context);
+            unisonSlotRun (slotOut[5], count, 5, w, true, context);
+            if (outerPair)
+            {
+                unisonSlotRun (slotOut[0], count, 0, w, true, context);
+                unisonSlotRun (slotOut[6], count, 6, w, true, context);
+            }
+            for (int sample = 0; sample < count; ++sample)
+            {
+                float left = centre[sample] * stack.panLeft[stackCentreSlot] * centreTrim + a * e * slotOut[1][sample];
+                float right = centre[sample] * stack.panRight[stackCentreSlot] * centreTrim + a * e * slotOut[5][sample];
+                if (outerPair)
+                {
+                    left += 0.34f * a * slotOut[0][sample];
+                    right += 0.34f * a * slotOut[6][sample];
+                }
+                shapeInto (out[sample], left * reducedGain, right * reducedGain);
+            }
+            return;
+        }
+
+        for (int sample = 0; sample < count; ++sample)
+        {
+            const float G = loneLevel * centre[sample];
+            shapeInto (out[sample], loneLeft * G, loneRight * G);
+        }
+        return;
+    }
 
     for (int sample = 0; sample < count; ++sample)
     {

@@ -87,11 +87,18 @@ struct VoiceOscillator
     // sets the wobble interval. Within +-1.
     float unisonSlotSample (int slot, int quality, bool cheap, const SlotContext& context) noexcept;
 
+    // n consecutive unisonSlotSample calls for one slot into out[0..n), n at most maxRunSamples.
+    void unisonSlotRun (float* out, int n, int slot, int quality, bool cheap, const SlotContext& context) noexcept;
+
     // Shaping and tone of one summed stack channel x, with that channel's memories. Knows Soft
     // Drive, Hard Clip, Mirror Fold and Asymmetric Clip; every other shape type (None included)
     // is a light drive when shape amount 1 exceeds 0.001. Ends in rationalTanh.
     static float applyShaping (float x, const OscillatorSettings& settings, float& toneLow, float& toneHigh,
                                float& driveMemory) noexcept;
+
+    // The parts of unisonSlotSample that advance a slot's wobble and give its increment.
+    void advanceSlotWobble (std::size_t slot, int quality, bool cheap, const SlotContext& context) noexcept;
+    float slotIncrement (std::size_t slot, const SlotContext& context) const noexcept;
 
     // The two paths of renderRun, after its silence and restart checks.
     void renderGeneric (StereoSample* out, int count, const OscillatorSettings& settings, float frequencyHz) noexcept;
