@@ -182,6 +182,65 @@ FilterBands saturatingSvfStageC (float input, float cutoffHz, float resonance, f
                    clampDrive (drive), s1, s2);
 }
 
+namespace
+{
+// Core C's single-rate path (quality 0, one sub-step): one stage, then two one-poles standing in for
+// the second stage. Each statement runs for every lane before the next, so two channels overlap.
+template <std::size_t lanes>
+std::array<FilterBands, lanes> singleRateCoreC (const std::array<TwinSvfState*, lanes>& states,
+                                                const std::array<CoreLane, lanes>& in, double sampleRate) noexcept
+{
+    const float fs = static_cast<float> (sampleRate);
+    const float top = std::min (0.4f * fs, 19000.0f);
+    std::array<FilterBands, lanes> s, out {};
+    std::array<float, lanes> a, u, v;
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        TwinSvfState& state = *states[c];
+        state.previousInput = storablePreviousInput (in[c].input);
+        s[c] = saturatingSvfStageC (in[c].input, in[c].cutoffHz, in[c].resonance, in[c].drive, fs, state.stage1S1,
+                                    state.stage1S2, 0);
+    }
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        const float t = fastTan (std::numbers::pi_v<float>
+                                 * std::clamp (std::clamp (0.88f * in[c].cutoffHz, 20.0f, top) / fs, 0.0001f, 0.24f));
+        a[c] = std::clamp (t / (1.0f + t), 0.001f, 0.66f);
+        u[c] = std::clamp (in[c].resonance, 0.0f, 0.94f);
+        v[c] = std::clamp (in[c].drive, 0.0f, 1.0f);
+    }
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        float& poleA = states[c]->stage2S1;
+        poleA = softLimit3 (poleA + a[c] * ((0.08f * u[c] + 0.12f) * s[c].bandpass + s[c].lowpass - poleA));
+    }
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        const float poleA = states[c]->stage2S1;
+        float& poleB = states[c]->stage2S2;
+        poleB = softLimit3 (poleB + (0.08f * u[c] + 0.88f) * a[c] * (0.035f * u[c] * s[c].bandpass + poleA - poleB));
+    }
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        float& poleA = states[c]->stage2S1;
+        float& poleB = states[c]->stage2S2;
+        if (! (std::isfinite (poleA) && std::isfinite (poleB)))
+        {
+            poleA = poleB = 0.0f;
+            continue;
+        }
+        const float band = diodeSoftClip ((0.42f * u[c] + 0.62f) * (poleA - poleB) + (0.34f * u[c] + 0.86f) * s[c].bandpass,
+                                          0.28f * u[c] + 0.38f * v[c]);
+        const float high = diodeSoftClip (0.58f * s[c].highpass - 0.07f * u[c] * band + 0.018f * v[c] * in[c].input,
+                                          0.3f * v[c] + 0.18f * u[c]);
+        const float low = diodeSoftClip (0.18f * s[c].lowpass + 1.1f * poleB + 0.03f * u[c] * s[c].bandpass,
+                                         0.24f * u[c] + 0.42f * v[c]);
+        out[c] = { low, band, high };
+    }
+    return out;
+}
+} // namespace
+
 FilterBands saturatingSvfCoreC (TwinSvfState& state, float input, float cutoffHz, float resonance, float drive,
                                 double sampleRate, int quality) noexcept
 {
@@ -193,36 +252,8 @@ FilterBands saturatingSvfCoreC (TwinSvfState& state, float input, float cutoffHz
     }
 
     const int n = filterOversamplingFactor (resonance, drive, quality, OversamplingRule::diodeSvf);
-
     if (quality <= 0 && n == 1)
-    {
-        // Cheap path: one stage, then two one-poles standing in for the second stage.
-        state.previousInput = storablePreviousInput (input);
-        const float fs = static_cast<float> (sampleRate);
-        const auto s = saturatingSvfStageC (input, cutoffHz, resonance, drive, fs, state.stage1S1, state.stage1S2, 0);
-
-        const float top = std::min (0.4f * fs, 19000.0f);
-        const float t = fastTan (std::numbers::pi_v<float>
-                                  * std::clamp (std::clamp (0.88f * cutoffHz, 20.0f, top) / fs, 0.0001f, 0.24f));
-        const float a = std::clamp (t / (1.0f + t), 0.001f, 0.66f);
-        const float u = std::clamp (resonance, 0.0f, 0.94f);
-        const float v = std::clamp (drive, 0.0f, 1.0f);
-
-        float& poleA = state.stage2S1;
-        float& poleB = state.stage2S2;
-        poleA = softLimit3 (poleA + a * ((0.08f * u + 0.12f) * s.bandpass + s.lowpass - poleA));
-        poleB = softLimit3 (poleB + (0.08f * u + 0.88f) * a * (0.035f * u * s.bandpass + poleA - poleB));
-        if (! (std::isfinite (poleA) && std::isfinite (poleB)))
-        {
-            poleA = poleB = 0.0f;
-            return {};
-        }
-        const float band = diodeSoftClip ((0.42f * u + 0.62f) * (poleA - poleB) + (0.34f * u + 0.86f) * s.bandpass,
-                                          0.28f * u + 0.38f * v);
-        const float high = diodeSoftClip (0.58f * s.highpass - 0.07f * u * band + 0.018f * v * input, 0.3f * v + 0.18f * u);
-        const float low = diodeSoftClip (0.18f * s.lowpass + 1.1f * poleB + 0.03f * u * s.bandpass, 0.24f * u + 0.42f * v);
-        return { low, band, high };
-    }
+        return singleRateCoreC<1> ({ &state }, { CoreLane { input, cutoffHz, resonance, drive } }, sampleRate)[0];
 
     return runOversampled (state.previousInput, input, n, coreCMeanWeight,
                            coreCStep (state, { input, cutoffHz, resonance, drive }, sampleRate, n));
@@ -233,11 +264,13 @@ BandsPair saturatingSvfCoreCStereo (StatePair<TwinSvfState> s, const std::array<
 {
     const auto& [l, r] = lanes;
     const int n = filterOversamplingFactor (l.resonance, l.drive, quality, OversamplingRule::diodeSvf);
-    // A non-finite input, the single-rate path and unequal sub-step counts take the one-channel form.
-    if (! (std::isfinite (l.input) && std::isfinite (r.input)) || (quality <= 0 && n == 1)
+    // A non-finite input and unequal sub-step counts take the one-channel form.
+    if (! (std::isfinite (l.input) && std::isfinite (r.input))
         || n != filterOversamplingFactor (r.resonance, r.drive, quality, OversamplingRule::diodeSvf))
         return { saturatingSvfCoreC (*s[0], l.input, l.cutoffHz, l.resonance, l.drive, sampleRate, quality),
                  saturatingSvfCoreC (*s[1], r.input, r.cutoffHz, r.resonance, r.drive, sampleRate, quality) };
+    if (quality <= 0 && n == 1)
+        return singleRateCoreC<2> (s, lanes, sampleRate);
     return runOversampledStereo (s[0]->previousInput, s[1]->previousInput, l.input, r.input, n, coreCMeanWeight,
                                  coreCStep (*s[0], l, sampleRate, n), coreCStep (*s[1], r, sampleRate, n));
 }
