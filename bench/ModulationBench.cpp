@@ -4,12 +4,9 @@
 // every sample, so the routed case is expected to cost a few times the plain one.
 
 #include "bench/BenchSupport.h"
-#include "dsp/engine/SynthEngine.h"
 #include "dsp/mod/ModulationOffsets.h"
 #include "dsp/mod/ModulationSources.h"
 
-#include <chrono>
-#include <memory>
 
 namespace
 {
@@ -44,28 +41,7 @@ ParameterSnapshot lfoPatch (bool routed)
 
 void sixteenVoices (benchmark::State& state, bool routed)
 {
-    const auto snapshot = lfoPatch (routed);
-    auto engine = std::make_unique<SynthEngine>();
-    engine->prepare (sampleRate, blockSize);
-    for (int v = 0; v < 16; ++v)
-    {
-        const std::uint8_t noteOn[3] = { 0x90, static_cast<std::uint8_t> (48 + 2 * v), 100 };
-        engine->handleMidiEvent (noteOn, 3, snapshot);
-    }
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    double seconds = 0.0;
-    long blocks = 0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        engine->renderSegment (buffer, 0, blockSize, snapshot);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        ++blocks;
-    }
-    rsq::bench::reportRealtimePercent (state, seconds, blocks, blockSize, sampleRate);
-    state.counters["sounding"] = engine->countActiveVoices();
+    rsq::bench::timeEngineSegments (state, lfoPatch (routed), 16, 2, sampleRate, blockSize);
 }
 
 void BM_SixteenVoicesNoRoutes (benchmark::State& state) { sixteenVoices (state, false); }

@@ -4,6 +4,7 @@
 // duration. segment* runs the engine's renderSegment (voices, effects rack, output stage) after
 // the CPU-quality limits; voices* runs only the voices' renderBlock.
 
+#include "bench/BenchSupport.h"
 #include "dsp/engine/MidiControllerState.h"
 #include "dsp/engine/SynthEngine.h"
 #include "dsp/voice/SynthVoice.h"
@@ -21,12 +22,7 @@ using rsq::dsp::ParameterSnapshot;
 
 ParameterSnapshot initPatch()
 {
-    static const ParameterSnapshot snapshot = [] {
-        juce::ScopedJuceInitialiser_GUI juce;
-        RuvonaSovelQelAudioProcessor processor;
-        return processor.parameterCache.fillSnapshot();
-    }();
-    return snapshot;
+    return rsq::bench::initPatchSnapshot();
 }
 
 ParameterSnapshot superSawPatch()
@@ -103,29 +99,7 @@ void engineRenderSegment (benchmark::State& state, bool superSaw)
     snapshot.cpuQuality = quality;
     snapshot.limitForCpuQuality();
     snapshot.blockSize = blockSize;
-
-    auto engine = std::make_unique<rsq::dsp::SynthEngine>();
-    engine->prepare (sampleRate, blockSize);
-    for (int v = 0; v < voiceCount; ++v)
-    {
-        const std::uint8_t noteOn[3] = { 0x90, static_cast<std::uint8_t> (48 + 3 * v), 100 };
-        engine->handleMidiEvent (noteOn, 3, snapshot);
-    }
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    double seconds = 0.0;
-    long blocks = 0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        engine->renderSegment (buffer, 0, blockSize, snapshot);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        ++blocks;
-    }
-    const double blockSeconds = blockSize / sampleRate;
-    state.counters["realtime%"] = blocks > 0 ? 100.0 * seconds / (static_cast<double> (blocks) * blockSeconds) : 0.0;
-    state.counters["sounding"] = engine->countActiveVoices();
+    rsq::bench::timeEngineSegments (state, snapshot, voiceCount, 3, sampleRate, blockSize);
 }
 
 void voiceArguments (benchmark::internal::Benchmark* b)
