@@ -196,7 +196,7 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
         const float inc = slotIncrement (s, context);
         phases[j] = stack.phase[s];
         increments[j] = inc;
-        stack.phase[s] = frac (stack.phase[s] + inc);
+        stack.phase[s] = advancePhase (stack.phase[s], inc);
     }
 
     using namespace lanes;

@@ -276,10 +276,10 @@ void VoiceOscillator::renderGeneric (StereoSample* out, int count, const Oscilla
             for (int s = 0; s < count; ++s)
             {
                 // The phase setting is added on top of the stored phase at every sample.
-                const float W = frac (sub.phase + phaseSetting);
+                const float W = advancePhase (sub.phase, phaseSetting);
                 readPhase[s] = W;
                 wavePhase[s] = bendDepth > 0.0f ? frac (W + bendDepth * readAux (AuxWave::sine, W)) : W;
-                sub.phase = frac (sub.phase + voice.inc);
+                sub.phase = advancePhase (sub.phase, voice.inc);
             }
             waveRun (wavePhase, waveOut, count, voice.inc, morph);
             for (int s = 0; s < count; ++s)

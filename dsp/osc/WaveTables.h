@@ -88,6 +88,17 @@ inline float wrapPhase (float x) noexcept
     return x - std::floor (x);
 }
 
+// wrapPhase (phase + inc) with a short dependency chain for the phase walks of the oscillators:
+// for a sum in 0..2 the floor is 0 or 1, so a compare replaces the float-to-int round trip; any
+// other sum (negative, 2 or more, NaN) takes wrapPhase itself. Same result bit for bit.
+inline float advancePhase (float phase, float inc) noexcept
+{
+    const float x = phase + inc;
+    if (x >= 0.0f && x < 2.0f)
+        return x >= 1.0f ? x - 1.0f : x;
+    return wrapPhase (x);
+}
+
 // Linear interpolation in a 2048-entry cycle that wraps from the last entry back to the first.
 inline float readWrappedCycle (const float* table, float phase) noexcept
 {

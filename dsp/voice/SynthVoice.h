@@ -109,6 +109,11 @@ struct SynthVoice
                                 std::uint32_t lfoSeed) noexcept;
     static void releaseEnvelopes (VoiceModulators& bank) noexcept;
     static void tickModulators (VoiceModulators& bank, const ParameterSnapshot& snapshot) noexcept;
+    // The LFO half of tickModulators.
+    static void tickLfos (VoiceModulators& bank, const ParameterSnapshot& snapshot) noexcept;
+    // True while every envelope sustains or is idle: a tick then leaves its value and output as
+    // they are.
+    static bool envelopesHold (const VoiceModulators& bank) noexcept;
     static void resetModulators (VoiceModulators& bank) noexcept;
     static void prepareModulators (VoiceModulators& bank, double newSampleRate) noexcept;
 

@@ -113,8 +113,27 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
     int updateInterval[maxBlockSamples];
     bool holdOn[maxBlockSamples];
 
+    // In a steady note (no glide, envelopes sustaining, no chord-onset stage, note-start relief or
+    // declick ramp) every control value but the LFO's holds from the block's first sample on, so
+    // only the LFOs tick after it.
+    const bool steady = glideSamplesLeft < 1 && envelopesHold (modulators) && chordHoldSamples <= 0
+                        && chordRelaxSamples <= 0 && noteStartRelief <= 0 && ! (declickLevel < 1.0f);
     for (int k = 0; k < count; ++k)
     {
+        if (steady && k > 0)
+        {
+            tickLfos (modulators, snapshot);
+            baseFrequency[k] = baseFrequency[0];
+            envelopeA[k] = envelopeA[0];
+            envelopeB[k] = envelopeB[0];
+            filter2Modulation[k] = modulators.lfoValues[0] * filter2LfoDepth;
+            quality1[k] = quality1[0];
+            quality2[k] = quality2[0];
+            holdOn[k] = false;
+            updateInterval[k] = updateInterval[0];
+            declick[k] = declickLevel;
+            continue;
+        }
         const SampleControl control = advanceControl (snapshot, baseQuality, false);
         baseFrequency[k] = control.baseFrequency;
         envelopeA[k] = control.envelopeA;

@@ -42,7 +42,19 @@ void SynthVoice::tickModulators (VoiceModulators& bank, const ParameterSnapshot&
         bank.envelopes[i].tick (settings);
         bank.envelopeValues[i] = bank.envelopes[i].output (settings);
     }
+    tickLfos (bank, snapshot);
+}
 
+bool SynthVoice::envelopesHold (const VoiceModulators& bank) noexcept
+{
+    for (const auto& envelope : bank.envelopes)
+        if (envelope.stage != EnvelopeStage::sustain && envelope.stage != EnvelopeStage::idle)
+            return false;
+    return true;
+}
+
+void SynthVoice::tickLfos (VoiceModulators& bank, const ParameterSnapshot& snapshot) noexcept
+{
     ++bank.lfoElapsed;
     if (bank.lfoCountdown > 0)
     {

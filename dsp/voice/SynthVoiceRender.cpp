@@ -12,8 +12,6 @@ namespace
     constexpr float driftThreshold = 0.0001f;
     constexpr float releaseTailLevel = 0.002f;
     constexpr float twoPi = 6.2831853f;
-    // Filter 2's cutoff follows LFO A at this fixed depth (0.3 octave at full swing).
-    constexpr float filter2LfoDepth = 0.2f;
 
     float fractionOf (float x) noexcept { return x - std::floor (x); }
 

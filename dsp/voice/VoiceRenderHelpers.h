@@ -13,6 +13,8 @@
 namespace rsq::dsp::voicerender
 {
 constexpr float silentLevel = 0.00001f;
+// Filter 2's cutoff follows LFO A at this fixed depth (0.3 octave at full swing).
+constexpr float filter2LfoDepth = 0.2f;
 
 inline StereoSample operator+ (StereoSample a, StereoSample b) noexcept { return { a.left + b.left, a.right + b.right }; }
 
