@@ -192,6 +192,7 @@ FilterVoicingContext makeFilterVoicingContext (const FilterSettings& working, do
     c.resonanceCurveValue = resonanceCurve (c.resonance, c.kernel);
     c.modelResonance = c.voicing.resonanceCurveWeight * c.resonanceCurveValue + c.voicing.resonanceLinearWeight * c.resonance;
     c.familyResonance = std::clamp (c.modelResonance, 0.0f, 1.0f);
+    c.inputStage = inputStageShape (working, info, c.voicing, c.resonanceCurveValue);
     return c;
 }
 

@@ -24,6 +24,7 @@ struct FilterVoicingContext
     float resonanceCurveValue = 0.0f; // resonanceCurve(resonance, kernel)
     float modelResonance = 0.0f;      // resonanceCurveWeight × curve + resonanceLinearWeight × resonance
     float familyResonance = 0.0f;     // the same clamped to 0..1
+    InputStageShape inputStage;       // the input stage's factors for these settings
 };
 
 FilterVoicingContext makeFilterVoicingContext (const FilterSettings& working, double sampleRate) noexcept;

@@ -167,6 +167,13 @@ float filterInputStage (float input, const FilterSettings& working) noexcept
 float filterInputStage (float input, const FilterSettings& working, const FilterModelInfo& info,
                         const FilterVoicing& v, float resonanceCurveValue) noexcept
 {
+    return filterInputStage (input, inputStageShape (working, info, v, resonanceCurveValue));
+}
+
+InputStageShape inputStageShape (const FilterSettings& working, const FilterModelInfo& info, const FilterVoicing& v,
+                                 float resonanceCurveValue) noexcept
+{
+    using Saturator = InputStageShape::Saturator;
     const int model = resolveFilterModel (working.type);
     const float b = std::clamp (working.drive, 0.0f, 1.0f);
     const bool ms20 = isMs20Kernel (info.kernel);
@@ -203,40 +210,101 @@ float filterInputStage (float input, const FilterSettings& working, const Filter
         }
     }
 
+    InputStageShape k;
     // y = (1 - q u) r inputGain (1 + o e) x
-    const float y = (1.0f - q * u) * r * v.inputGain * (1.0f + o * e) * input;
+    k.gain = (1.0f - q * u) * r * v.inputGain * (1.0f + o * e);
 
-    float s = 0.0f, lossC = 0.19f, lossB = 0.018f;
+    float lossC = 0.19f, lossB = 0.018f;
     if (isMgModel (model))
     {
-        s = softClipResonant (y + w * b + 0.02f * e, 1.12f * b + 0.16f * e + 0.18f * v.driveColour,
-                              0.66f + 0.18f * e + 0.12f * v.asymmetry);
+        // softClipResonant (y + w b + 0.02 e, 1.12 b + 0.16 e + 0.18 driveColour, 0.66 + 0.18 e + 0.12 asymmetry)
+        k.saturator = Saturator::resonant;
+        k.offset = w * b;
+        k.offset2 = 0.02f * e;
+        const float rb = 1.12f * b + 0.16f * e + 0.18f * v.driveColour;
+        const float rc = 0.66f + 0.18f * e + 0.12f * v.asymmetry;
+        k.preGain = 1.0f + 1.8f * rb + 3.6f * rb * rb;
+        k.bias = 0.035f * rc;
+        k.postGain = 0.92f + 0.32f * rb;
+        k.outGain = 0.96f + 0.05f * rb;
         lossC = 0.32f;
         lossB = 0.03f;
     }
     else if (isMs20Model (model))
     {
-        s = driveSoftClipOffset (y + 0.024f * working.resonance,
-                                 0.92f * b + 0.2f * working.resonance + 0.1f * v.driveColour, v.asymmetry);
+        k.saturator = Saturator::offset;
+        k.offset = 0.024f * working.resonance;
+        k.offsetClip = offsetClipShape (0.92f * b + 0.2f * working.resonance + 0.1f * v.driveColour, v.asymmetry);
     }
     else if (info.family == FilterFamily::warm)
     {
-        s = rationalSoftClipped (((0.82f * b + 1.0f + 0.2f * e) * y + 0.014f * e) * 0.8f);
+        // R(clip(((0.82 b + 1 + 0.2 e) y + 0.014 e) 0.8))
+        k.saturator = Saturator::warm;
+        k.preGain = 0.82f * b + 1.0f + 0.2f * e;
+        k.bias = 0.014f * e;
     }
     else if (info.family == FilterFamily::proTpt || info.kernel == 4 || info.kernel == 5 || info.kernel == 6)
     {
-        s = driveSoftClipEven (y + 0.018f * e, 0.14f * e + 0.78f * b, e);
+        // driveSoftClipEven (y + 0.018 e, 0.14 e + 0.78 b, e)
+        k.saturator = Saturator::even;
+        k.offset = 0.018f * e;
+        k.evenDrive = std::clamp (0.14f * e + 0.78f * b, 0.0f, 1.0f);
+        k.preGain = 1.0f + 0.95f * k.evenDrive;
+        k.bias = 0.018f + 0.012f * e;
+        k.postGain = 0.78f + 0.1f * k.evenDrive;
     }
     else if (isMultiOutputModel (model))
     {
-        s = driveSoftClipOffset (y, 0.68f * b + 0.1f * e, 0.12f * e + 0.18f);
+        k.saturator = Saturator::offset;
+        k.offsetClip = offsetClipShape (0.68f * b + 0.1f * e, 0.12f * e + 0.18f);
         lossC = 0.16f;
     }
     else
     {
-        s = rationalSoftClipped (0.95f * y * (2.2f * b * b + 1.55f * b + 1.0f + 0.14f * e));
+        // R(clip(0.95 y (2.2 b² + 1.55 b + 1 + 0.14 e)))
+        k.saturator = Saturator::plain;
+        k.preGain = 2.2f * b * b + 1.55f * b + 1.0f + 0.14f * e;
     }
 
-    return std::clamp (s * (1.0f + q * t) * (1.0f + 0.16f * b) / (1.0f + lossC * b + lossB * e), -2.2f, 2.2f);
+    k.clean = 1.0f + q * t;
+    k.driveLift = 1.0f + 0.16f * b;
+    k.loss = 1.0f + lossC * b + lossB * e;
+    return k;
+}
+
+float filterInputStage (float input, const InputStageShape& k) noexcept
+{
+    using Saturator = InputStageShape::Saturator;
+    const float y = k.gain * input;
+
+    float s = 0.0f;
+    switch (k.saturator)
+    {
+        case Saturator::resonant:
+        {
+            const float u = k.preGain * (y + k.offset + k.offset2);
+            const float w = (u + 0.012f * u * u + k.bias) * k.postGain;
+            s = rationalSoftClipped (w) * k.outGain;
+            break;
+        }
+        case Saturator::offset:
+            s = driveSoftClipOffset (y + k.offset, k.offsetClip);
+            break;
+        case Saturator::warm:
+            s = rationalSoftClipped ((k.preGain * y + k.bias) * 0.8f);
+            break;
+        case Saturator::even:
+        {
+            const float u = k.preGain * (y + k.offset);
+            const float w = (u + (u * u - 0.18f) * k.evenDrive * k.bias) * k.postGain;
+            s = rationalSoftClipped (w);
+            break;
+        }
+        case Saturator::plain:
+            s = rationalSoftClipped (0.95f * y * k.preGain);
+            break;
+    }
+
+    return std::clamp (s * k.clean * k.driveLift / k.loss, -2.2f, 2.2f);
 }
 } // namespace rsq::dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/FilterModels.h"
+#include "dsp/filters/FilterSoftClips.h"
 #include "processor/ParameterSnapshot.h"
 
 #include <cstdint>
@@ -53,9 +54,44 @@ float kernelHighCutoffFactor (float cutoffHz, double sampleRate, int32_t kernel)
 // saturator; result within -2.2..2.2 for finite input.
 float filterInputStage (float input, const FilterSettings& working) noexcept;
 
-// The same with the voicing and the resonance curve already looked up (the per-sample path).
+// The same with the voicing and the resonance curve already looked up.
 float filterInputStage (float input, const FilterSettings& working, const FilterModelInfo& info,
                         const FilterVoicing& voicing, float resonanceCurveValue) noexcept;
+
+// Every factor of the input stage that depends on the settings alone, worked out when they change
+// so the per-sample stage is a gain, one saturator and a scale. Each factor is the expression the
+// stage would otherwise evaluate in line, so the result is the same to the bit.
+struct InputStageShape
+{
+    enum class Saturator : uint8_t
+    {
+        resonant, // MG ladder: softClipResonant
+        offset,   // MS20 and multi-output: driveSoftClipOffset
+        warm,     // warm family: rational clip of a driven, biased input
+        even,     // Pro TPT and kernels 4..6: driveSoftClipEven
+        plain,    // the others: rational clip of a driven input
+    };
+
+    Saturator saturator = Saturator::plain;
+    float gain = 1.0f;     // (1 - q u) r inputGain (1 + o e)
+    float offset = 0.0f;   // added to the gained input (resonant: w b; offset: 0.024 resonance; even: 0.018 e)
+    float offset2 = 0.0f;  // resonant: 0.02 e, added after offset
+    float preGain = 1.0f;  // the saturator's drive gain
+    float bias = 0.0f;     // resonant: 0.035 c; warm: 0.014 e; even: 0.018 + 0.012 e
+    float postGain = 1.0f;
+    float outGain = 1.0f;  // resonant: 0.96 + 0.05 b
+    float evenDrive = 0.0f;
+    OffsetClipShape offsetClip;
+    float clean = 1.0f;     // 1 + q t
+    float driveLift = 1.0f; // 1 + 0.16 b
+    float loss = 1.0f;      // 1 + lossC b + lossB e
+};
+
+InputStageShape inputStageShape (const FilterSettings& working, const FilterModelInfo& info, const FilterVoicing& voicing,
+                                 float resonanceCurveValue) noexcept;
+
+// The per-sample input stage with its shape ready-made.
+float filterInputStage (float input, const InputStageShape& shape) noexcept;
 
 inline bool isLowpassKernel (int32_t kernel) noexcept
 {

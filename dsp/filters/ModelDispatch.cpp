@@ -127,7 +127,6 @@ std::array<KernelInput, lanes> channelKernelInputs (VoiceFilter& f, int firstCha
     const FilterVoicingContext& voicing = context.voicing;
     const int model = voicing.model;
     const float dr = voicing.drive;
-    const FilterModelInfo info { kernel, voicing.family, 0, voicing.order, true };
 
     std::array<KernelInput, lanes> in;
     for (std::size_t c = 0; c < lanes; ++c)
@@ -142,8 +141,7 @@ std::array<KernelInput, lanes> channelKernelInputs (VoiceFilter& f, int firstCha
         in[c] = { model, kernel, voicing.order, working.quality, fs, input[c], 0.0f, w, dr, fc, tuning.dryBlend, exciter };
     }
     for (std::size_t c = 0; c < lanes; ++c)
-        in[c].x = std::clamp (filterInputStage (input[c] + exciterInputWeight (kernel) * in[c].exciter, working, info,
-                                                voicing.voicing, voicing.resonanceCurveValue),
+        in[c].x = std::clamp (filterInputStage (input[c] + exciterInputWeight (kernel) * in[c].exciter, voicing.inputStage),
                               -2.2f, 2.2f);
     return in;
 }
