@@ -129,6 +129,12 @@ struct SynthVoice
         bool relieved;         // slow values update less often on this sample
     };
 
+    // The three oscillator settings the analog drift moves.
+    struct DriftedSettings
+    {
+        float phase, morph, toneTreble;
+    };
+
     // Values of the amplitude stage that depend on the snapshot only.
     struct OutputGains
     {
@@ -141,9 +147,9 @@ struct SynthVoice
 private:
     SampleControl advanceControl (const ParameterSnapshot& snapshot, const int (&baseFilterQuality)[2],
                                   bool releaseTail) noexcept;
-    // The per-sample part of an oscillator's settings: writes settings with the analog drift applied
+    // The per-sample part of an oscillator's settings: writes the drifted phase, morph and treble
     // into local and returns the pitch ratio, advancing the drift and pitch countdowns by a sample.
-    float prepareOscillatorSample (int index, const OscillatorSettings& settings, OscillatorSettings& local,
+    float prepareOscillatorSample (int index, const OscillatorSettings& settings, DriftedSettings& local,
                                    int updateInterval, float pitchCents) noexcept;
     void renderOscillatorBlock (int index, const OscillatorSettings& settings, StereoSample* target, int count,
                                 const float* baseFrequency, const int* updateInterval, const bool* holdOn,

@@ -38,7 +38,7 @@ namespace
 // What an oscillator's render reads per sample in the block path, beyond the fixed settings.
 struct OscillatorSampleInput
 {
-    OscillatorSettings local;
+    SynthVoice::DriftedSettings local;
     float frequencyHz;
     int quality;
 };
@@ -64,6 +64,7 @@ void SynthVoice::renderOscillatorBlock (int index, const OscillatorSettings& set
 {
     StereoSample rendered[maxBlockSamples];
     OscillatorSampleInput inputs[2];
+    OscillatorSettings runSettings = settings;
     const auto prepare = [&] (int k, OscillatorSampleInput& in) {
         const float ratio = prepareOscillatorSample (index, settings, in.local, updateInterval[k], pitchCents);
         in.frequencyHz = ratio * baseFrequency[k];
@@ -83,7 +84,10 @@ void SynthVoice::renderOscillatorBlock (int index, const OscillatorSettings& set
             ++end;
         }
         const OscillatorSampleInput& in = inputs[current];
-        oscillators[index].renderRun (rendered + start, end - start, in.local, in.frequencyHz, activeVoices, in.quality);
+        runSettings.phase = in.local.phase;
+        runSettings.morph = in.local.morph;
+        runSettings.toneTreble = in.local.toneTreble;
+        oscillators[index].renderRun (rendered + start, end - start, runSettings, in.frequencyHz, activeVoices, in.quality);
         current = 1 - current; // the sample at end, if any, is already prepared
         start = end;
     }

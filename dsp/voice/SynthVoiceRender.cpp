@@ -96,10 +96,10 @@ SynthVoice::SampleControl SynthVoice::advanceControl (const ParameterSnapshot& s
     return control;
 }
 
-float SynthVoice::prepareOscillatorSample (int index, const OscillatorSettings& settings, OscillatorSettings& local,
+float SynthVoice::prepareOscillatorSample (int index, const OscillatorSettings& settings, DriftedSettings& local,
                                            int updateInterval, float pitchCents) noexcept
 {
-    local = settings;
+    local = { settings.phase, settings.morph, settings.toneTreble };
     const bool drifting = settings.drift > driftThreshold;
 
     if (drifting)
@@ -147,8 +147,12 @@ float SynthVoice::prepareOscillatorSample (int index, const OscillatorSettings& 
 StereoSample SynthVoice::renderOscillator (int index, const OscillatorSettings& settings, float baseFrequency,
                                            int updateInterval, int quality, float pitchCents, int activeVoices) noexcept
 {
-    OscillatorSettings local;
-    const float ratio = prepareOscillatorSample (index, settings, local, updateInterval, pitchCents);
+    DriftedSettings drifted;
+    const float ratio = prepareOscillatorSample (index, settings, drifted, updateInterval, pitchCents);
+    OscillatorSettings local = settings;
+    local.phase = drifted.phase;
+    local.morph = drifted.morph;
+    local.toneTreble = drifted.toneTreble;
     StereoSample out {};
     oscillators[index].render (out, local, ratio * baseFrequency, activeVoices, quality);
     return out;
