@@ -120,7 +120,7 @@ float shapeStackChannel (const StackShaping& shaping, float x, float& toneLow, f
 } // namespace
 
 // Refreshes slot s's wobble ratio when its countdown has run out and counts one render call off.
-void VoiceOscillator::advanceSlotWobble (std::size_t s, int quality, bool cheap, const SlotContext& context) noexcept
+[[gnu::always_inline]] inline void VoiceOscillator::advanceSlotWobble (std::size_t s, int quality, bool cheap, const SlotContext& context) noexcept
 {
     const float M = context.morph;
     const float d = std::clamp (context.drift, 0.0f, 1.0f);
@@ -145,7 +145,7 @@ void VoiceOscillator::advanceSlotWobble (std::size_t s, int quality, bool cheap,
 }
 
 // Slot s's phase increment for this call.
-float VoiceOscillator::slotIncrement (std::size_t s, const SlotContext& context) const noexcept
+[[gnu::always_inline]] inline float VoiceOscillator::slotIncrement (std::size_t s, const SlotContext& context) const noexcept
 {
     float f = context.frequencyHz * stack.detuneRatio[s] * stack.wobbleRatio[s];
     f = f >= 1.0f ? std::min (f, stack.maxFrequency) : 1.0f; // also catches NaN
@@ -320,9 +320,11 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
 
         if (! (n >= 4 && (q <= 1 || c <= 3)))
         {
+            std::size_t slots[stackSlotCount];
             for (int i = 0; i < c; ++i)
             {
                 const int slot = unisonSlotIndex (c, i);
+                slots[i] = static_cast<std::size_t> (slot);
                 unisonSlotRun (slotOut[slot], count, slot, q, q <= 1 && slot != stackCentreSlot, context);
             }
             const float countFactor = c < 5 ? 1.0f : (c < 7 ? 1.03f : 1.052f);
@@ -334,7 +336,7 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
                 float left = 0.0f, right = 0.0f;
                 for (int i = 0; i < c; ++i)
                 {
-                    const auto si = static_cast<std::size_t> (unisonSlotIndex (c, i));
+                    const std::size_t si = slots[i];
                     const float v = slotOut[si][sample] * stack.gain[si];
                     left += v * stack.panLeft[si];
                     right += v * stack.panRight[si];

@@ -1,5 +1,6 @@
 #include "dsp/voice/SynthVoice.h"
 
+#include "dsp/osc/PhaseLanes.h"
 #include "dsp/voice/VoiceRenderHelpers.h"
 
 #include <algorithm>
@@ -233,7 +234,9 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
         }
     }
 
-    // Amplitude pass.
+    // Amplitude pass: a crossfade goes sample by sample; once it is over (as a rule, from the
+    // start) the samples are only mixed here and finished below.
+    int finished = 0;
     for (int k = 0; k < count; ++k)
     {
         // Same summing order as the per-sample path, so both give identical samples.
@@ -252,8 +255,48 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
         }
         if (fed[2])
             mixed = mixed + buses[2][k];
-        declickLevel = declick[k];
-        out[k] = finishSample (mixed, envelopeA[k], gains);
+        if (stealFade > 0.0f)
+        {
+            declickLevel = declick[k];
+            out[k] = finishSample (mixed, envelopeA[k], gains);
+            finished = k + 1;
+        }
+        else
+        {
+            out[k] = mixed;
+        }
+    }
+
+    // Without a crossfade the amplifier is a pure function of each sample: two samples (four
+    // channel values) at a time, the same operations as finishSample.
+    if (finished < count)
+    {
+        using namespace lanes;
+        static_assert (sizeof (StereoSample) == 2 * sizeof (float));
+        float* samples = &out[0].left;
+        const F4 pans = _mm_setr_ps (gains.panLeft, gains.panRight, gains.panLeft, gains.panRight);
+        int k = finished;
+        for (; k + 2 <= count; k += 2)
+        {
+            // amp = declick x envA x poly x gain
+            const float amp0 = declick[k] * envelopeA[k] * gains.polyphony * gains.gain;
+            const float amp1 = declick[k + 1] * envelopeA[k + 1] * gains.polyphony * gains.gain;
+            const F4 x = mul (_mm_setr_ps (amp0, amp0, amp1, amp1), _mm_loadu_ps (samples + 2 * k));
+            // voiceSaturate: c (27 + c^2) / (27 + 9 c^2), c = x clamped to +-3.2
+            const F4 c = clamp (x, set1 (-3.2f), set1 (3.2f));
+            const F4 c2 = mul (c, c);
+            const F4 y = mul (div (mul (c, add (set1 (27.0f), c2)), add (set1 (27.0f), mul (set1 (9.0f), c2))), pans);
+            // finiteOrZero: x - x is 0 exactly for a finite x, NaN otherwise.
+            _mm_storeu_ps (samples + 2 * k, _mm_and_ps (_mm_cmpeq_ps (sub (y, y), _mm_setzero_ps()), y));
+        }
+        for (; k < count; ++k)
+        {
+            declickLevel = declick[k];
+            out[k] = finishSample (out[k], envelopeA[k], gains);
+        }
+        declickLevel = declick[count - 1];
+        lastOutput[0] = out[count - 1].left;
+        lastOutput[1] = out[count - 1].right;
     }
 
     if (phase == VoicePhase::crossfading && stealFade <= 0.0f)
