@@ -63,7 +63,7 @@ void SynthVoice::renderOscillatorBlock (int index, const OscillatorSettings& set
                                         const float* baseFrequency, const int* updateInterval, const bool* holdOn,
                                         int cpuQuality, float pitchCents, int activeVoices) noexcept
 {
-    StereoSample rendered[maxBlockSamples];
+    StereoScratch rendered;
     OscillatorSampleInput inputs[2];
     OscillatorSettings runSettings = settings;
     const auto prepare = [&] (int k, OscillatorSampleInput& in) {
@@ -156,7 +156,7 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
     }
 
     // Oscillator pass: each sounding oscillator over the whole block into its bus.
-    StereoSample buses[3][maxBlockSamples];
+    StereoScratch buses[3];
     bool fed[3] = {};
     for (int i = 0; i < oscillatorCount; ++i)
     {
@@ -165,7 +165,7 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
             continue;
         const int bus = std::clamp (settings.filterDestination, 0, 2);
         if (! fed[bus])
-            std::fill (buses[bus], buses[bus] + count, StereoSample {});
+            std::fill (buses[bus].samples, buses[bus].samples + count, StereoSample {});
         fed[bus] = true;
         renderOscillatorBlock (i, settings, buses[bus], count, baseFrequency, updateInterval, holdOn,
                                snapshot.cpuQuality, pitchCents, snapshot.activeVoices);
@@ -178,7 +178,7 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
     const bool run2 = fed[1] || isSelfOscillatingFilter (filter2);
     const bool serial = snapshot.filterRouting != 1;
 
-    StereoSample filtered1[maxBlockSamples];
+    StereoScratch filtered1;
     if (run1)
     {
         const StereoSample* in = buses[0];
@@ -196,7 +196,7 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
     }
 
     // Filter 2's input: its own bus in parallel routing, filter 1's path plus its bus in serial.
-    StereoSample filter2In[maxBlockSamples];
+    StereoScratch filter2In;
     const bool filter2Runs = serial ? (run1 || run2) : run2;
     if (filter2Runs)
     {
