@@ -78,6 +78,10 @@ struct SynthVoice
     float oscDriftPhase[oscillatorCount] = {};
     float oscDriftRandom[oscillatorCount] = {};
     float oscPitchRatio[oscillatorCount] = { 1.0f, 1.0f, 1.0f };
+    // Last pitch in cents turned into a ratio per oscillator, and that ratio.
+    float ratioCents[oscillatorCount] = {};
+    float ratioOfCents[oscillatorCount] = { 1.0f, 1.0f, 1.0f };
+    bool ratioCentsValid[oscillatorCount] = {};
     int noteStartRelief = 0;
     int sequenceCountdown = 0;
     int sequenceElapsed = 0;

@@ -3,6 +3,8 @@
 #include "dsp/voice/VoiceRenderHelpers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace rsq::dsp
@@ -137,7 +139,14 @@ float SynthVoice::prepareOscillatorSample (int index, const OscillatorSettings& 
         const float driftPart = drifting ? driftCents[index] : 0.0f;
         const float cents = static_cast<float> (settings.semi) * 100.0f + settings.cent + modulationOffsets.pitchCents
                           + modulationOffsets.oscPitchCents[static_cast<size_t> (index)] + pitchCents + driftPart;
-        oscPitchRatio[index] = centsToRatio (cents);
+        // The same cents give the same ratio: most recomputes find the pitch unchanged.
+        if (! ratioCentsValid[index] || std::bit_cast<std::uint32_t> (cents) != std::bit_cast<std::uint32_t> (ratioCents[index]))
+        {
+            ratioCents[index] = cents;
+            ratioOfCents[index] = centsToRatio (cents);
+            ratioCentsValid[index] = true;
+        }
+        oscPitchRatio[index] = ratioOfCents[index];
         oscPitchCountdown[index] = updateInterval;
     }
     --oscPitchCountdown[index];
