@@ -43,31 +43,28 @@ inline F4 floor (F4 x) noexcept
 // wrapPhase: x - floor(x).
 inline F4 wrap (F4 x) noexcept { return sub (x, floor (x)); }
 
-// readWrappedCycle for four phases.
-inline F4 readWrappedCycle (const float* table, F4 phase) noexcept
+// Interpolation pairs table[i], table[i + 1] of four indices, one 64-bit load per lane.
+inline void loadPairs (const float* table, const std::int32_t (&i)[4], F4& a, F4& b) noexcept
 {
-    const F4 x = mul (wrap (phase), set1 (2048.0f));
-    const __m128i whole = _mm_cvttps_epi32 (x);
-    const F4 f = sub (x, _mm_cvtepi32_ps (whole));
-    alignas (16) std::int32_t i[4];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (i), whole);
-    constexpr std::int32_t mask = 2047;
-    const F4 a = _mm_setr_ps (table[i[0] & mask], table[i[1] & mask], table[i[2] & mask], table[i[3] & mask]);
-    const F4 b = _mm_setr_ps (table[(i[0] + 1) & mask], table[(i[1] + 1) & mask], table[(i[2] + 1) & mask],
-                              table[(i[3] + 1) & mask]);
-    return add (a, mul (sub (b, a), f));
+    const auto pair = [table] (std::int32_t index) { return reinterpret_cast<const __m64*> (table + index); };
+    const F4 first = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (i[0])), pair (i[1])); // a0 b0 a1 b1
+    const F4 second = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (i[2])), pair (i[3])); // a2 b2 a3 b3
+    a = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+    b = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
 }
 
-// readBandLimited for four phases of one level (guard entry instead of wrapping).
-inline F4 readBandLimited (const float* table, F4 phase) noexcept
+// Linear interpolation in a 2048-entry cycle followed by a guard entry (a band-limited level or
+// a guarded copy of a wrapping cycle) for four phases: readBandLimited, and readWrappedCycle of
+// the unguarded cycle, lane by lane.
+inline F4 readGuardedCycle (const float* table, F4 phase) noexcept
 {
     const F4 x = mul (wrap (phase), set1 (2048.0f));
     const __m128i whole = _mm_cvttps_epi32 (x);
     const F4 f = sub (x, _mm_cvtepi32_ps (whole));
     alignas (16) std::int32_t i[4];
     _mm_store_si128 (reinterpret_cast<__m128i*> (i), _mm_and_si128 (whole, _mm_set1_epi32 (2047)));
-    const F4 a = _mm_setr_ps (table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
-    const F4 b = _mm_setr_ps (table[i[0] + 1], table[i[1] + 1], table[i[2] + 1], table[i[3] + 1]);
+    F4 a, b;
+    loadPairs (table, i, a, b);
     return add (a, mul (sub (b, a), f));
 }
 

@@ -200,7 +200,7 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
     }
 
     using namespace lanes;
-    const float* ramp = rampTable().data();
+    const float* ramp = guardedCycles().ramp.data();
     const float u = (0.4f + 0.75f * M) * stack.phaseOffset[s];
     const F4 companionShift = set1 (context.hyper ? 0.008f * M + u : 0.45f * u);
     const F4 companionStart = set1 (context.hyper ? 0.009f : 0.006f);
@@ -215,7 +215,7 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
     for (; j + 4 <= n; j += 4)
     {
         const F4 t = _mm_loadu_ps (phases + j);
-        F4 saw = readWrappedCycle (ramp, t);
+        F4 saw = readGuardedCycle (ramp, t);
         F4 back = _mm_setzero_ps();
         if (! cheap)
         {
@@ -229,7 +229,7 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
             residual = select (_mm_cmplt_ps (t, inc), rising, residual);
             residual = _mm_and_ps (_mm_cmpgt_ps (inc, _mm_setzero_ps()), residual);
             saw = clamp (sub (saw, residual), set1 (-1.16f), set1 (1.16f));
-            back = mul (readWrappedCycle (ramp, wrap (sub (sub (t, set1 (0.004f)), backShift))), backLevel);
+            back = mul (readGuardedCycle (ramp, wrap (sub (sub (t, set1 (0.004f)), backShift))), backLevel);
         }
         // hyper: t + 0.009 + 0.008 M + u; else t + 0.006 + 0.45 u
         F4 companionPhase = add (t, companionStart);
@@ -237,7 +237,7 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
             companionPhase = add (add (companionPhase, set1 (0.008f * M)), set1 (u));
         else
             companionPhase = add (companionPhase, companionShift);
-        const F4 companion = mul (readWrappedCycle (ramp, wrap (companionPhase)), companionLevel);
+        const F4 companion = mul (readGuardedCycle (ramp, wrap (companionPhase)), companionLevel);
 
         const F4 mix = add (mul (sawWeight, saw), mul (companionWeight, companion));
         const F4 y = context.hyper ? add (mix, back) : add (mix, mul (set1 (0.7f), back));

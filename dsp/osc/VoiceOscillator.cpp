@@ -53,6 +53,7 @@ void VoiceOscillator::prepare (double newSampleRate)
     (void) rampTable();
     (void) bandLimitedTables();
     (void) auxWaveTable();
+    (void) guardedCycles();
 }
 
 void VoiceOscillator::restart (const OscillatorSettings& settings, std::uint32_t noteSeed, int activeVoices,

@@ -75,6 +75,19 @@ AuxWaveTables buildAuxWaveTables()
     return tables;
 }
 
+GuardedCycles buildGuardedCycles()
+{
+    GuardedCycles cycles;
+    const auto copy = [] (GuardedCycles::Cycle& cycle, const float* source) {
+        std::copy (source, source + waveTableSize, cycle.begin());
+        cycle[waveTableSize] = source[0];
+    };
+    copy (cycles.ramp, rampTable().data());
+    copy (cycles.sine, auxWaveTable().data() + static_cast<int> (AuxWave::sine) * waveTableSize);
+    copy (cycles.saw, auxWaveTable().data() + static_cast<int> (AuxWave::saw) * waveTableSize);
+    return cycles;
+}
+
 std::unique_ptr<const BandLimitedTables> buildBandLimitedTables()
 {
     constexpr int maxHarmonic = bandLimitedHarmonics[0];

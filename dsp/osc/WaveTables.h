@@ -41,6 +41,21 @@ inline const AuxWaveTables& auxWaveTable()
     return tables;
 }
 
+// Copies of the ramp and of the auxiliary sine and saw with entry 0 repeated at entry 2048, so the
+// run kernels fetch an interpolation pair with one load; they read exactly what readRamp and
+// readAux read.
+struct GuardedCycles
+{
+    using Cycle = std::array<float, waveTableSize + 1>;
+    Cycle ramp {}, sine {}, saw {};
+};
+GuardedCycles buildGuardedCycles();
+inline const GuardedCycles& guardedCycles()
+{
+    static const GuardedCycles cycles = buildGuardedCycles();
+    return cycles;
+}
+
 // Mip-mapped band-limited single cycles: four sets of eight levels of 2049 floats, set after set,
 // level after level. Entry 2048 repeats entry 0 so interpolation never wraps. Every level is
 // normalised to a peak of exactly 1 over entries 0..2047.
