@@ -66,6 +66,7 @@ void SynthVoice::renderOscillatorBlock (int index, const OscillatorSettings& set
     StereoScratch rendered;
     OscillatorSampleInput inputs[2];
     OscillatorSettings runSettings = settings;
+    const bool drifting = settings.drift > driftThreshold;
     const auto prepare = [&] (int k, OscillatorSampleInput& in) {
         const float ratio = prepareOscillatorSample (index, settings, in.local, updateInterval[k], pitchCents);
         in.frequencyHz = ratio * baseFrequency[k];
@@ -79,6 +80,18 @@ void SynthVoice::renderOscillatorBlock (int index, const OscillatorSettings& set
         int end = start + 1;
         while (end < count)
         {
+            // Until a countdown runs out, with the same glide frequency and hold quality, the next
+            // sample reads what this one read: only the countdowns move.
+            if (oscPitchCountdown[index] >= 1 && (! drifting || oscDriftCountdown[index] >= 1)
+                && std::bit_cast<std::uint32_t> (baseFrequency[end]) == std::bit_cast<std::uint32_t> (baseFrequency[end - 1])
+                && holdOn[end] == holdOn[end - 1])
+            {
+                if (drifting)
+                    --oscDriftCountdown[index];
+                --oscPitchCountdown[index];
+                ++end;
+                continue;
+            }
             prepare (end, inputs[1 - current]);
             if (! rendersAlike (inputs[current], inputs[1 - current]))
                 break;

@@ -11,7 +11,6 @@ namespace rsq::dsp
 {
 namespace
 {
-    constexpr float driftThreshold = 0.0001f;
     constexpr float releaseTailLevel = 0.002f;
     constexpr float twoPi = 6.2831853f;
 

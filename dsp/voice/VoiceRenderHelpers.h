@@ -13,6 +13,8 @@
 namespace rsq::dsp::voicerender
 {
 constexpr float silentLevel = 0.00001f;
+// Oscillators with a drift setting above this drift.
+constexpr float driftThreshold = 0.0001f;
 // Block scratch of stereo samples that is always written before it is read. StereoSample's member
 // initialisers would zero every 512-sample array on each block, whatever its length; the union
 // leaves them alone.
