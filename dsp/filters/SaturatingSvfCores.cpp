@@ -22,9 +22,11 @@ namespace
     constexpr float coreABMeanWeight = 0.32f;
     constexpr float coreCMeanWeight = 0.3f;
 
+// The steps are forced inline so that in the two-channel sub-step loops both channels' instructions
+// sit side by side and overlap, rather than behind two calls.
 // The steps below take their coefficients ready-made: within one sample every sub-step runs at the
 // same cutoff, resonance and rate, so an oversampled core works them out once.
-FilterBands stepA (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept
+[[gnu::always_inline]] inline FilterBands stepA (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept
 {
     const float r = c.resonance;
     const float x = input;
@@ -50,7 +52,7 @@ FilterBands stepA (SvfCoreState& state, float input, const ZeroDelaySvfCoefficie
     return { lp, bp, hp };
 }
 
-FilterBands stepB (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept
+[[gnu::always_inline]] inline FilterBands stepB (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept
 {
     const float r = c.resonance;
 
@@ -69,7 +71,7 @@ FilterBands stepB (SvfCoreState& state, float input, const ZeroDelaySvfCoefficie
              softClip27Scaled (v.highpass - 0.05f * r * band, 0.78f) * n };
 }
 
-FilterBands stageC (float input, const ZeroDelaySvfCoefficients& c, float d, float& s1, float& s2) noexcept
+[[gnu::always_inline]] inline FilterBands stageC (float input, const ZeroDelaySvfCoefficients& c, float d, float& s1, float& s2) noexcept
 {
     const float r = c.resonance;
 
