@@ -466,6 +466,12 @@ std::array<KernelMix, 2> runKernelMixStereo (VoiceFilter& f, const KernelInput& 
                                      return ms20CoreStereo ({ &f.ms20State[0], &f.ms20State[1] }, lanes, fs, quality, left.kernel);
                                  },
                                  ms20Mix);
+        case 32: case 33: case 34: case 35: case 36:
+            return stereoKernel (left, right, proTptLane,
+                                 [&] (const std::array<CoreLane, 2>& lanes) {
+                                     return proTptSvfOversampledStereo ({ &f.proTptState[0], &f.proTptState[1] }, lanes, fs, quality);
+                                 },
+                                 proTptMix);
         case 37: case 38: case 39: case 40: case 41:
             return stereoKernel (left, right, warmTptLane, coreB ({ &f.warmState[0], &f.warmState[1] }, OversamplingRule::warmSvf),
                                  warmTptMix);

@@ -33,7 +33,8 @@ namespace
         return k;
     }
 
-    FilterBands sallenStep (SvfCoreState& state, float input, const SallenKeyCoefficients& k) noexcept;
+    // Forced inline so the two-channel sub-step loop can overlap both channels.
+    [[gnu::always_inline]] inline FilterBands sallenStep (SvfCoreState& state, float input, const SallenKeyCoefficients& k) noexcept;
 } // namespace
 
 FilterBands sallenKeyStep (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
@@ -44,7 +45,7 @@ FilterBands sallenKeyStep (SvfCoreState& state, float input, float cutoffHz, flo
 
 namespace
 {
-FilterBands sallenStep (SvfCoreState& state, float input, const SallenKeyCoefficients& k) noexcept
+[[gnu::always_inline]] inline FilterBands sallenStep (SvfCoreState& state, float input, const SallenKeyCoefficients& k) noexcept
 {
     const float r = k.r;
     const float d = k.d;

@@ -73,4 +73,6 @@ BandsPair saturatingSvfCoreBStereo (StatePair<SvfCoreState> states, const std::a
                                     double sampleRate, int quality, OversamplingRule rule) noexcept;
 BandsPair saturatingSvfCoreCStereo (StatePair<TwinSvfState> states, const std::array<CoreLane, 2>& lanes,
                                     double sampleRate, int quality) noexcept;
+BandsPair proTptSvfOversampledStereo (StatePair<SvfCoreState> states, const std::array<CoreLane, 2>& lanes,
+                                      double sampleRate, int quality) noexcept;
 } // namespace rsq::dsp

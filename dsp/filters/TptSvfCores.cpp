@@ -19,8 +19,8 @@ namespace
     float clampDrive (float drive) noexcept { return std::clamp (drive, 0.0f, 1.0f); }
 
     // Steps with ready-made coefficients, worked out once per sample by the oversampled cores.
-    FilterBands tptStep (float input, const ZeroDelaySvfCoefficients& c, float d, float& s1, float& s2) noexcept;
-    FilterBands proTptStep (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept;
+    [[gnu::always_inline]] inline FilterBands tptStep (float input, const ZeroDelaySvfCoefficients& c, float d, float& s1, float& s2) noexcept;
+    [[gnu::always_inline]] inline FilterBands proTptStep (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept;
 } // namespace
 
 FilterBands tptSvfStep (float input, float cutoffHz, float resonance, float drive, float rate, float& s1,
@@ -31,7 +31,7 @@ FilterBands tptSvfStep (float input, float cutoffHz, float resonance, float driv
 
 namespace
 {
-FilterBands tptStep (float input, const ZeroDelaySvfCoefficients& c, float d, float& s1, float& s2) noexcept
+[[gnu::always_inline]] inline FilterBands tptStep (float input, const ZeroDelaySvfCoefficients& c, float d, float& s1, float& s2) noexcept
 {
     const float r = c.resonance;
 
@@ -90,7 +90,7 @@ FilterBands proTptSvfStep (SvfCoreState& state, float input, float cutoffHz, flo
 
 namespace
 {
-FilterBands proTptStep (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept
+[[gnu::always_inline]] inline FilterBands proTptStep (SvfCoreState& state, float input, const ZeroDelaySvfCoefficients& c, float d) noexcept
 {
     const float r = c.resonance;
 
@@ -118,6 +118,25 @@ FilterBands proTptSvfOversampled (SvfCoreState& state, float input, float cutoff
     const float d = clampDrive (drive);
     return runOversampled (state.previousInput, input, n, proTptMeanWeight,
                            [&] (float x) noexcept { return proTptStep (state, x, c, d); });
+}
+
+BandsPair proTptSvfOversampledStereo (StatePair<SvfCoreState> s, const std::array<CoreLane, 2>& lanes, double sampleRate,
+                                      int quality) noexcept
+{
+    const auto& [l, r] = lanes;
+    const int n = filterOversamplingFactor (l.resonance, l.drive, quality, OversamplingRule::proTpt);
+    if (n != filterOversamplingFactor (r.resonance, r.drive, quality, OversamplingRule::proTpt))
+        return { proTptSvfOversampled (*s[0], l.input, l.cutoffHz, l.resonance, l.drive, sampleRate, quality),
+                 proTptSvfOversampled (*s[1], r.input, r.cutoffHz, r.resonance, r.drive, sampleRate, quality) };
+    const auto rate = static_cast<float> (n * sampleRate);
+    const auto cl = zeroDelaySvfCoefficients (proTptShape, l.cutoffHz, l.resonance, rate);
+    const auto cr = zeroDelaySvfCoefficients (proTptShape, r.cutoffHz, r.resonance, rate);
+    const float dl = clampDrive (l.drive), dr = clampDrive (r.drive);
+    SvfCoreState& left = *s[0];
+    SvfCoreState& right = *s[1];
+    return runOversampledStereo (left.previousInput, right.previousInput, l.input, r.input, n, proTptMeanWeight,
+                                 [&] (float x) noexcept { return proTptStep (left, x, cl, dl); },
+                                 [&] (float x) noexcept { return proTptStep (right, x, cr, dr); });
 }
 
 FilterBands multiOutputSvfStep (SvfState& state, float input, float cutoffHz, float resonance,

@@ -118,6 +118,11 @@ TEST (StereoCoreEquality, SaturatingCoresMatchTheirOneChannelForm)
                 [&] (StatePair<TwinSvfState> s, const std::array<CoreLane, 2>& l) { return saturatingSvfCoreCStereo (s, l, fs, quality); });
             compareCore<SvfCoreState> (
                 [&] (SvfCoreState& s, const CoreLane& l) {
+                    return proTptSvfOversampled (s, l.input, l.cutoffHz, l.resonance, l.drive, fs, quality);
+                },
+                [&] (StatePair<SvfCoreState> s, const std::array<CoreLane, 2>& l) { return proTptSvfOversampledStereo (s, l, fs, quality); });
+            compareCore<SvfCoreState> (
+                [&] (SvfCoreState& s, const CoreLane& l) {
                     return sallenKeyOversampled (s, l.input, l.cutoffHz, l.resonance, l.drive, fs, quality);
                 },
                 [&] (StatePair<SvfCoreState> s, const std::array<CoreLane, 2>& l) { return sallenKeyOversampledStereo (s, l, fs, quality); });
