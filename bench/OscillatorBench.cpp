@@ -52,6 +52,28 @@ void renderBlocks (benchmark::State& state, const rsq::dsp::OscillatorSettings& 
     state.SetItemsProcessed (state.iterations() * blockLength);
 }
 
+// The same walk rendered in runs of 64 samples at fixed settings, as the voice's block path
+// renders a steady note.
+void renderRuns (benchmark::State& state, const rsq::dsp::OscillatorSettings& settings, int quality)
+{
+    constexpr int runLength = 64;
+    rsq::dsp::VoiceOscillator osc;
+    osc.prepare (benchRate);
+    osc.restart (settings, 12345u, 1, quality, 0);
+    rsq::dsp::StereoSample out[runLength];
+    float frequency = 110.0f;
+    for (auto _ : state)
+    {
+        for (int n = 0; n < blockLength; n += runLength)
+        {
+            osc.renderRun (out, runLength, settings, frequency, 1, quality);
+            benchmark::DoNotOptimize (out);
+        }
+        frequency = frequency < 3000.0f ? frequency * 1.06f : 110.0f;
+    }
+    state.SetItemsProcessed (state.iterations() * blockLength);
+}
+
 // Args: wave, unison voices, shape type (0 none, 1 Soft Drive).
 void oscillatorWave (benchmark::State& state)
 {
@@ -60,6 +82,15 @@ void oscillatorWave (benchmark::State& state)
     renderBlocks (state, settings, 2);
 }
 BENCHMARK (oscillatorWave)->ArgsProduct ({ benchmark::CreateDenseRange (0, 17, 1), { 1, 8 }, { 0, 1 } })
+    ->ArgNames ({ "wave", "unison", "shape" });
+
+void oscillatorWaveRun (benchmark::State& state)
+{
+    const auto settings = benchSettings (static_cast<int> (state.range (0)), static_cast<int> (state.range (1)),
+                                         static_cast<int> (state.range (2)));
+    renderRuns (state, settings, 2);
+}
+BENCHMARK (oscillatorWaveRun)->ArgsProduct ({ { 2, 6, 7, 12 }, { 1, 8 }, { 0, 1 } })
     ->ArgNames ({ "wave", "unison", "shape" });
 
 // Saw with three unison voices through each shaping mode.

@@ -275,31 +275,42 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
     const int V = activeVoices;
     const bool hyper = settings.waveIndex == static_cast<int> (Wave::hyperSaw);
     const float level = settings.level;
-    const float log2n = std::log2 (static_cast<float> (n));
     const SlotContext context { frequencyHz, hyper, M, settings.drift };
     const StackShaping shaping = makeStackShaping (settings);
 
-    // Gains of the full stack (by rendered count, which a chord-onset hold may change mid-run),
-    // of the reduced stack and of the lone centre saw.
+    // Gains of the full stack (by rendered count, which a chord-onset hold may change mid-run).
     int fullGainCount = 0;
     float fullGain = 0.0f;
     // A little of the mono sum folded back keeps a wide stack from sounding hollow in mono.
     const float mono = std::clamp (D * spread * (0.075f + 0.085f * M), 0.0f, 0.22f);
 
+    // The reduced stack's and the lone centre saw's levels, worked out only where they are used.
     const int w = (q == 2) ? 1 : q; // serves as the slots' quality too in the reduced stack
-    const float sideAmount = std::clamp (0.18f + 0.08f * log2n + 0.18f * D + 0.1f * M, 0.1f, w == 1 ? 0.58f : 0.46f);
-    const float sideWidth = std::clamp ((0.76f + 0.34f * D) * spread, 0.0f, 1.25f);
-    const float centreTrim = 1.0f - 0.22f * sideAmount;
-    const bool outerPair = w == 1 && n >= 6 && V <= 4 && stack.renderCount >= 5;
-    const float reducedGain = (1.0f + log2n / 3.0f * (w == 1 ? 0.15f : 0.1f)) * (hyper ? 1.02f : 1.08f) * level
-                              / std::sqrt (1.0f + (w == 1 ? 0.038f : 0.032f) * static_cast<float> (std::max (V - 1, 0)))
-                              * (w == 1 ? 0.78f : 0.73f);
-
-    const float balance = std::clamp (settings.balance, -1.0f, 1.0f);
-    const float p = std::clamp (0.34f * D * spread + 0.62f * balance, -0.72f, 0.72f);
-    const float loneLevel = (hyper ? 1.0f : 1.05f) * level * (1.0f + 0.08f * log2n / 3.0f) * 0.72f;
-    const float loneLeft = std::sqrt ((1.0f - p) * 0.5f);
-    const float loneRight = std::sqrt ((1.0f + p) * 0.5f);
+    struct ReducedSetup
+    {
+        float sideAmount, sideWidth, centreTrim, gain;
+        bool outerPair;
+    };
+    const auto reducedSetup = [&]() -> ReducedSetup {
+        const float log2n = std::log2 (static_cast<float> (n));
+        const float a = std::clamp (0.18f + 0.08f * log2n + 0.18f * D + 0.1f * M, 0.1f, w == 1 ? 0.58f : 0.46f);
+        const float G = (1.0f + log2n / 3.0f * (w == 1 ? 0.15f : 0.1f)) * (hyper ? 1.02f : 1.08f) * level
+                        / std::sqrt (1.0f + (w == 1 ? 0.038f : 0.032f) * static_cast<float> (std::max (V - 1, 0)))
+                        * (w == 1 ? 0.78f : 0.73f);
+        return { a, std::clamp ((0.76f + 0.34f * D) * spread, 0.0f, 1.25f), 1.0f - 0.22f * a, G,
+                 w == 1 && n >= 6 && V <= 4 && stack.renderCount >= 5 };
+    };
+    struct LoneSetup
+    {
+        float level, left, right;
+    };
+    const auto loneSetup = [&]() -> LoneSetup {
+        const float log2n = std::log2 (static_cast<float> (n));
+        const float balance = std::clamp (settings.balance, -1.0f, 1.0f);
+        const float p = std::clamp (0.34f * D * spread + 0.62f * balance, -0.72f, 0.72f);
+        return { (hyper ? 1.0f : 1.05f) * level * (1.0f + 0.08f * log2n / 3.0f) * 0.72f, std::sqrt ((1.0f - p) * 0.5f),
+                 std::sqrt ((1.0f + p) * 0.5f) };
+    };
 
     // While the rendered slot count holds over the whole run, each slot renders the run in one go
     // (its state is its own), and the slots are then summed per sample in their usual order.
@@ -351,8 +362,11 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
         unisonSlotRun (slotOut[stackCentreSlot], count, stackCentreSlot, w, false, context);
         if (c >= 2 && (w == 1 || V <= 2))
         {
-            const float a = sideAmount;
-            const float e = sideWidth;
+            const ReducedSetup r = reducedSetup();
+            const float a = r.sideAmount;
+            const float e = r.sideWidth;
+            const float centreTrim = r.centreTrim;
+            const bool outerPair = r.outerPair;
             unisonSlotRun (slotOut[1], count, 1, w, true, context);
             unisonSlotRun (slotOut[5], count, 5, w, true, context);
             if (outerPair)
@@ -369,15 +383,16 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
                     left += 0.34f * a * slotOut[0][sample];
                     right += 0.34f * a * slotOut[6][sample];
                 }
-                shapeInto (out[sample], left * reducedGain, right * reducedGain);
+                shapeInto (out[sample], left * r.gain, right * r.gain);
             }
             return;
         }
 
+        const LoneSetup lone = loneSetup();
         for (int sample = 0; sample < count; ++sample)
         {
-            const float G = loneLevel * centre[sample];
-            shapeInto (out[sample], loneLeft * G, loneRight * G);
+            const float G = lone.level * centre[sample];
+            shapeInto (out[sample], lone.left * G, lone.right * G);
         }
         return;
     }
@@ -431,22 +446,25 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
 
         if (c >= 2 && (w == 1 || V <= 2))
         {
-            const float a = sideAmount;
-            const float e = sideWidth;
+            const ReducedSetup r = reducedSetup();
+            const float a = r.sideAmount;
+            const float e = r.sideWidth;
+            const float centreTrim = r.centreTrim;
             float left = centre * stack.panLeft[stackCentreSlot] * centreTrim + a * e * unisonSlotSample (1, w, true, context);
             float right = centre * stack.panRight[stackCentreSlot] * centreTrim + a * e * unisonSlotSample (5, w, true, context);
-            if (outerPair)
+            if (r.outerPair)
             {
                 left += 0.34f * a * unisonSlotSample (0, w, true, context);
                 right += 0.34f * a * unisonSlotSample (6, w, true, context);
             }
-            shapeChannels (left * reducedGain, right * reducedGain);
+            shapeChannels (left * r.gain, right * r.gain);
             continue;
         }
 
         // A single centre saw, panned by spread and balance.
-        const float G = loneLevel * centre;
-        shapeChannels (loneLeft * G, loneRight * G);
+        const LoneSetup lone = loneSetup();
+        const float G = lone.level * centre;
+        shapeChannels (lone.left * G, lone.right * G);
     }
 }
 

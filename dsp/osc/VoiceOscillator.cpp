@@ -263,56 +263,8 @@ void VoiceOscillator::renderGeneric (StereoSample* out, int count, const Oscilla
         return std::isfinite (h) ? std::clamp (h, -1.25f, 1.25f) : 0.0f;
     };
 
-    // Waves with a run form render voice by voice over the run (each voice's state is its own),
-    // then the voices are summed per sample in their usual order.
-    float voiceOut[3][maxRunSamples];
-    const bool byVoice = waveRun != nullptr && count >= 4 && count <= maxRunSamples;
-    if (byVoice)
-    {
-        float readPhase[maxRunSamples], wavePhase[maxRunSamples], waveOut[maxRunSamples];
-        for (int i = 0; i < k; ++i)
-        {
-            const RunVoice& voice = voices[i];
-            SubOscillator& sub = *voice.sub;
-            for (int s = 0; s < count; ++s)
-            {
-                // The phase setting is added on top of the stored phase at every sample.
-                const float W = advancePhase (sub.phase, phaseSetting);
-                readPhase[s] = W;
-                wavePhase[s] = bendDepth > 0.0f ? frac (W + bendDepth * readAux (AuxWave::sine, W)) : W;
-                sub.phase = advancePhase (sub.phase, voice.inc);
-            }
-            waveRun (wavePhase, waveOut, count, voice.inc, morph);
-            for (int s = 0; s < count; ++s)
-                voiceOut[i][s] = finishVoiceSample (voice, waveOut[s], readPhase[s]);
-        }
-    }
-
-    for (int s = 0; s < count; ++s)
-    {
-        float left = 0.0f, right = 0.0f;
-        for (int i = 0; i < k; ++i)
-        {
-            const RunVoice& voice = voices[i];
-            float y;
-            if (byVoice)
-            {
-                y = voiceOut[i][s];
-            }
-            else
-            {
-                SubOscillator& sub = *voice.sub;
-                const float W = frac (sub.phase + phaseSetting);
-                const float X = bendDepth > 0.0f ? frac (W + bendDepth * readAux (AuxWave::sine, W)) : W;
-                const float h = wave (X, voice.inc, morph, sub);
-                y = finishVoiceSample (voice, h, W);
-                sub.phase = frac (sub.phase + voice.inc);
-            }
-            const float w = voice.trim * y;
-            left += voice.panLeft * w;
-            right += voice.panRight * w;
-        }
-
+    // Gain, then the widening of bright waves' side signal.
+    const auto writeStereo = [&] (StereoSample& o, float left, float right) {
         left *= gain;
         right *= gain;
         if (widened)
@@ -322,8 +274,67 @@ void VoiceOscillator::renderGeneric (StereoSample* out, int count, const Oscilla
             left = rationalTanh (mid + side);
             right = rationalTanh (mid - side);
         }
-        out[s].left = left;
-        out[s].right = right;
+        o.left = left;
+        o.right = right;
+    };
+
+    // Waves with a run form render voice by voice over the run (each voice's state is its own),
+    // then the voices are summed per sample in their usual order.
+    if (waveRun != nullptr && count >= 4 && count <= maxRunSamples)
+    {
+        const auto renderByVoice = [&] [[gnu::noinline]] () {
+            float voiceOut[3][maxRunSamples];
+            float readPhase[maxRunSamples], wavePhase[maxRunSamples], waveOut[maxRunSamples];
+            for (int i = 0; i < k; ++i)
+            {
+                const RunVoice& voice = voices[i];
+                SubOscillator& sub = *voice.sub;
+                for (int s = 0; s < count; ++s)
+                {
+                    // The phase setting is added on top of the stored phase at every sample.
+                    const float W = advancePhase (sub.phase, phaseSetting);
+                    readPhase[s] = W;
+                    wavePhase[s] = bendDepth > 0.0f ? frac (W + bendDepth * readAux (AuxWave::sine, W)) : W;
+                    sub.phase = advancePhase (sub.phase, voice.inc);
+                }
+                waveRun (wavePhase, waveOut, count, voice.inc, morph);
+                for (int s = 0; s < count; ++s)
+                    voiceOut[i][s] = finishVoiceSample (voice, waveOut[s], readPhase[s]);
+            }
+            for (int s = 0; s < count; ++s)
+            {
+                float left = 0.0f, right = 0.0f;
+                for (int i = 0; i < k; ++i)
+                {
+                    const float w = voices[i].trim * voiceOut[i][s];
+                    left += voices[i].panLeft * w;
+                    right += voices[i].panRight * w;
+                }
+                writeStereo (out[s], left, right);
+            }
+        };
+        renderByVoice();
+        return;
+    }
+
+    for (int s = 0; s < count; ++s)
+    {
+        float left = 0.0f, right = 0.0f;
+        for (int i = 0; i < k; ++i)
+        {
+            const RunVoice& voice = voices[i];
+            SubOscillator& sub = *voice.sub;
+            // The phase setting is added on top of the stored phase at every sample.
+            const float W = advancePhase (sub.phase, phaseSetting);
+            const float X = bendDepth > 0.0f ? frac (W + bendDepth * readAux (AuxWave::sine, W)) : W;
+            const float h = wave (X, voice.inc, morph, sub);
+            const float y = finishVoiceSample (voice, h, W);
+            sub.phase = advancePhase (sub.phase, voice.inc);
+            const float w = voice.trim * y;
+            left += voice.panLeft * w;
+            right += voice.panRight * w;
+        }
+        writeStereo (out[s], left, right);
     }
 }
 } // namespace rsq::dsp

@@ -25,18 +25,18 @@ void feedSmoothNoise (SubOscillator& sub) noexcept
     sub.noiseSmooth = 0.985f * sub.noiseSmooth + 0.015f * drawBipolar (sub.rngState);
 }
 
-[[gnu::flatten]] float sineWave (float p, float inc, float M, SubOscillator&)
+float sineWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (1.02f * S (p) + (0.02f + 0.03f * M) * sinePartial (p, inc, 2, 0.03f)
                          + (0.01f + 0.02f * M) * sinePartial (p, inc, 3, 0.12f));
 }
 
-[[gnu::flatten]] float triangleWave (float p, float inc, float M, SubOscillator&)
+float triangleWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.96f * T (p) + (0.035f + 0.045f * M) * sinePartial (p, inc, 3, 0.04f));
 }
 
-[[gnu::flatten]] float sawWave (float p, float inc, float M, SubOscillator&)
+float sawWave (float p, float inc, float M, SubOscillator&)
 {
     return analogSaw (p, inc, 0.7f * M, 0.36f);
 }
@@ -46,19 +46,19 @@ void sawWaveRun (const float* p, float* out, int n, float inc, float M)
     analogSawRun (p, out, n, inc, 0.7f * M, 0.36f);
 }
 
-[[gnu::flatten]] float squareWave (float p, float inc, float M, SubOscillator&)
+float squareWave (float p, float inc, float M, SubOscillator&)
 {
     return analogPulse (p, inc, 0.5f, M, 0.40f);
 }
 
-[[gnu::flatten]] float pulseWave (float p, float inc, float M, SubOscillator&)
+float pulseWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.92f * mipSquareOrPulse (p, inc, 0.18f + 0.58f * M, 0.36f)
                          + 0.18f * mipSquareOrPulse (frac (p + 0.012f), inc, 0.5f, 0.36f));
 }
 
 // Not saturated: white noise plus a little smoothed noise.
-[[gnu::flatten]] float noiseWave (float, float, float M, SubOscillator& sub)
+float noiseWave (float, float, float M, SubOscillator& sub)
 {
     const float white = drawBipolar (sub.rngState);
     feedSmoothNoise (sub);
@@ -70,33 +70,33 @@ float stackOnlyWave (float, float, float, SubOscillator&)
     return 0.0f;
 }
 
-[[gnu::flatten]] float brightSawWave (float p, float inc, float, SubOscillator&)
+float brightSawWave (float p, float inc, float, SubOscillator&)
 {
     return rationalTanh (1.04f * layeredSaw (p, inc, 1.0f, 0.44f) + 0.06f * sinePartial (p, inc, 5, 0.07f)
                          + 0.03f * sinePartial (p, inc, 13, 0.02f));
 }
 
-[[gnu::flatten]] float softWideSawWave (float p, float inc, float M, SubOscillator&)
+float softWideSawWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.76f * analogSaw (frac (p + 0.006f), inc, 0.55f * M, 0.40f)
                          + 0.2f * T (frac (p - 0.01f)) + 0.07f * sinePartial (p, inc, 2, 0.1f));
 }
 
-[[gnu::flatten]] float reeceSawWave (float p, float inc, float M, SubOscillator&)
+float reeceSawWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.68f * analogSaw (frac (p + 0.018f + 0.012f * M), inc, 0.65f, 0.5f)
                          - 0.5f * analogSaw (frac (p - 0.015f), inc, 0.48f, 0.5f)
                          + 0.26f * analogPulse (frac (p + 0.25f), inc, 0.45f + 0.1f * M, 0.38f, 0.5f));
 }
 
-[[gnu::flatten]] float pluckSawWave (float p, float inc, float M, SubOscillator&)
+float pluckSawWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.86f * analogSaw (p, inc, 0.38f, 0.44f)
                          + 0.16f * mipSquareOrPulse (frac (p + 0.004f), inc, 0.36f + 0.16f * M, 0.44f)
                          + 0.04f * sinePartial (p, inc, 6, 0.025f));
 }
 
-[[gnu::flatten]] float glassWave (float p, float inc, float M, SubOscillator&)
+float glassWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh ((0.38f + 0.1f * M) * sinePartial (p, inc, 1, 0.0f)
                          + (0.16f + 0.05f * M) * sinePartial (p, inc, 2, 0.071f)
@@ -105,7 +105,7 @@ float stackOnlyWave (float, float, float, SubOscillator&)
                          + (0.055f + 0.025f * M) * sinePartial (p, inc, 9, 0.19f));
 }
 
-[[gnu::flatten]] float metallicWave (float p, float inc, float M, SubOscillator&)
+float metallicWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.3f * S (p) + 0.3f * sinePartial (p, inc, 1.997f + 0.11f * M, 0.053f)
                          + 0.25f * sinePartial (p, inc, 3.414f + 0.34f * M, 0.191f)
@@ -113,7 +113,7 @@ float stackOnlyWave (float, float, float, SubOscillator&)
                          + 0.035f * sinePartial (p, inc, 11, 0.23f));
 }
 
-[[gnu::flatten]] float formantWave (float p, float inc, float M, SubOscillator&)
+float formantWave (float p, float inc, float M, SubOscillator&)
 {
     return rationalTanh (0.68f * sineStackFold (p, M)
                          + (0.22f + 0.05f * M) * sinePartial (p, inc, 2.2f + 0.9f * M, 0.071f)
@@ -121,13 +121,13 @@ float stackOnlyWave (float, float, float, SubOscillator&)
                          + 0.07f * sinePartial (p, inc, 6.6f + 1.2f * M, 0.031f));
 }
 
-[[gnu::flatten]] float airWave (float p, float inc, float M, SubOscillator& sub)
+float airWave (float p, float inc, float M, SubOscillator& sub)
 {
     feedSmoothNoise (sub);
     return rationalTanh (0.9f * partialBlend (p, inc, M) + (0.015f + 0.04f * M) * smoothNoise (sub.noiseSmooth));
 }
 
-[[gnu::flatten]] float foldedWave (float p, float inc, float M, SubOscillator&)
+float foldedWave (float p, float inc, float M, SubOscillator&)
 {
     const float o = 0.42f * polyBlepTableSaw (p, inc) + 0.42f * S (p);
     const float f = foldWave (o + 0.18f * sinePartial (p, inc, 3, 0.071f), 0.3f + 0.58f * M);
@@ -135,7 +135,7 @@ float stackOnlyWave (float, float, float, SubOscillator&)
 }
 
 // Smoothed noise over a random level that glides to a new target every 513 samples.
-[[gnu::flatten]] float noiseTextureWave (float p, float inc, float M, SubOscillator& sub)
+float noiseTextureWave (float p, float inc, float M, SubOscillator& sub)
 {
     feedSmoothNoise (sub);
     const float texture = smoothNoise (sub.noiseSmooth);
