@@ -69,25 +69,25 @@ void analogSawRun (const float* p, float* out, int n, float inc, float c, float 
 
             // warped = frac(p + A S(p) + B S(frac(2p + 0.13)))
             const F4 s1 = readGuardedCycle (sine, P);
-            const F4 s2 = readGuardedCycle (sine, wrap (add (doubled, set1 (0.13f))));
+            const F4 s2 = readGuardedCycleOfWrapped (sine, wrap (add (doubled, set1 (0.13f))));
             const F4 warped = wrap (add (add (P, mul (warpDepth, s1)), mul (octaveWarpDepth, s2)));
-            const F4 a = clamp (sub (readGuardedCycle (saw, warped), polyBlepResidualLanes (warped, inc, topEdge)),
+            const F4 a = clamp (sub (readGuardedCycleOfWrapped (saw, warped), polyBlepResidualLanes (warped, inc, topEdge)),
                                 set1 (-1.12f), set1 (1.12f));
 
             const F4 q = wrap (add (add (P, set1 (0.0025f)), tableShift));
-            F4 b = readGuardedCycle (sawLevel, q);
+            F4 b = readGuardedCycleOfWrapped (sawLevel, q);
             if (blend > 0.0f)
             {
-                const F4 stack = readGuardedCycle (stackLevel, wrap (add (q, stackShift)));
+                const F4 stack = readGuardedCycleOfWrapped (stackLevel, wrap (add (q, stackShift)));
                 b = add (b, mul (set1 (blend), sub (stack, b)));
             }
 
-            const F4 octave = mul (readGuardedCycle (sine, wrap (add (doubled, set1 (0.018f)))), octaveFade);
-            const F4 halfRate = readGuardedCycle (sine, wrap (add (mul (set1 (0.5f), P), set1 (0.035f))));
+            const F4 octave = mul (readGuardedCycleOfWrapped (sine, wrap (add (doubled, set1 (0.018f)))), octaveFade);
+            const F4 halfRate = readGuardedCycleOfWrapped (sine, wrap (add (mul (set1 (0.5f), P), set1 (0.035f))));
             const F4 g3 = fade3 <= 0.0f ? _mm_setzero_ps()
-                                        : mul (set1 (fade3), readGuardedCycle (sine, wrap (add (mul (set1 (3.0f), P), set1 (0.037f)))));
+                                        : mul (set1 (fade3), readGuardedCycleOfWrapped (sine, wrap (add (mul (set1 (3.0f), P), set1 (0.037f)))));
             const F4 g5 = fade5 <= 0.0f ? _mm_setzero_ps()
-                                        : mul (set1 (fade5), readGuardedCycle (sine, wrap (add (mul (set1 (5.0f), P), set1 (0.011f)))));
+                                        : mul (set1 (fade5), readGuardedCycleOfWrapped (sine, wrap (add (mul (set1 (5.0f), P), set1 (0.011f)))));
 
             F4 y = add (mul (wA, a), mul (wB, b));
             y = add (y, mul (wOctave, octave));

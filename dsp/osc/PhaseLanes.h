@@ -68,6 +68,22 @@ inline F4 readGuardedCycle (const float* table, F4 phase) noexcept
     return add (a, mul (sub (b, a), f));
 }
 
+// readGuardedCycle of a phase that is already a wrap result (0..1 or NaN): for such a phase the
+// reader's own wrap can only turn 1 into 0, so a compare stands in for its floor.
+inline F4 readGuardedCycleOfWrapped (const float* table, F4 wrapped) noexcept
+{
+    const F4 one = set1 (1.0f);
+    const F4 unit = select (_mm_cmpge_ps (wrapped, one), sub (wrapped, one), wrapped);
+    const F4 x = mul (unit, set1 (2048.0f));
+    const __m128i whole = _mm_cvttps_epi32 (x);
+    const F4 f = sub (x, _mm_cvtepi32_ps (whole));
+    alignas (16) std::int32_t i[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (i), _mm_and_si128 (whole, _mm_set1_epi32 (2047)));
+    F4 a, b;
+    loadPairs (table, i, a, b);
+    return add (a, mul (sub (b, a), f));
+}
+
 // rationalTanh: x (27 + x^2) / (27 + 9 x^2), x limited to -2.4..2.4.
 inline F4 rationalTanh (F4 x) noexcept
 {

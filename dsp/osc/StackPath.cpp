@@ -229,7 +229,7 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
             residual = select (_mm_cmplt_ps (t, inc), rising, residual);
             residual = _mm_and_ps (_mm_cmpgt_ps (inc, _mm_setzero_ps()), residual);
             saw = clamp (sub (saw, residual), set1 (-1.16f), set1 (1.16f));
-            back = mul (readGuardedCycle (ramp, wrap (sub (sub (t, set1 (0.004f)), backShift))), backLevel);
+            back = mul (readGuardedCycleOfWrapped (ramp, wrap (sub (sub (t, set1 (0.004f)), backShift))), backLevel);
         }
         // hyper: t + 0.009 + 0.008 M + u; else t + 0.006 + 0.45 u
         F4 companionPhase = add (t, companionStart);
@@ -237,7 +237,7 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
             companionPhase = add (add (companionPhase, set1 (0.008f * M)), set1 (u));
         else
             companionPhase = add (companionPhase, companionShift);
-        const F4 companion = mul (readGuardedCycle (ramp, wrap (companionPhase)), companionLevel);
+        const F4 companion = mul (readGuardedCycleOfWrapped (ramp, wrap (companionPhase)), companionLevel);
 
         const F4 mix = add (mul (sawWeight, saw), mul (companionWeight, companion));
         const F4 y = context.hyper ? add (mix, back) : add (mix, mul (set1 (0.7f), back));
