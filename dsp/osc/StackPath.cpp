@@ -189,7 +189,7 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
 
     // The phase walk and the wobble stay sample by sample; the wave arithmetic then runs four
     // samples at a time, lane by lane the same operations as unisonSlotSample.
-    float phases[maxRunSamples], increments[maxRunSamples];
+    float phases[maxRunSamples + 3], increments[maxRunSamples + 3];
     for (int j = 0; j < n; ++j)
     {
         advanceSlotWobble (s, quality, cheap, context);
@@ -211,9 +211,7 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
     const F4 companionWeight = set1 (context.hyper ? 0.2f + 0.14f * M : 0.1f + 0.095f * M);
     const F4 one = set1 (1.0f);
 
-    int j = 0;
-    for (; j + 4 <= n; j += 4)
-    {
+    const auto slotLanes = [&] (int j, float* dest) {
         const F4 t = _mm_loadu_ps (phases + j);
         F4 saw = readGuardedCycle (ramp, t);
         F4 back = _mm_setzero_ps();
@@ -241,26 +239,24 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
 
         const F4 mix = add (mul (sawWeight, saw), mul (companionWeight, companion));
         const F4 y = context.hyper ? add (mix, back) : add (mix, mul (set1 (0.7f), back));
-        _mm_storeu_ps (out + j, rationalTanh (y));
-    }
+        _mm_storeu_ps (dest, rationalTanh (y));
+    };
 
-    for (; j < n; ++j)
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+        slotLanes (j, out + j);
+
+    if (j < n)
     {
-        const float t = phases[j];
-        const float inc = increments[j];
-        float saw = readRamp (t);
-        if (! cheap)
-            saw = std::clamp (saw - polyBlepResidual (t, inc), -1.16f, 1.16f);
-        float companion, back = 0.0f;
-        if (context.hyper)
-            companion = readRamp (frac (t + 0.009f + 0.008f * M + u)) * (cheap ? 0.72f : 1.0f);
-        else
-            companion = readRamp (frac (t + 0.006f + 0.45f * u)) * (cheap ? 0.36f : 0.5f);
-        if (! cheap)
-            back = readRamp (frac (t - 0.004f - 0.25f * u)) * (0.03f + 0.038f * M);
-        const float y = context.hyper ? (0.96f - 0.025f * M) * saw + (0.2f + 0.14f * M) * companion + back
-                                      : (1.02f - 0.018f * M) * saw + (0.1f + 0.095f * M) * companion + 0.7f * back;
-        out[j] = rationalTanh (y);
+        // The last few samples: the lanes past n repeat sample n - 1 and are dropped.
+        for (int k = n; k < j + 4; ++k)
+        {
+            phases[k] = phases[n - 1];
+            increments[k] = increments[n - 1];
+        }
+        alignas (16) float last[4];
+        slotLanes (j, last);
+        std::copy (last, last + (n - j), out + j);
     }
 }
 
