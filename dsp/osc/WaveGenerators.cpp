@@ -1,5 +1,6 @@
 #include "dsp/osc/WaveGenerators.h"
 
+#include "dsp/osc/AnalogPulseRun.h"
 #include "dsp/osc/AnalogSawRun.h"
 #include "dsp/osc/OscillatorRandom.h"
 #include "dsp/osc/RationalTanh.h"
@@ -49,6 +50,11 @@ void sawWaveRun (const float* p, float* out, int n, float inc, float M)
 float squareWave (float p, float inc, float M, SubOscillator&)
 {
     return analogPulse (p, inc, 0.5f, M, 0.40f);
+}
+
+void squareWaveRun (const float* p, float* out, int n, float inc, float M)
+{
+    analogPulseRun (p, out, n, inc, 0.5f, M, 0.40f);
 }
 
 float pulseWave (float p, float inc, float M, SubOscillator&)
@@ -334,7 +340,11 @@ WaveFunction waveFunction (int waveIndex) noexcept
 
 WaveRunFunction waveRunFunction (int waveIndex) noexcept
 {
-    return waveIndex == static_cast<int> (Wave::saw) ? sawWaveRun : nullptr;
+    if (waveIndex == static_cast<int> (Wave::saw))
+        return sawWaveRun;
+    if (waveIndex == static_cast<int> (Wave::square))
+        return squareWaveRun;
+    return nullptr;
 }
 
 float renderWave (int waveIndex, float p, float inc, float morph, SubOscillator& sub) noexcept
