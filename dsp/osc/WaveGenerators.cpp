@@ -5,6 +5,7 @@
 #include "dsp/osc/OscillatorRandom.h"
 #include "dsp/osc/RationalTanh.h"
 #include "dsp/osc/ShapingBlocks.h"
+#include "dsp/osc/SineTriangleRuns.h"
 #include "dsp/osc/WaveTables.h"
 
 #include <algorithm>
@@ -340,6 +341,10 @@ WaveFunction waveFunction (int waveIndex) noexcept
 
 WaveRunFunction waveRunFunction (int waveIndex) noexcept
 {
+    if (waveIndex == static_cast<int> (Wave::sine))
+        return sineWaveRun;
+    if (waveIndex == static_cast<int> (Wave::triangle))
+        return triangleWaveRun;
     if (waveIndex == static_cast<int> (Wave::saw))
         return sawWaveRun;
     if (waveIndex == static_cast<int> (Wave::square))

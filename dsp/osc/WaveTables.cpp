@@ -85,6 +85,7 @@ GuardedCycles buildGuardedCycles()
     copy (cycles.ramp, rampTable().data());
     copy (cycles.sine, auxWaveTable().data() + static_cast<int> (AuxWave::sine) * waveTableSize);
     copy (cycles.saw, auxWaveTable().data() + static_cast<int> (AuxWave::saw) * waveTableSize);
+    copy (cycles.triangle, auxWaveTable().data() + static_cast<int> (AuxWave::triangle) * waveTableSize);
     return cycles;
 }
 

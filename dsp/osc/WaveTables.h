@@ -41,13 +41,13 @@ inline const AuxWaveTables& auxWaveTable()
     return tables;
 }
 
-// Copies of the ramp and of the auxiliary sine and saw with entry 0 repeated at entry 2048, so the
+// Copies of the ramp and of the auxiliary sine, saw and triangle with entry 0 repeated at entry 2048, so the
 // run kernels fetch an interpolation pair with one load; they read exactly what readRamp and
 // readAux read.
 struct GuardedCycles
 {
     using Cycle = std::array<float, waveTableSize + 1>;
-    Cycle ramp {}, sine {}, saw {};
+    Cycle ramp {}, sine {}, saw {}, triangle {};
 };
 GuardedCycles buildGuardedCycles();
 inline const GuardedCycles& guardedCycles()
