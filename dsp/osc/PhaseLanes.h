@@ -84,6 +84,15 @@ inline F4 readGuardedCycleOfWrapped (const float* table, F4 wrapped) noexcept
     return add (a, mul (sub (b, a), f));
 }
 
+// sinePartial (p, inc, partial, offset) from a guarded sine cycle with its fade worked out once:
+// exactly 0 once faded out.
+inline F4 sinePartialLanes (const float* sine, F4 p, float fade, float partial, float offset) noexcept
+{
+    if (fade <= 0.0f)
+        return _mm_setzero_ps();
+    return mul (set1 (fade), readGuardedCycleOfWrapped (sine, wrap (add (mul (set1 (partial), p), set1 (offset)))));
+}
+
 // rationalTanh: x (27 + x^2) / (27 + 9 x^2), x limited to -2.4..2.4.
 inline F4 rationalTanh (F4 x) noexcept
 {

@@ -11,14 +11,6 @@ namespace
 {
 using namespace lanes;
 
-// sinePartial (p, inc, partial, offset) with its fade worked out once: exactly 0 once faded out.
-F4 sinePartialLanes (const float* sine, F4 P, float fade, float partial, float offset) noexcept
-{
-    if (fade <= 0.0f)
-        return _mm_setzero_ps();
-    return mul (set1 (fade), readGuardedCycleOfWrapped (sine, wrap (add (mul (set1 (partial), P), set1 (offset)))));
-}
-
 template <typename Lanes, typename Scalar>
 void renderRun (const float* p, float* out, int n, Lanes lanes, Scalar scalar)
 {

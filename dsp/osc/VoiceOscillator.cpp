@@ -280,6 +280,7 @@ void VoiceOscillator::renderGeneric (StereoSample* out, int count, const Oscilla
 
     // Waves with a run form render voice by voice over the run (each voice's state is its own),
     // then the voices are summed per sample in their usual order.
+    static_assert (maxRunSamples <= waveRunMaxSamples);
     if (waveRun != nullptr && count >= 4 && count <= maxRunSamples)
     {
         const auto renderByVoice = [&] [[gnu::noinline]] () {

@@ -4,6 +4,7 @@
 #include "dsp/osc/AnalogSawRun.h"
 #include "dsp/osc/OscillatorRandom.h"
 #include "dsp/osc/RationalTanh.h"
+#include "dsp/osc/SawFamilyRuns.h"
 #include "dsp/osc/ShapingBlocks.h"
 #include "dsp/osc/SineTriangleRuns.h"
 #include "dsp/osc/WaveTables.h"
@@ -349,6 +350,12 @@ WaveRunFunction waveRunFunction (int waveIndex) noexcept
         return sawWaveRun;
     if (waveIndex == static_cast<int> (Wave::square))
         return squareWaveRun;
+    if (waveIndex == static_cast<int> (Wave::softWideSaw))
+        return softWideSawWaveRun;
+    if (waveIndex == static_cast<int> (Wave::reeceSaw))
+        return reeceSawWaveRun;
+    if (waveIndex == static_cast<int> (Wave::pluckSaw))
+        return pluckSawWaveRun;
     return nullptr;
 }
 

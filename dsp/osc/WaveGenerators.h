@@ -81,7 +81,9 @@ using WaveFunction = float (*) (float p, float inc, float morph, SubOscillator& 
 WaveFunction waveFunction (int waveIndex) noexcept;
 
 // Run form of a wave whose samples depend on the phase alone (no noise state): out[i] is exactly
-// renderWave's sample at phase p[i], for i in 0..n. Null for the waves without one.
+// renderWave's sample at phase p[i], for i in 0..n, n at most waveRunMaxSamples. Null for the
+// waves without one.
+inline constexpr int waveRunMaxSamples = 512;
 using WaveRunFunction = void (*) (const float* p, float* out, int n, float inc, float morph);
 WaveRunFunction waveRunFunction (int waveIndex) noexcept;
 
