@@ -3,6 +3,7 @@
 #include "dsp/osc/AnalogPulseRun.h"
 #include "dsp/osc/AnalogSawRun.h"
 #include "dsp/osc/OscillatorRandom.h"
+#include "dsp/osc/PartialWaveRuns.h"
 #include "dsp/osc/RationalTanh.h"
 #include "dsp/osc/SawFamilyRuns.h"
 #include "dsp/osc/ShapingBlocks.h"
@@ -356,6 +357,10 @@ WaveRunFunction waveRunFunction (int waveIndex) noexcept
         return reeceSawWaveRun;
     if (waveIndex == static_cast<int> (Wave::pluckSaw))
         return pluckSawWaveRun;
+    if (waveIndex == static_cast<int> (Wave::glass))
+        return glassWaveRun;
+    if (waveIndex == static_cast<int> (Wave::metallic))
+        return metallicWaveRun;
     return nullptr;
 }
 
