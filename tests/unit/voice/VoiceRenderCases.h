@@ -72,7 +72,7 @@ inline ParameterSnapshot voiceCasePatch (const VoiceCase& c)
     s.envelopes[0].attack = 0.004f;
     s.envelopes[0].decay = 0.05f;
     s.envelopes[0].sustain = 0.7f;
-    s.envelopes[0].release = 0.03f;
+    s.envelopes[0].release = 0.01f; // the voice ends before the render does
     for (auto& filter : s.filters)
         filter.quality = c.quality;
 
@@ -151,9 +151,8 @@ inline ParameterSnapshot voiceCasePatch (const VoiceCase& c)
     return s;
 }
 
-// A note at 48 (or 52), a pitch wheel move at 1000, a glide up at 2000, a re-triggered (stolen)
-// note at 3000, a note-off at 5000 so the release and the voice's end go through the per-sample
-// path.
+// A note at 48 (or 52), a pitch wheel move at 1024, a glide up at 2048, a re-triggered (stolen)
+// note at 3072 and a note-off at 5120, after which the voice releases and ends within a block.
 inline VoiceDigest renderVoiceCase (const VoiceCase& c)
 {
     auto voice = std::make_unique<SynthVoice>();
