@@ -22,9 +22,8 @@ int SynthVoice::renderBlock (StereoSample* out, int numSamples, const ParameterS
     if (! active)
         return count;
 
-    // Anything that varies per sample, and the end of the note, go through the per-sample path.
-    if (count != numSamples || snapshot.modulationActive || snapshot.voiceModifiersActive || holdHalfRate
-        || modulators.envelopes[0].stage == EnvelopeStage::release)
+    // Anything that varies per sample goes through the per-sample path.
+    if (count != numSamples || snapshot.modulationActive || snapshot.voiceModifiersActive || holdHalfRate)
     {
         for (int k = 0; k < count; ++k)
             out[k] = tick (snapshot, controllers);
@@ -113,6 +112,7 @@ void SynthVoice::renderOscillatorBlock (int index, const OscillatorSettings& set
 int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSnapshot& snapshot,
                                  const MidiControllerState& controllers) noexcept
 {
+    const int blockCount = count;
     modulationOffsets.clear();
     const float pitchCents = pitchOffsetCents (snapshot, controllers);
 
@@ -134,6 +134,7 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
     // In a steady note (no glide, envelopes sustaining, no chord-onset stage, note-start relief or
     // declick ramp) every control value but the LFO's holds from the block's first sample on, so
     // only the LFOs tick after it.
+    int endSample = -1;
     const bool steady = glideSamplesLeft < 1 && envelopesHold (modulators) && chordHoldSamples <= 0
                         && chordRelaxSamples <= 0 && noteStartRelief <= 0 && ! (declickLevel < 1.0f);
     for (int k = 0; k < count; ++k)
@@ -152,7 +153,7 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
             declick[k] = declickLevel;
             continue;
         }
-        const SampleControl control = advanceControl (snapshot, baseQuality, false);
+        const SampleControl control = advanceControl (snapshot, baseQuality, true);
         baseFrequency[k] = control.baseFrequency;
         envelopeA[k] = control.envelopeA;
         envelopeB[k] = control.envelopeB;
@@ -166,6 +167,16 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
         declick[k] = declickLevel;
         if (noteStartRelief > 0)
             --noteStartRelief;
+
+        // The voice ends on the first sample at which its amplifier envelope is idle: that sample
+        // still runs through the oscillators and filters, as in the per-sample path, and comes out
+        // silent; the rest of the block stays silent.
+        if (modulators.envelopes[0].stage == EnvelopeStage::idle)
+        {
+            endSample = k;
+            count = k + 1;
+            break;
+        }
     }
 
     // Oscillator pass: each sounding oscillator over the whole block into its bus.
@@ -314,6 +325,11 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
 
     if (phase == VoicePhase::crossfading && stealFade <= 0.0f)
         phase = chordHoldSamples >= 1 ? VoicePhase::chordHold : VoicePhase::playing;
-    return count;
+    if (endSample >= 0)
+    {
+        out[endSample] = {};
+        reset();
+    }
+    return blockCount;
 }
 } // namespace rsq::dsp
