@@ -90,7 +90,7 @@ void oscillatorWaveRun (benchmark::State& state)
                                          static_cast<int> (state.range (2)));
     renderRuns (state, settings, 2);
 }
-BENCHMARK (oscillatorWaveRun)->ArgsProduct ({ { 0, 1, 2, 3, 6, 7, 9, 10, 11, 12, 13 }, { 1, 8 }, { 0, 1 } })
+BENCHMARK (oscillatorWaveRun)->ArgsProduct ({ { 0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13 }, { 1, 8 }, { 0, 1 } })
     ->ArgNames ({ "wave", "unison", "shape" });
 
 // Saw with three unison voices through each shaping mode.

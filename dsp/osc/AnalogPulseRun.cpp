@@ -8,20 +8,23 @@
 
 namespace rsq::dsp
 {
+const float* pulseTableFor (float width, float k, float inc) noexcept
+{
+    if (! (k > 0.0f))
+        return nullptr;
+    if (std::abs (width - 0.5f) <= 0.055f)
+        return bandLimitedLevel (BandLimitedSet::square, mipLevelForIncrement (inc));
+    if (std::abs (width - 0.36f) <= 0.145f)
+        return bandLimitedLevel (BandLimitedSet::pulse, mipLevelForIncrement (inc));
+    return nullptr;
+}
+
 void analogPulseRun (const float* p, float* out, int n, float inc, float width, float c, float k) noexcept
 {
     using namespace lanes;
     int first = 0;
 
-    // The table mipSquareOrPulse reads for this width, if any.
-    const float* level = nullptr;
-    if (k > 0.0f)
-    {
-        if (std::abs (width - 0.5f) <= 0.055f)
-            level = bandLimitedLevel (BandLimitedSet::square, mipLevelForIncrement (inc));
-        else if (std::abs (width - 0.36f) <= 0.145f)
-            level = bandLimitedLevel (BandLimitedSet::pulse, mipLevelForIncrement (inc));
-    }
+    const float* level = pulseTableFor (width, k, inc);
 
     if (level != nullptr)
     {

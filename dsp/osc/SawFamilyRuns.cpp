@@ -7,6 +7,9 @@
 #include "dsp/osc/WaveGenerators.h"
 #include "dsp/osc/WaveTables.h"
 
+#include "dsp/osc/SubOscillator.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace rsq::dsp
@@ -81,11 +84,7 @@ void pluckSawWaveRun (const float* p, float* out, int n, float inc, float M)
 
     // The table mipSquareOrPulse reads for this width; a width outside both keeps to the scalar code.
     const float width = 0.36f + 0.16f * M;
-    const float* level = nullptr;
-    if (std::abs (width - 0.5f) <= 0.055f)
-        level = bandLimitedLevel (BandLimitedSet::square, mipLevelForIncrement (inc));
-    else if (std::abs (width - 0.36f) <= 0.145f)
-        level = bandLimitedLevel (BandLimitedSet::pulse, mipLevelForIncrement (inc));
+    const float* level = pulseTableFor (width, 0.44f, inc);
 
     int i = 0;
     if (level != nullptr)
@@ -104,5 +103,63 @@ void pluckSawWaveRun (const float* p, float* out, int n, float inc, float M)
     for (; i < n; ++i)
         out[i] = rationalTanh (0.86f * saw[i] + 0.16f * mipSquareOrPulse (wrapPhase (p[i] + 0.004f), inc, width, 0.44f)
                                + 0.04f * sinePartial (p[i], inc, 6, 0.025f));
+}
+} // namespace rsq::dsp
+
+namespace rsq::dsp
+{
+// R(1.04 layeredSaw(p, 1, 0.44) + 0.06 partial 5 + 0.03 partial 13), where with c = 1 and k = 0.44
+// layeredSaw(p) = R(0.055 z + (0.055 + 0.03 c) octave + 1.08 (0.28 b + 0.78 a + 0.07 q)
+//                   + (0.052 + 0.026 c) partial 7 + 0)
+void brightSawWaveRun (const float* p, float* out, int n, float inc, float M)
+{
+    constexpr float c = 1.0f;
+    constexpr float k = 0.44f;
+    const float* sawLevel = bandLimitedLevel (BandLimitedSet::saw, mipLevelForIncrement (inc));
+    const float* stackLevel = bandLimitedLevel (BandLimitedSet::stack, mipLevelForIncrement (inc));
+    const float* qLevel = pulseTableFor (0.48f + 0.07f * c, 0.65f * k, inc);
+    const float* zLevel = pulseTableFor (0.46f + 0.08f * c, 0.65f * k, inc);
+    const float blend = std::clamp ((c - 0.35f) * 0.42f, 0.0f, 0.42f);
+
+    int i = 0;
+    if (qLevel != nullptr && zLevel != nullptr && blend > 0.0f && n <= waveRunMaxSamples)
+    {
+        float shifted[waveRunMaxSamples], a[waveRunMaxSamples];
+        shiftPhases (p, shifted, n, 0.0095f * (c + 0.25f));
+        analogSawRun (shifted, a, n, inc, c, 0.56f * k);
+
+        const float* sine = guardedCycles().sine.data();
+        const F4 octaveFade = set1 (partialFade (inc, 2));
+        const float fade7 = partialFade (inc, 7);
+        const float fade5 = partialFade (inc, 5);
+        const float fade13 = partialFade (inc, 13);
+        for (; i + 4 <= n; i += 4)
+        {
+            const F4 P = _mm_loadu_ps (p + i);
+            // b = mipSaw (frac (p - 0.0065 (0.7 c + 0.3)), inc, k, c), blended toward the stack set
+            const F4 bPhase = wrap (sub (P, set1 (0.0065f * (0.7f * c + 0.3f))));
+            const F4 saw = readGuardedCycleOfWrapped (sawLevel, bPhase);
+            const F4 stack = readGuardedCycleOfWrapped (stackLevel, wrap (add (bPhase, set1 (0.0035f * c))));
+            const F4 b = add (saw, mul (set1 (blend), sub (stack, saw)));
+            // q = mipSquareOrPulse (frac (p + 0.0038 S(frac(3p + 0.12 c))), ...)
+            const F4 wobble = readGuardedCycleOfWrapped (sine, wrap (add (mul (set1 (3.0f), P), set1 (0.12f * c))));
+            const F4 q = readGuardedCycleOfWrapped (qLevel, wrap (add (P, mul (set1 (0.0038f), wobble))));
+            const F4 octave = mul (readGuardedCycleOfWrapped (sine, wrap (add (mul (set1 (2.0f), P), set1 (0.006f)))), octaveFade);
+            const F4 z = readGuardedCycleOfWrapped (zLevel, wrap (add (P, set1 (0.018f * c))));
+
+            const F4 layers = add (add (mul (set1 (0.28f), b), mul (set1 (0.78f), _mm_loadu_ps (a + i))), mul (set1 (0.07f), q));
+            F4 y = add (add (mul (set1 (0.055f), z), mul (set1 (0.055f + 0.03f * c), octave)), mul (set1 (1.08f), layers));
+            y = add (y, mul (set1 (0.052f + 0.026f * c), sinePartialLanes (sine, P, fade7, 7.0f, 0.065f)));
+            y = add (y, _mm_setzero_ps()); // the table form's missing high partials
+            const F4 layered = rationalTanh (y);
+
+            const F4 bright = add (add (mul (set1 (1.04f), layered), mul (set1 (0.06f), sinePartialLanes (sine, P, fade5, 5.0f, 0.07f))),
+                                   mul (set1 (0.03f), sinePartialLanes (sine, P, fade13, 13.0f, 0.02f)));
+            _mm_storeu_ps (out + i, rationalTanh (bright));
+        }
+    }
+    SubOscillator unused;
+    for (; i < n; ++i)
+        out[i] = renderWave (static_cast<int> (Wave::brightSaw), p[i], inc, M, unused);
 }
 } // namespace rsq::dsp

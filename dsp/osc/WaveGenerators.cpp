@@ -351,6 +351,8 @@ WaveRunFunction waveRunFunction (int waveIndex) noexcept
         return sawWaveRun;
     if (waveIndex == static_cast<int> (Wave::square))
         return squareWaveRun;
+    if (waveIndex == static_cast<int> (Wave::brightSaw))
+        return brightSawWaveRun;
     if (waveIndex == static_cast<int> (Wave::softWideSaw))
         return softWideSawWaveRun;
     if (waveIndex == static_cast<int> (Wave::reeceSaw))
