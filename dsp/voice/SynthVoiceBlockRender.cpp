@@ -1,5 +1,6 @@
 #include "dsp/voice/SynthVoice.h"
 
+#include "dsp/filters/FilterModels.h"
 #include "dsp/osc/PhaseLanes.h"
 #include "dsp/voice/VoiceRenderHelpers.h"
 
@@ -203,7 +204,15 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
     const bool serial = snapshot.filterRouting != 1;
 
     StereoScratch filtered1;
-    if (run1)
+    // A disabled filter 1 and a disabled insert both hand their input back untouched, so the path
+    // is then a copy.
+    const bool filter1PassesThrough = (! filter1.enabled || filter1.type == FilterModelCode::none) && ! snapshot.insert.enabled;
+    if (run1 && filter1PassesThrough)
+    {
+        for (int k = 0; k < count; ++k)
+            filtered1[k] = fed[0] ? buses[0][k] : StereoSample {};
+    }
+    else if (run1)
     {
         const StereoSample* in = buses[0];
         StereoSample silence[1] {};
