@@ -91,6 +91,10 @@ struct SynthVoice
     bool active = false;
     std::uint64_t startSerial = 0;
 
+    // The settings a modulated sample renders from. Kept in the voice so that each sample refreshes
+    // only what the voice reads (copyVoiceSettings) instead of copying a whole snapshot.
+    ParameterSnapshot modulatedSnapshot;
+
     // Lifecycle.
     void prepare (double newSampleRate) noexcept;
     void reset() noexcept;

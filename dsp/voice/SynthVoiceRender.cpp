@@ -1,4 +1,5 @@
 #include "dsp/voice/SynthVoice.h"
+#include "dsp/voice/VoiceSettingsCopy.h"
 
 #include "dsp/voice/VoiceRenderHelpers.h"
 
@@ -296,7 +297,8 @@ StereoSample SynthVoice::tick (const ParameterSnapshot& snapshot, const MidiCont
         return renderSample (snapshot, controllers);
     }
 
-    ParameterSnapshot modulated = snapshot;
+    ParameterSnapshot& modulated = modulatedSnapshot;
+    copyVoiceSettings (modulated, snapshot);
     if (snapshot.modulationActive)
     {
         const ModulationSources sources = buildModulationSources (*this, snapshot, controllers);
