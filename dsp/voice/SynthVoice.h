@@ -5,6 +5,7 @@
 #include "dsp/insert/VoiceInsert.h"
 #include "dsp/mod/ModulationMatrix.h"
 #include "dsp/mod/ModulationOffsets.h"
+#include "dsp/mod/ModulationRoutePlan.h"
 #include "dsp/osc/VoiceOscillator.h"
 #include "dsp/mod/VoiceModulationSources.h"
 #include "dsp/voice/VoiceMath.h"
@@ -94,6 +95,10 @@ struct SynthVoice
     // The settings a modulated sample renders from. Kept in the voice so that each sample refreshes
     // only what the voice reads (copyVoiceSettings) instead of copying a whole snapshot.
     ParameterSnapshot modulatedSnapshot;
+    // What a modulated block works out once instead of on every sample: its routes, and its
+    // settings with every route offset at zero (applyModulationOffsets of nothing clamps them).
+    ModulationRoutePlan modulationPlan;
+    ParameterSnapshot unmodulatedSettings;
 
     // Lifecycle.
     void prepare (double newSampleRate) noexcept;
@@ -169,6 +174,13 @@ private:
     StereoSample finishSample (StereoSample filtered, float envelopeA, const OutputGains& gains) noexcept;
     int renderBlockPath (StereoSample* out, int numSamples, const ParameterSnapshot& snapshot,
                          const MidiControllerState& controllers) noexcept;
+    // Under the half-rate hold, whether this sample repeats the last output (and counts down the hold).
+    bool repeatsHeldSample() noexcept;
+    // The modulated per-sample path of a block: prepareModulatedBlock once, then tickPlanned per
+    // sample, renders what tick renders. settingsCurrent is false before the block's first sample.
+    void prepareModulatedBlock (const ParameterSnapshot& snapshot) noexcept;
+    StereoSample tickPlanned (const ParameterSnapshot& snapshot, const MidiControllerState& controllers,
+                              bool& settingsCurrent) noexcept;
 };
 
 } // namespace rsq::dsp

@@ -24,7 +24,15 @@ int SynthVoice::renderBlock (StereoSample* out, int numSamples, const ParameterS
         return count;
 
     // Anything that varies per sample goes through the per-sample path.
-    if (count != numSamples || snapshot.modulationActive || snapshot.voiceModifiersActive || holdHalfRate)
+    if (snapshot.modulationActive || snapshot.voiceModifiersActive)
+    {
+        prepareModulatedBlock (snapshot);
+        bool settingsCurrent = false;
+        for (int k = 0; k < count; ++k)
+            out[k] = tickPlanned (snapshot, controllers, settingsCurrent);
+        return count;
+    }
+    if (count != numSamples || holdHalfRate)
     {
         for (int k = 0; k < count; ++k)
             out[k] = tick (snapshot, controllers);

@@ -274,11 +274,8 @@ StereoSample SynthVoice::renderSample (const ParameterSnapshot& snapshot, const 
     return out;
 }
 
-StereoSample SynthVoice::tick (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept
+bool SynthVoice::repeatsHeldSample() noexcept
 {
-    if (! active)
-        return {};
-
     // Under the half-rate hold every other sample repeats the last output and nothing else advances.
     if (chordHoldSamples > 0 && holdHalfRate)
     {
@@ -287,9 +284,72 @@ StereoSample SynthVoice::tick (const ParameterSnapshot& snapshot, const MidiCont
         if (! renderThisSample)
         {
             --chordHoldSamples;
-            return { lastOutput[0], lastOutput[1] };
+            return true;
         }
     }
+    return false;
+}
+
+void SynthVoice::prepareModulatedBlock (const ParameterSnapshot& snapshot) noexcept
+{
+    copyVoiceSettings (modulatedSnapshot, snapshot);
+    if (! snapshot.modulationActive)
+        return;
+    planModulationRoutes (modulationPlan, snapshot);
+    restoreModulatedSettings (unmodulatedSettings, snapshot);
+    unmodulatedSettings.applyModulationOffsets (ModulationOffsets {});
+}
+
+// Within a block the snapshot stays the same, so the settings change only with the offsets: a
+// sample whose route sources are all unchanged renders from the last sample's settings, and a
+// new offset moves only the settings its routes reach, over the zero-offset settings of the block.
+StereoSample SynthVoice::tickPlanned (const ParameterSnapshot& snapshot, const MidiControllerState& controllers,
+                                      bool& settingsCurrent) noexcept
+{
+    if (! active)
+        return {};
+    if (repeatsHeldSample())
+        return { lastOutput[0], lastOutput[1] };
+
+    ParameterSnapshot& modulated = modulatedSnapshot;
+    bool refresh = ! settingsCurrent;
+    bool offsetsZero = true;
+    if (snapshot.modulationActive)
+    {
+        const ModulationSources sources = buildModulationSources (*this, snapshot, controllers);
+        refresh = evaluatePlannedRoutes (modulationPlan, sources, modulationOffsets, refresh);
+        offsetsZero = refresh && modulationOffsets.isZero();
+    }
+    else if (refresh)
+    {
+        modulationOffsets.clear();
+    }
+
+    if (refresh)
+    {
+        if (offsetsZero)
+        {
+            restoreModulatedSettings (modulated, snapshot);
+        }
+        else
+        {
+            restoreModulatedSettings (modulated, unmodulatedSettings);
+            applyTouchedModulationOffsets (modulated, snapshot, modulationOffsets, modulationPlan.touched);
+        }
+        if (modulated.voiceModifiersActive)
+            modulated.applyVoiceModifiers();
+        settingsCurrent = true;
+    }
+    return renderSample (modulated, controllers);
+}
+
+StereoSample SynthVoice::tick (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept
+{
+    if (! active)
+        return {};
+
+    if (repeatsHeldSample())
+        return { lastOutput[0], lastOutput[1] };
 
     if (! snapshot.modulationActive && ! snapshot.voiceModifiersActive)
     {

@@ -150,3 +150,63 @@ TEST (ModulatedVoiceCopy, SkippedRecordsAreNeverRead)
     const auto b = play (*poisoned, [&] { return poisoned->tick (s, controllers); });
     EXPECT_TRUE (identical (a, b));
 }
+
+TEST (ModulatedVoiceCopy, BlocksRenderExactlyLikeAWholeCopyPerSample)
+{
+    // The block path works its routes out once per block and refreshes only what changes: it must
+    // still render like a whole copy per sample, across a patch change between blocks, with the
+    // modifiers alone, and with a lone sequence route whose offsets are all zero while its gate is off.
+    struct Case
+    {
+        const char* name;
+        int keepRoute; // -1 keeps all twelve
+        bool modifiers;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { "all routes and modifiers", -1, true  },
+        { "modifiers only",           12, true  },
+        { "lone sequence route",       3, false },
+    };
+    // clang-format on
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto first = busyModulatedPatch();
+        if (c.keepRoute >= 0)
+        {
+            for (size_t r = 0; r < first.modSlots.size(); ++r)
+                first.modSlots[r].enabled = static_cast<int> (r) == c.keepRoute;
+            first.modulationActive = c.keepRoute < 12;
+        }
+        if (! c.modifiers)
+        {
+            first.mixmodVoice = first.volmodAttack = first.filtermodCutoff = 0.0f;
+            first.voiceModifiersActive = false;
+        }
+        auto second = first;
+        second.modSlots[0].amount = -0.6f;
+        second.filters[0].cutoff = 900.0f;
+        second.mixmodVoice = c.modifiers ? -0.4f : 0.0f;
+
+        const MidiControllerState controllers;
+        auto blocks = startedVoice (first);
+        auto whole = startedVoice (first);
+        std::vector<StereoSample> viaBlocks (6000), viaWholeCopy;
+        for (int done = 0; done < 6000;)
+        {
+            if (done >= 4000 && blocks->phase != VoicePhase::released)
+            {
+                blocks->noteOff();
+                whole->noteOff();
+            }
+            const auto& s = done < 2500 ? first : second;
+            const int n = std::min (done < 3000 ? 37 : 512, 6000 - done);
+            blocks->renderBlock (viaBlocks.data() + done, n, s, controllers);
+            for (int k = 0; k < n; ++k)
+                viaWholeCopy.push_back (wholeCopySample (*whole, s, controllers));
+            done += n;
+        }
+        EXPECT_TRUE (identical (viaBlocks, viaWholeCopy));
+    }
+}

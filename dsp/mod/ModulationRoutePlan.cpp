@@ -1,0 +1,97 @@
+#include "dsp/mod/ModulationRoutePlan.h"
+
+#include "dsp/mod/ModulationMatrix.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
+namespace rsq::dsp
+{
+namespace
+{
+constexpr int offsetFloatCount = static_cast<int> (sizeof (ModulationOffsets) / sizeof (float));
+
+float* floatsOf (ModulationOffsets& o) noexcept { return reinterpret_cast<float*> (&o); }
+} // namespace
+
+void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& snapshot) noexcept
+{
+    plan.routeCount = 0;
+    plan.touched = {};
+    float* touched = floatsOf (plan.touched);
+    for (const auto& slot : snapshot.modSlots)
+    {
+        if (! slot.isActive())
+            continue;
+        auto& route = plan.routes[static_cast<size_t> (plan.routeCount++)];
+        route = {};
+        route.source = slot.source;
+        route.amount = slot.amount;
+        route.curve = slot.curve;
+        route.bipolar = slot.bipolar;
+
+        // A unit value shows which floats the target adds to and the factor of each (1200 x for
+        // coarse pitch and so on): addToTarget stays the one place that knows.
+        ModulationOffsets probe;
+        probe.addToTarget (slot.target, 1.0f);
+        const float* probed = floatsOf (probe);
+        for (int i = 0; i < offsetFloatCount && route.floatCount < ModulationRoutePlan::maxFloatsPerRoute; ++i)
+        {
+            if (probed[i] == 0.0f)
+                continue;
+            const auto k = static_cast<size_t> (route.floatCount++);
+            route.floatIndex[k] = i;
+            route.factor[k] = probed[i];
+            touched[i] = 1.0f;
+        }
+    }
+}
+
+bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& sources, ModulationOffsets& offsets,
+                            bool force) noexcept
+{
+    bool changed = force;
+    for (int r = 0; r < plan.routeCount; ++r)
+    {
+        auto& route = plan.routes[static_cast<size_t> (r)];
+        const float value = modulationSourceValue (route.source, sources);
+        const auto bits = std::bit_cast<std::uint32_t> (value);
+        if (route.valueKnown && bits == route.sourceBits)
+            continue;
+        route.valueKnown = true;
+        route.sourceBits = bits;
+        const float x = route.amount * shapeModulation (value, route.curve, route.bipolar);
+        for (int k = 0; k < route.floatCount; ++k)
+            route.contribution[static_cast<size_t> (k)] = route.factor[static_cast<size_t> (k)] * x;
+        changed = true;
+    }
+    if (! changed)
+        return false;
+
+    offsets = {};
+    float* sums = floatsOf (offsets);
+    for (int r = 0; r < plan.routeCount; ++r)
+    {
+        const auto& route = plan.routes[static_cast<size_t> (r)];
+        for (int k = 0; k < route.floatCount; ++k)
+            sums[route.floatIndex[static_cast<size_t> (k)]] += route.contribution[static_cast<size_t> (k)];
+    }
+    return true;
+}
+
+void restoreModulatedSettings (ParameterSnapshot& to, const ParameterSnapshot& from) noexcept
+{
+    // Oscillators, filters and insert lead the record; the modulated envelopes and LFOs are the
+    // first two of each.
+    constexpr size_t leadEnd = offsetof (ParameterSnapshot, distortion);
+    static_assert (offsetof (ParameterSnapshot, oscillators) == 0 && offsetof (ParameterSnapshot, insert) < leadEnd);
+    auto* dst = reinterpret_cast<unsigned char*> (&to);
+    const auto* src = reinterpret_cast<const unsigned char*> (&from);
+    std::memcpy (dst, src, leadEnd);
+    std::memcpy (&to.envelopes[0], &from.envelopes[0], 2 * sizeof (EnvelopeSettings));
+    std::memcpy (&to.lfos[0], &from.lfos[0], 2 * sizeof (LfoSettings));
+    to.pan = from.pan;
+    to.gain = from.gain;
+}
+} // namespace rsq::dsp

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "dsp/mod/ModulationOffsets.h"
+#include "dsp/mod/ModulationSources.h"
+#include "processor/ParameterSnapshot.h"
+
+#include <array>
+#include <cstdint>
+
+namespace rsq::dsp
+{
+// A snapshot's active routes, worked out once for a block of modulated samples: each route knows
+// which floats of the offset record it adds to and by what factor, and keeps its last
+// contribution, so that a sample whose source value has not changed since the last one reuses it
+// instead of shaping the value again. Sums in route order, as evaluateModulationMatrix does, so
+// the offsets come out bit for bit the same.
+struct ModulationRoutePlan
+{
+    static constexpr int maxFloatsPerRoute = 3; // "Stack Detune" and "Stereo Spread" feed all three oscillators
+
+    struct Route
+    {
+        int source = 0;
+        float amount = 0.0f;
+        float curve = 0.0f;
+        bool bipolar = true;
+        bool valueKnown = false;
+        std::uint32_t sourceBits = 0;
+        int floatCount = 0;
+        std::array<int, maxFloatsPerRoute> floatIndex {};
+        std::array<float, maxFloatsPerRoute> factor {};
+        std::array<float, maxFloatsPerRoute> contribution {};
+    };
+
+    std::array<Route, 12> routes {};
+    int routeCount = 0;
+    // Non-zero wherever some route can add: every other offset stays exactly zero.
+    ModulationOffsets touched {};
+};
+
+void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& snapshot) noexcept;
+
+// Brings `offsets` up to date with `sources`. Returns false, leaving `offsets` as they are, when
+// no route's source has changed since the last call and `force` is false.
+bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& sources, ModulationOffsets& offsets,
+                            bool force) noexcept;
+
+// The settings the route offsets and the voice modifiers may change: copied from `from` before
+// they are applied again.
+void restoreModulatedSettings (ParameterSnapshot& to, const ParameterSnapshot& from) noexcept;
+
+// applyModulationOffsets for only the settings whose offsets `touched` marks, read from `from`
+// (the unmodulated settings) and written to `to`; the others are left as they are. Effect
+// records are not written: a voice never reads them.
+void applyTouchedModulationOffsets (ParameterSnapshot& to, const ParameterSnapshot& from, const ModulationOffsets& o,
+                                    const ModulationOffsets& touched) noexcept;
+} // namespace rsq::dsp
