@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -43,6 +44,7 @@ void VoiceOscillator::prepare (double newSampleRate)
 {
     const double rate = newSampleRate > 1000.0 ? newSampleRate : 44100.0;
     sampleRate = rate;
+    genericLayout.valid = false; // its increments follow the rate
     stack.sampleRate = rate;
     stack.period = static_cast<float> (1.0 / rate);
     stack.maxFrequency = static_cast<float> (0.45 * rate);
@@ -201,13 +203,6 @@ void VoiceOscillator::renderGeneric (StereoSample* out, int count, const Oscilla
                                 ? 0.12f * std::clamp (settings.shapeAmount1, 0.0f, 1.0f)
                                 : 0.0f;
 
-    // The outer voices sit +-spreadCents from the centre: 2^(f spreadCents / 1200), f = -1, 0, +1.
-    const float spreadCents = 2.0f + 44.0f * detune * detune;
-    const float upRatio = k > 1 ? std::exp2 (spreadCents / 1200.0f) : 1.0f; // a lone voice stays centred
-    const float downRatio = 1.0f / upRatio;
-    const float panWidth = spread * (0.54f + 0.016f * static_cast<float> (n - k));
-    const float outerTrim = k < n ? 0.02f : 0.055f;
-
     // clang-format off
     struct VoiceLayout { int sub; float offset; };
     static constexpr VoiceLayout layouts[3][3] = {
@@ -216,6 +211,42 @@ void VoiceOscillator::renderGeneric (StereoSample* out, int count, const Oscilla
         { { 1, -1.0f }, { 3, 0.0f }, { 6, 1.0f } },        // three voices
     };
     // clang-format on
+
+    GenericLayout& layout = genericLayout;
+    const auto frequencyBits = std::bit_cast<std::uint32_t> (frequencyHz);
+    const auto detuneBits = std::bit_cast<std::uint32_t> (detune);
+    const auto spreadBits = std::bit_cast<std::uint32_t> (spread);
+    const auto balanceBits = std::bit_cast<std::uint32_t> (balance);
+    if (! layout.valid || layout.unison != n || layout.frequencyBits != frequencyBits || layout.detuneBits != detuneBits
+        || layout.spreadBits != spreadBits || layout.balanceBits != balanceBits)
+    {
+        // The outer voices sit +-spreadCents from the centre: 2^(f spreadCents / 1200), f = -1, 0, +1.
+        const float spreadCents = 2.0f + 44.0f * detune * detune;
+        const float upRatio = k > 1 ? std::exp2 (spreadCents / 1200.0f) : 1.0f; // a lone voice stays centred
+        const float downRatio = 1.0f / upRatio;
+        const float panWidth = spread * (0.54f + 0.016f * static_cast<float> (n - k));
+        const float outerTrim = k < n ? 0.02f : 0.055f;
+        for (int i = 0; i < k; ++i)
+        {
+            const float f = layouts[k - 1][i].offset;
+            const auto rate = static_cast<float> (subOscillators[static_cast<std::size_t> (layouts[k - 1][i].sub)].sampleRate);
+            float voiceHz = frequencyHz * (f < 0.0f ? downRatio : (f > 0.0f ? upRatio : 1.0f));
+            voiceHz = voiceHz >= 1.0f ? std::min (voiceHz, 0.45f * rate) : 1.0f; // also catches NaN
+            const float pan = std::clamp (f * panWidth + 0.75f * balance, -1.0f, 1.0f);
+            layout.inc[i] = std::clamp (voiceHz / rate, 0.0f, 0.45f);
+            layout.trim[i] = 1.0f - std::abs (f) * outerTrim;
+            layout.panLeft[i] = panLeftGain (pan);
+            layout.panRight[i] = panRightGain (pan);
+        }
+        const float countGain = n == 1 ? 1.0f : 1.0f / std::sqrt (static_cast<float> (k));
+        layout.unisonGain = countGain * (1.0f + 0.032f * std::log2 (static_cast<float> (n)));
+        layout.valid = true;
+        layout.unison = n;
+        layout.frequencyBits = frequencyBits;
+        layout.detuneBits = detuneBits;
+        layout.spreadBits = spreadBits;
+        layout.balanceBits = balanceBits;
+    }
 
     // What each rendered voice keeps for the whole run.
     struct RunVoice
@@ -227,21 +258,10 @@ void VoiceOscillator::renderGeneric (StereoSample* out, int count, const Oscilla
     };
     RunVoice voices[3];
     for (int i = 0; i < k; ++i)
-    {
-        const auto& layout = layouts[k - 1][i];
-        auto& sub = subOscillators[static_cast<std::size_t> (layout.sub)];
-        const float f = layout.offset;
-        const auto rate = static_cast<float> (sub.sampleRate);
+        voices[i] = { &subOscillators[static_cast<std::size_t> (layouts[k - 1][i].sub)], layout.inc[i], layout.trim[i],
+                      layout.panLeft[i], layout.panRight[i] };
 
-        float voiceHz = frequencyHz * (f < 0.0f ? downRatio : (f > 0.0f ? upRatio : 1.0f));
-        voiceHz = voiceHz >= 1.0f ? std::min (voiceHz, 0.45f * rate) : 1.0f; // also catches NaN
-        const float pan = std::clamp (f * panWidth + 0.75f * balance, -1.0f, 1.0f);
-        voices[i] = { &sub, std::clamp (voiceHz / rate, 0.0f, 0.45f), 1.0f - std::abs (f) * outerTrim,
-                      panLeftGain (pan), panRightGain (pan) };
-    }
-
-    const float countGain = n == 1 ? 1.0f : 1.0f / std::sqrt (static_cast<float> (k));
-    const float gain = countGain * (1.0f + 0.032f * std::log2 (static_cast<float> (n))) * settings.level;
+    const float gain = layout.unisonGain * settings.level;
 
     // Bright waves with three or more voices get their side signal lifted (more with 4+ voices),
     // then both channels are soft-limited.

@@ -45,6 +45,19 @@ struct VoiceOscillator
     std::int32_t cachedUnison = -1;
     std::int32_t cachedShape = -1;
 
+    // The generic path's voice layout (increments, trims, pans) and unison gain from its last
+    // render, reused while unison, detune, spread, balance and frequency stay bit for bit the same:
+    // a modulated voice renders one sample per call, mostly at unchanged values.
+    struct GenericLayout
+    {
+        bool valid = false;
+        std::int32_t unison = 0;
+        std::uint32_t frequencyBits = 0, detuneBits = 0, spreadBits = 0, balanceBits = 0;
+        float inc[3] {}, trim[3] {}, panLeft[3] {}, panRight[3] {};
+        float unisonGain = 1.0f; // countGain (1 + 0.032 log2 n)
+    };
+    GenericLayout genericLayout {};
+
     // Stores the rate (at or below 1000 Hz it becomes 44100) in the oscillator, the stack (with its
     // period and 0.45 * rate frequency ceiling) and every SubOscillator, and builds the three wave
     // tables if nobody has yet: the one place where the tables may be built. Message thread or
