@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/VoiceFilter.h"
+#include "unit/osc/RenderGoldenSupport.h"
 
 #include <algorithm>
 #include <array>
@@ -66,24 +67,6 @@ struct NoiseSource
     }
 };
 
-inline uint32_t floatBits (float v) noexcept
-{
-    uint32_t bits;
-    std::memcpy (&bits, &v, sizeof bits);
-    return bits;
-}
-
-// FNV-1a over 32-bit words.
-inline uint64_t hashWord (uint64_t h, uint32_t word) noexcept
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        h ^= (word >> (8 * i)) & 0xffu;
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
-
 inline FilterSettings caseSettings (int model, const RenderCase& c)
 {
     FilterSettings s;
@@ -113,7 +96,7 @@ inline RenderDigest renderCase (const RenderCase& c)
     float phaseL = 0.0f, phaseR = 0.31f;
     const auto fs = static_cast<float> (c.sampleRate);
     RenderDigest digest;
-    uint64_t h = 0xcbf29ce484222325ull;
+    uint64_t h = render_golden::hashStart;
     int probe = 0;
 
     for (int i = 0; i < renderLength; ++i)
@@ -163,8 +146,8 @@ inline RenderDigest renderCase (const RenderCase& c)
             right = 1.0e30f;
 
         const StereoSample out = filter.processSample ({ left, right }, s, envelope, modulation, 67);
-        const uint32_t l = floatBits (out.left), r = floatBits (out.right);
-        h = hashWord (hashWord (h, l), r);
+        const uint32_t l = render_golden::floatBits (out.left), r = render_golden::floatBits (out.right);
+        h = render_golden::hashWord (render_golden::hashWord (h, l), r);
         if (probe < probeCount && i == probeIndices[static_cast<std::size_t> (probe)])
         {
             digest.probes[static_cast<std::size_t> (probe)] = l;
