@@ -69,19 +69,6 @@ void operator delete[] (void* p) noexcept { __libc_free (p); }
 void operator delete (void* p, std::size_t) noexcept { __libc_free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { __libc_free (p); }
 
-namespace rsq::clap::testhost
-{
-namespace
-{
-std::string path;
-}
-
-const std::string& pluginPath()
-{
-    return path;
-}
-} // namespace rsq::clap::testhost
-
 int main (int argc, char** argv)
 {
     using namespace rsq::clap;
@@ -89,7 +76,7 @@ int main (int argc, char** argv)
 
     if (argc < 2)
         return 2;
-    path = argv[1];
+    setPluginPath (argv[1]);
     char sandboxTemplate[] = "/tmp/rsq-clap-allocations-XXXXXX";
     const char* sandbox = mkdtemp (sandboxTemplate);
     if (sandbox == nullptr)
@@ -99,7 +86,7 @@ int main (int argc, char** argv)
 
     long counted = -1;
     {
-        ClapLibrary library (path);
+        ClapLibrary library (pluginPath());
         TestHost host;
         PluginInstance instance (library, host);
         if (instance.plugin == nullptr || ! instance.activate (48000.0, 512))

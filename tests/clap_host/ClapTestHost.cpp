@@ -10,6 +10,25 @@
 
 namespace rsq::clap::testhost
 {
+namespace
+{
+std::string& pluginPathStorage()
+{
+    static std::string path;
+    return path;
+}
+} // namespace
+
+const std::string& pluginPath()
+{
+    return pluginPathStorage();
+}
+
+void setPluginPath (std::string newPath)
+{
+    pluginPathStorage() = std::move (newPath);
+}
+
 // ---------------------------------------------------------------------------------------------
 ClapLibrary::ClapLibrary (const std::string& path)
 {

@@ -16,6 +16,7 @@ namespace rsq::clap::testhost
 {
 // The path of the .clap under test, from the command line.
 const std::string& pluginPath();
+void setPluginPath (std::string newPath);
 
 // dlopen (RTLD_NOW | RTLD_LOCAL), clap_entry, init; deinit and dlclose on destruction.
 class ClapLibrary

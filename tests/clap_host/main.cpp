@@ -8,19 +8,6 @@
 #include <filesystem>
 #include <string>
 
-namespace rsq::clap::testhost
-{
-namespace
-{
-std::string path;
-}
-
-const std::string& pluginPath()
-{
-    return path;
-}
-} // namespace rsq::clap::testhost
-
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
@@ -29,7 +16,7 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "usage: %s [gtest options] <plug-in.clap>\n", argv[0]);
         return 2;
     }
-    rsq::clap::testhost::path = argv[1];
+    rsq::clap::testhost::setPluginPath (argv[1]);
 
     // The plug-in creates its preset folders under the user's configuration folder: keep them in a
     // throw-away directory.
