@@ -3,6 +3,7 @@
 #include "dsp/mod/ModulationMatrix.h"
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -13,12 +14,14 @@ namespace
 constexpr int offsetFloatCount = static_cast<int> (sizeof (ModulationOffsets) / sizeof (float));
 
 float* floatsOf (ModulationOffsets& o) noexcept { return reinterpret_cast<float*> (&o); }
+const float* floatsOf (const ModulationOffsets& o) noexcept { return reinterpret_cast<const float*> (&o); }
 } // namespace
 
 void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& snapshot) noexcept
 {
     plan.routeCount = 0;
     plan.touched = {};
+    plan.touchedCount = 0;
     float* touched = floatsOf (plan.touched);
     for (const auto& slot : snapshot.modSlots)
     {
@@ -26,7 +29,11 @@ void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& s
             continue;
         auto& route = plan.routes[static_cast<size_t> (plan.routeCount++)];
         route = {};
-        route.source = slot.source;
+        // Sources outside the controller record read a fixed value (1, 0.1 or nothing).
+        if (slot.source >= ModulationSources::firstSource && slot.source <= ModulationSources::lastSource)
+            route.sourceIndex = slot.source - ModulationSources::firstSource;
+        else
+            route.fixedValue = modulationSourceValue (slot.source, ModulationSources {});
         route.amount = slot.amount;
         route.curve = slot.curve;
         route.bipolar = slot.bipolar;
@@ -43,9 +50,20 @@ void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& s
             const auto k = static_cast<size_t> (route.floatCount++);
             route.floatIndex[k] = i;
             route.factor[k] = probed[i];
+            if (touched[i] == 0.0f)
+                plan.touchedIndex[static_cast<size_t> (plan.touchedCount++)] = i;
             touched[i] = 1.0f;
         }
     }
+}
+
+bool plannedOffsetsAreZero (const ModulationRoutePlan& plan, const ModulationOffsets& offsets) noexcept
+{
+    const float* sums = floatsOf (offsets);
+    for (int t = 0; t < plan.touchedCount; ++t)
+        if (std::abs (sums[plan.touchedIndex[static_cast<size_t> (t)]]) > ModulationOffsets::threshold)
+            return false;
+    return true;
 }
 
 bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& sources, ModulationOffsets& offsets,
@@ -55,7 +73,8 @@ bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& 
     for (int r = 0; r < plan.routeCount; ++r)
     {
         auto& route = plan.routes[static_cast<size_t> (r)];
-        const float value = modulationSourceValue (route.source, sources);
+        const float value =
+            route.sourceIndex >= 0 ? sources.values[static_cast<size_t> (route.sourceIndex)] : route.fixedValue;
         const auto bits = std::bit_cast<std::uint32_t> (value);
         if (route.valueKnown && bits == route.sourceBits)
             continue;
@@ -69,8 +88,12 @@ bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& 
     if (! changed)
         return false;
 
-    offsets = {};
     float* sums = floatsOf (offsets);
+    if (force)
+        offsets = {};
+    else
+        for (int t = 0; t < plan.touchedCount; ++t)
+            sums[plan.touchedIndex[static_cast<size_t> (t)]] = 0.0f;
     for (int r = 0; r < plan.routeCount; ++r)
     {
         const auto& route = plan.routes[static_cast<size_t> (r)];

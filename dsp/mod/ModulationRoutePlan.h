@@ -20,7 +20,8 @@ struct ModulationRoutePlan
 
     struct Route
     {
-        int source = 0;
+        int sourceIndex = -1; // into ModulationSources::values; -1 reads fixedValue
+        float fixedValue = 0.0f;
         float amount = 0.0f;
         float curve = 0.0f;
         bool bipolar = true;
@@ -36,14 +37,22 @@ struct ModulationRoutePlan
     int routeCount = 0;
     // Non-zero wherever some route can add: every other offset stays exactly zero.
     ModulationOffsets touched {};
+    // The offsets `touched` marks, by their float index.
+    std::array<int, 12 * maxFloatsPerRoute> touchedIndex {};
+    int touchedCount = 0;
 };
 
 void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& snapshot) noexcept;
 
 // Brings `offsets` up to date with `sources`. Returns false, leaving `offsets` as they are, when
 // no route's source has changed since the last call and `force` is false.
+// With `force` the whole record is rewritten; without it, only the touched offsets are, the
+// others being still zero from an earlier call for the same plan.
 bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& sources, ModulationOffsets& offsets,
                             bool force) noexcept;
+
+// ModulationOffsets::isZero for a record written by evaluatePlannedRoutes with this plan.
+bool plannedOffsetsAreZero (const ModulationRoutePlan& plan, const ModulationOffsets& offsets) noexcept;
 
 // The settings the route offsets and the voice modifiers may change: copied from `from` before
 // they are applied again.

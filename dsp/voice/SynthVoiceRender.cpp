@@ -318,7 +318,7 @@ StereoSample SynthVoice::tickPlanned (const ParameterSnapshot& snapshot, const M
     {
         const ModulationSources sources = buildModulationSources (*this, snapshot, controllers);
         refresh = evaluatePlannedRoutes (modulationPlan, sources, modulationOffsets, refresh);
-        offsetsZero = refresh && modulationOffsets.isZero();
+        offsetsZero = refresh && plannedOffsetsAreZero (modulationPlan, modulationOffsets);
     }
     else if (refresh)
     {
