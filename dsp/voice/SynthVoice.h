@@ -92,6 +92,14 @@ struct SynthVoice
     bool active = false;
     std::uint64_t startSerial = 0;
 
+    // What a sample's render takes from the snapshot and controllers beyond the settings the
+    // modulation moves: fixed while they are.
+    struct SampleSetup
+    {
+        int baseFilterQuality[2];
+        float pitchCents;
+    };
+
     // The settings a modulated sample renders from. Kept in the voice so that each sample refreshes
     // only what the voice reads (copyVoiceSettings) instead of copying a whole snapshot.
     ParameterSnapshot modulatedSnapshot;
@@ -99,6 +107,7 @@ struct SynthVoice
     // settings with every route offset at zero (applyModulationOffsets of nothing clamps them).
     ModulationRoutePlan modulationPlan;
     ParameterSnapshot unmodulatedSettings;
+    SampleSetup modulatedSetup {};
 
     // Lifecycle.
     void prepare (double newSampleRate) noexcept;
@@ -176,9 +185,11 @@ private:
                          const MidiControllerState& controllers) noexcept;
     // Under the half-rate hold, whether this sample repeats the last output (and counts down the hold).
     bool repeatsHeldSample() noexcept;
+    SampleSetup sampleSetupOf (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) const noexcept;
+    StereoSample renderSetUpSample (const ParameterSnapshot& snapshot, const SampleSetup& setup) noexcept;
     // The modulated per-sample path of a block: prepareModulatedBlock once, then tickPlanned per
     // sample, renders what tick renders. settingsCurrent is false before the block's first sample.
-    void prepareModulatedBlock (const ParameterSnapshot& snapshot) noexcept;
+    void prepareModulatedBlock (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
     StereoSample tickPlanned (const ParameterSnapshot& snapshot, const MidiControllerState& controllers,
                               bool& settingsCurrent) noexcept;
 };

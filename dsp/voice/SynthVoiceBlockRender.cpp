@@ -26,7 +26,7 @@ int SynthVoice::renderBlock (StereoSample* out, int numSamples, const ParameterS
     // Anything that varies per sample goes through the per-sample path.
     if (snapshot.modulationActive || snapshot.voiceModifiersActive)
     {
-        prepareModulatedBlock (snapshot);
+        prepareModulatedBlock (snapshot, controllers);
         bool settingsCurrent = false;
         for (int k = 0; k < count; ++k)
             out[k] = tickPlanned (snapshot, controllers, settingsCurrent);

@@ -199,13 +199,25 @@ StereoSample SynthVoice::finishSample (StereoSample filtered, float envelopeA, c
     return { left, right };
 }
 
+SynthVoice::SampleSetup SynthVoice::sampleSetupOf (const ParameterSnapshot& snapshot,
+                                                   const MidiControllerState& controllers) const noexcept
+{
+    SampleSetup setup {};
+    baseFilterQualities (snapshot, sampleRate, setup.baseFilterQuality);
+    setup.pitchCents = pitchOffsetCents (snapshot, controllers);
+    return setup;
+}
+
 StereoSample SynthVoice::renderSample (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept
 {
-    int baseQuality[2];
-    baseFilterQualities (snapshot, sampleRate, baseQuality);
-    const SampleControl control = advanceControl (snapshot, baseQuality, true);
+    return renderSetUpSample (snapshot, sampleSetupOf (snapshot, controllers));
+}
+
+StereoSample SynthVoice::renderSetUpSample (const ParameterSnapshot& snapshot, const SampleSetup& setup) noexcept
+{
+    const SampleControl control = advanceControl (snapshot, setup.baseFilterQuality, true);
     const int updateInterval = modulationUpdateInterval (snapshot.cpuQuality, control.relieved);
-    const float pitchCents = pitchOffsetCents (snapshot, controllers);
+    const float pitchCents = setup.pitchCents;
     const int oscillatorQuality = control.holdOn ? 0 : snapshot.cpuQuality;
 
     Buses buses;
@@ -290,9 +302,12 @@ bool SynthVoice::repeatsHeldSample() noexcept
     return false;
 }
 
-void SynthVoice::prepareModulatedBlock (const ParameterSnapshot& snapshot) noexcept
+void SynthVoice::prepareModulatedBlock (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept
 {
     copyVoiceSettings (modulatedSnapshot, snapshot);
+    // Filter types, qualities, the voice count, pitch bend ranges and the pitch modifier are no
+    // route's or modifier's target: one setup serves the whole block.
+    modulatedSetup = sampleSetupOf (snapshot, controllers);
     if (! snapshot.modulationActive)
         return;
     planModulationRoutes (modulationPlan, snapshot);
@@ -340,7 +355,7 @@ StereoSample SynthVoice::tickPlanned (const ParameterSnapshot& snapshot, const M
             modulated.applyVoiceModifiers();
         settingsCurrent = true;
     }
-    return renderSample (modulated, controllers);
+    return renderSetUpSample (modulated, modulatedSetup);
 }
 
 StereoSample SynthVoice::tick (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept
