@@ -2,6 +2,7 @@
 
 #include "dsp/mod/ModulationMatrix.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -22,6 +23,7 @@ void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& s
     plan.routeCount = 0;
     plan.touched = {};
     plan.touchedCount = 0;
+    plan.sumCount = 0;
     float* touched = floatsOf (plan.touched);
     for (const auto& slot : snapshot.modSlots)
     {
@@ -37,6 +39,8 @@ void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& s
         route.amount = slot.amount;
         route.curve = slot.curve;
         route.bipolar = slot.bipolar;
+        route.flat = ! (std::abs (slot.curve) > 0.00001f); // as shapeModulation decides
+        route.firstSum = plan.sumCount;
 
         // A unit value shows which floats the target adds to and the factor of each (1200 x for
         // coarse pitch and so on): addToTarget stays the one place that knows.
@@ -47,9 +51,8 @@ void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& s
         {
             if (probed[i] == 0.0f)
                 continue;
-            const auto k = static_cast<size_t> (route.floatCount++);
-            route.floatIndex[k] = i;
-            route.factor[k] = probed[i];
+            route.factor[static_cast<size_t> (route.floatCount++)] = probed[i];
+            plan.sumIndex[static_cast<size_t> (plan.sumCount++)] = i;
             if (touched[i] == 0.0f)
                 plan.touchedIndex[static_cast<size_t> (plan.touchedCount++)] = i;
             touched[i] = 1.0f;
@@ -80,9 +83,13 @@ bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& 
             continue;
         route.valueKnown = true;
         route.sourceBits = bits;
-        const float x = route.amount * shapeModulation (value, route.curve, route.bipolar);
+        const float shaped = ! route.flat ? shapeModulation (value, route.curve, route.bipolar)
+                             : route.bipolar ? std::clamp (value, -1.0f, 1.0f)
+                                             : std::clamp (value, 0.0f, 1.0f);
+        const float x = route.amount * shaped;
+        float* contribution = plan.contribution.data() + route.firstSum;
         for (int k = 0; k < route.floatCount; ++k)
-            route.contribution[static_cast<size_t> (k)] = route.factor[static_cast<size_t> (k)] * x;
+            contribution[k] = route.factor[static_cast<size_t> (k)] * x;
         changed = true;
     }
     if (! changed)
@@ -94,12 +101,8 @@ bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& 
     else
         for (int t = 0; t < plan.touchedCount; ++t)
             sums[plan.touchedIndex[static_cast<size_t> (t)]] = 0.0f;
-    for (int r = 0; r < plan.routeCount; ++r)
-    {
-        const auto& route = plan.routes[static_cast<size_t> (r)];
-        for (int k = 0; k < route.floatCount; ++k)
-            sums[route.floatIndex[static_cast<size_t> (k)]] += route.contribution[static_cast<size_t> (k)];
-    }
+    for (int s = 0; s < plan.sumCount; ++s)
+        sums[plan.sumIndex[static_cast<size_t> (s)]] += plan.contribution[static_cast<size_t> (s)];
     return true;
 }
 

@@ -25,20 +25,26 @@ struct ModulationRoutePlan
         float amount = 0.0f;
         float curve = 0.0f;
         bool bipolar = true;
+        bool flat = true; // a curve this close to 0 only clamps
         bool valueKnown = false;
         std::uint32_t sourceBits = 0;
         int floatCount = 0;
-        std::array<int, maxFloatsPerRoute> floatIndex {};
+        int firstSum = 0; // its first entry in sumIndex and contribution
         std::array<float, maxFloatsPerRoute> factor {};
-        std::array<float, maxFloatsPerRoute> contribution {};
     };
+
+    static constexpr int maxSums = 12 * maxFloatsPerRoute;
 
     std::array<Route, 12> routes {};
     int routeCount = 0;
+    // Every route's additions in route order: the offset float each adds to, and its last amount.
+    std::array<int, maxSums> sumIndex {};
+    std::array<float, maxSums> contribution {};
+    int sumCount = 0;
     // Non-zero wherever some route can add: every other offset stays exactly zero.
     ModulationOffsets touched {};
     // The offsets `touched` marks, by their float index.
-    std::array<int, 12 * maxFloatsPerRoute> touchedIndex {};
+    std::array<int, maxSums> touchedIndex {};
     int touchedCount = 0;
 };
 
