@@ -158,11 +158,17 @@ StereoSample SynthVoice::renderOscillator (int index, const OscillatorSettings& 
 {
     DriftedSettings drifted;
     const float ratio = prepareOscillatorSample (index, settings, drifted, updateInterval, pitchCents);
+    StereoSample out {};
+    // Without drift the drifted values are the settings' own: no copy needed.
+    if (! (settings.drift > driftThreshold))
+    {
+        oscillators[index].render (out, settings, ratio * baseFrequency, activeVoices, quality);
+        return out;
+    }
     OscillatorSettings local = settings;
     local.phase = drifted.phase;
     local.morph = drifted.morph;
     local.toneTreble = drifted.toneTreble;
-    StereoSample out {};
     oscillators[index].render (out, local, ratio * baseFrequency, activeVoices, quality);
     return out;
 }
