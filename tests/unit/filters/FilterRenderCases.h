@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/filters/VoiceFilter.h"
-#include "unit/osc/RenderGoldenSupport.h"
+#include "tests/support/RenderGoldenSupport.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "dsp/engine/MidiControllerState.h"
 #include "dsp/voice/SynthVoice.h"
 #include "processor/ParameterSnapshot.h"
-#include "unit/osc/RenderGoldenSupport.h"
+#include "tests/support/RenderGoldenSupport.h"
 
 #include <array>
 #include <cstdint>
