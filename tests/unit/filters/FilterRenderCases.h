@@ -96,8 +96,7 @@ inline RenderDigest renderCase (const RenderCase& c)
     float phaseL = 0.0f, phaseR = 0.31f;
     const auto fs = static_cast<float> (c.sampleRate);
     RenderDigest digest;
-    uint64_t h = render_golden::hashStart;
-    int probe = 0;
+    render_golden::DigestWriter<RenderDigest, probeCount> writer { digest, probeIndices };
 
     for (int i = 0; i < renderLength; ++i)
     {
@@ -146,16 +145,9 @@ inline RenderDigest renderCase (const RenderCase& c)
             right = 1.0e30f;
 
         const StereoSample out = filter.processSample ({ left, right }, s, envelope, modulation, 67);
-        const uint32_t l = render_golden::floatBits (out.left), r = render_golden::floatBits (out.right);
-        h = render_golden::hashWord (render_golden::hashWord (h, l), r);
-        if (probe < probeCount && i == probeIndices[static_cast<std::size_t> (probe)])
-        {
-            digest.probes[static_cast<std::size_t> (probe)] = l;
-            digest.probes[static_cast<std::size_t> (probe + probeCount)] = r;
-            ++probe;
-        }
+        writer.add (i, out.left, out.right);
     }
-    digest.hash = h;
+    writer.finish();
     return digest;
 }
 } // namespace rsq::dsp::render_cases

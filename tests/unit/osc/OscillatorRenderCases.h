@@ -115,8 +115,7 @@ inline RenderDigest renderOscillatorCase (const OscillatorCase& c, bool inRuns =
     osc.restart (s, 0x2545F491u + static_cast<std::uint32_t> (c.wave) * 131u, c.activeVoices, c.quality, c.holdSamples);
 
     RenderDigest digest;
-    std::uint64_t h = hashStart;
-    int probe = 0;
+    DigestWriter<RenderDigest, probeCount> writer { digest, probeIndices };
     std::size_t nextLength = 0;
     StereoSample block[oscillatorRenderLength];
     for (int start = 0; start < oscillatorRenderLength;)
@@ -167,17 +166,8 @@ inline RenderDigest renderOscillatorCase (const OscillatorCase& c, bool inRuns =
     }
 
     for (int i = 0; i < oscillatorRenderLength; ++i)
-    {
-        const std::uint32_t l = floatBits (block[i].left), r = floatBits (block[i].right);
-        h = hashWord (hashWord (h, l), r);
-        if (probe < probeCount && i == probeIndices[static_cast<std::size_t> (probe)])
-        {
-            digest.probes[static_cast<std::size_t> (probe)] = l;
-            digest.probes[static_cast<std::size_t> (probe + probeCount)] = r;
-            ++probe;
-        }
-    }
-    digest.hash = h;
+        writer.add (i, block[i].left, block[i].right);
+    writer.finish();
     return digest;
 }
 } // namespace rsq::dsp::render_golden

@@ -327,8 +327,7 @@ inline VoiceDigest renderVoiceCase (const VoiceCase& c)
     voice->startNote (basePatchOf (c.patch) == VoicePatch::mixed ? 52 : 48, 0.8f, snapshot, 0x4d595df4u, false, -1);
 
     VoiceDigest digest;
-    std::uint64_t h = hashStart;
-    int probe = 0;
+    DigestWriter<VoiceDigest, voiceProbeCount> writer { digest, voiceProbeIndices };
     const int step = c.blockSize > 0 ? c.blockSize : 1;
     StereoSample block[SynthVoice::maxBlockSamples];
     for (int start = 0; start < voiceRenderLength; start += step)
@@ -348,19 +347,9 @@ inline VoiceDigest renderVoiceCase (const VoiceCase& c)
             block[0] = voice->tick (snapshot, controllers);
 
         for (int k = 0; k < step; ++k)
-        {
-            const int i = start + k;
-            const std::uint32_t l = floatBits (block[k].left), r = floatBits (block[k].right);
-            h = hashWord (hashWord (h, l), r);
-            if (probe < voiceProbeCount && i == voiceProbeIndices[static_cast<std::size_t> (probe)])
-            {
-                digest.probes[static_cast<std::size_t> (probe)] = l;
-                digest.probes[static_cast<std::size_t> (probe + voiceProbeCount)] = r;
-                ++probe;
-            }
-        }
+            writer.add (start + k, block[k].left, block[k].right);
     }
-    digest.hash = h;
+    writer.finish();
     return digest;
 }
 } // namespace rsq::dsp::render_golden
