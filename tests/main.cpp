@@ -10,6 +10,9 @@ int main (int argc, char** argv)
     sandbox.createDirectory();
     setenv ("XDG_CONFIG_HOME", sandbox.getFullPathName().toRawUTF8(), 1);
     setenv ("HOME", sandbox.getFullPathName().toRawUTF8(), 1);
+    // Unit tests render off-screen; a display inherited from the caller's session (or a dead
+    // virtual one) must not change what they do.
+    unsetenv ("DISPLAY");
 
     int result = 0;
     {
