@@ -84,8 +84,7 @@ void voicesRenderBlock (benchmark::State& state, bool superSaw)
         seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         ++blocks;
     }
-    const double blockSeconds = blockSize / sampleRate;
-    state.counters["realtime%"] = blocks > 0 ? 100.0 * seconds / (static_cast<double> (blocks) * blockSeconds) : 0.0;
+    rsq::bench::reportRealtimePercent (state, seconds, blocks, blockSize, sampleRate);
 }
 
 void engineRenderSegment (benchmark::State& state, bool superSaw)

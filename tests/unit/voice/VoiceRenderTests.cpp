@@ -31,25 +31,13 @@ std::vector<StereoSample> renderBlocks (SynthVoice& voice, const ParameterSnapsh
     return out;
 }
 
-// Frequency from the mean spacing of rising zero crossings, interpolated between samples.
+// Frequency of the left channel after the first `skip` samples.
 double measuredFrequency (const std::vector<StereoSample>& out, double sampleRate, int skip)
 {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (size_t i = static_cast<size_t> (skip) + 1; i < out.size(); ++i)
-    {
-        const double a = out[i - 1].left, b = out[i].left;
-        if (a < 0.0 && b >= 0.0)
-        {
-            const double t = static_cast<double> (i - 1) + a / (a - b);
-            if (first < 0.0)
-                first = t;
-            else
-                ++crossings;
-            last = t;
-        }
-    }
-    return crossings > 0 ? sampleRate * crossings / (last - first) : 0.0;
+    std::vector<float> left;
+    for (std::size_t i = static_cast<std::size_t> (skip); i < out.size(); ++i)
+        left.push_back (out[i].left);
+    return zeroCrossingFrequency (left, sampleRate);
 }
 
 struct RoutingCase

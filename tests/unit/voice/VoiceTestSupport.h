@@ -4,7 +4,9 @@
 #include "dsp/voice/SynthVoice.h"
 #include "processor/ParameterSnapshot.h"
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace rsq::dsp::test
 {
@@ -35,5 +37,26 @@ inline std::unique_ptr<SynthVoice> preparedVoice (double sampleRate)
     voice->prepare (sampleRate);
     voice->reset();
     return voice;
+}
+
+// Frequency from the mean spacing of rising zero crossings, interpolated between samples.
+inline double zeroCrossingFrequency (const std::vector<float>& x, double sampleRate)
+{
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (std::size_t i = 1; i < x.size(); ++i)
+    {
+        const double a = x[i - 1], b = x[i];
+        if (a < 0.0 && b >= 0.0)
+        {
+            const double t = static_cast<double> (i - 1) + a / (a - b);
+            if (first < 0.0)
+                first = t;
+            else
+                ++crossings;
+            last = t;
+        }
+    }
+    return crossings > 0 ? sampleRate * crossings / (last - first) : 0.0;
 }
 } // namespace rsq::dsp::test

@@ -1,6 +1,7 @@
 #include "processor/ParameterWrites.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 #include "tests/support/SteadyProcessor.h"
+#include "unit/voice/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,22 +41,9 @@ struct ProcessorRig
     int blockSize;
 };
 
-// Frequency from the mean spacing of rising zero crossings, interpolated between samples.
 double measuredFrequency (const std::vector<float>& x)
 {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (size_t i = 1; i < x.size(); ++i)
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double t = static_cast<double> (i - 1) + x[i - 1] / static_cast<double> (x[i - 1] - x[i]);
-            if (first < 0.0)
-                first = t;
-            else
-                ++crossings;
-            last = t;
-        }
-    return crossings > 0 ? sampleRate * crossings / (last - first) : 0.0;
+    return rsq::dsp::test::zeroCrossingFrequency (x, sampleRate);
 }
 } // namespace
 
