@@ -1,6 +1,8 @@
 // The engine's render cost in the situations users hit, as a share of real time on one core: the
-// Init patch with 1 and 16 held notes, the heavy patch with 16 held notes and with a new 8-note
-// chord every 100 ms, each at Eco, Normal and Rich, 44.1, 48 and 96 kHz, blocks of 64 and 512.
+// Init patch with 1 and 16 held notes (spaced one sample apart, and as a chord on one sample), a
+// simple sound (the Init saw through one "Pro TPT LP 12" or one "MG Ladder 24") with 1 and 16
+// notes, the heavy patch with 16 held notes and with a new 8-note chord every 100 ms, each at Eco,
+// Normal and Rich, 44.1, 48 and 96 kHz, blocks of 64 and 512.
 //
 // Each block runs the engine's block function (quality limits, the split at every MIDI event, the
 // voices, the rack and the output stage) on the snapshot the processor fills for the patch. The
@@ -16,6 +18,7 @@
 // 96 kHz), so "heavy-16" plays 16 note-ons but fewer voices; "heavy-16-direct" starts 16 voices on
 // the voices themselves to show what all 16 would cost.
 
+#include "bench/BenchSupport.h"
 #include "bench/HeavyPatch.h"
 #include "dsp/engine/SynthEngine.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
@@ -34,30 +37,49 @@ namespace
 using rsq::dsp::ParameterSnapshot;
 using rsq::dsp::SynthEngine;
 
-struct PatchSnapshots
+enum class Patch
 {
-    ParameterSnapshot init;
-    ParameterSnapshot heavy;
+    init,
+    simpleTpt,
+    simpleLadder,
+    heavy,
 };
 
-const PatchSnapshots& patchSnapshots()
+// The simple sound: the Init saw through one filter at the patch's quality, nothing else.
+// clang-format off
+constexpr rsq::bench::PlainValue simpleTptValues[] = {
+    { "filter_enabled", 1 }, { "filter_type", 38 }, { "filter_cutoff", 1500 }, { "filter_resonance", 0.4f }, // "Pro TPT LP 12"
+};
+constexpr rsq::bench::PlainValue simpleLadderValues[] = {
+    { "filter_enabled", 1 }, { "filter_type", 3 }, { "filter_cutoff", 1500 }, { "filter_resonance", 0.4f }, // "MG Ladder 24"
+};
+// clang-format on
+
+template <size_t N>
+ParameterSnapshot snapshotOf (const rsq::bench::PlainValue (&values)[N])
 {
-    static const PatchSnapshots snapshots = [] {
-        juce::ScopedJuceInitialiser_GUI juce;
-        auto processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
-        PatchSnapshots s;
-        s.init = processor->parameterCache.fillSnapshot();
-        if (rsq::bench::applyPlainValues (*processor, rsq::bench::heavyPatchValues) != 0)
-            std::abort(); // a renamed parameter would silently lighten the heavy patch
-        s.heavy = processor->parameterCache.fillSnapshot();
-        return s;
-    }();
-    return snapshots;
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
+    if (rsq::bench::applyPlainValues (*processor, values) != 0)
+        std::abort(); // a renamed parameter would silently lighten the patch
+    return processor->parameterCache.fillSnapshot();
+}
+
+const ParameterSnapshot& patchSnapshot (Patch patch)
+{
+    static const ParameterSnapshot snapshots[] = {
+        rsq::bench::initPatchSnapshot(),
+        snapshotOf (simpleTptValues),
+        snapshotOf (simpleLadderValues),
+        snapshotOf (rsq::bench::heavyPatchValues),
+    };
+    return snapshots[static_cast<int> (patch)];
 }
 
 enum class NoteStart
 {
     midi,        // note-ons at distinct positions of the first block, through the allocation rules
+    chord,       // note-ons all on the first sample, through the allocation rules
     direct,      // started on the voices themselves, past the polyphony limit
     chordEvery100Ms,
 };
@@ -65,19 +87,26 @@ enum class NoteStart
 struct Scenario
 {
     const char* name;
-    bool heavy;
+    Patch patch;
     int voices;
     NoteStart start;
 };
 
 // clang-format off
 constexpr Scenario scenarios[] = {
-    // name               heavy  voices start
-    { "init-1",           false, 1,     NoteStart::midi },
-    { "init-16",          false, 16,    NoteStart::midi },
-    { "heavy-16",         true,  16,    NoteStart::midi },
-    { "heavy-16-direct",  true,  16,    NoteStart::direct },
-    { "heavy-chords",     true,  8,     NoteStart::chordEvery100Ms },
+    // name                 patch                voices start
+    { "init-1",             Patch::init,         1,     NoteStart::midi },
+    { "init-16",            Patch::init,         16,    NoteStart::midi },
+    { "init-16-chord",      Patch::init,         16,    NoteStart::chord },
+    { "tpt-1",              Patch::simpleTpt,    1,     NoteStart::midi },
+    { "tpt-16",             Patch::simpleTpt,    16,    NoteStart::midi },
+    { "tpt-16-chord",       Patch::simpleTpt,    16,    NoteStart::chord },
+    { "ladder-1",           Patch::simpleLadder, 1,     NoteStart::midi },
+    { "ladder-16",          Patch::simpleLadder, 16,    NoteStart::midi },
+    { "ladder-16-chord",    Patch::simpleLadder, 16,    NoteStart::chord },
+    { "heavy-16",           Patch::heavy,        16,    NoteStart::midi },
+    { "heavy-16-direct",    Patch::heavy,        16,    NoteStart::direct },
+    { "heavy-chords",       Patch::heavy,        8,     NoteStart::chordEvery100Ms },
 };
 // clang-format on
 
@@ -141,22 +170,29 @@ void startNotes (SynthEngine& engine, const Scenario& scenario, const ParameterS
             voice.startSerial = engine.nextVoiceSerial++;
         }
     }
-    else if (scenario.start == NoteStart::midi)
+    else if (scenario.start == NoteStart::midi || scenario.start == NoteStart::chord)
     {
         juce::MidiBuffer midi;
         for (int v = 0; v < scenario.voices; ++v)
-            midi.addEvent (juce::MidiMessage::noteOn (1, heldKey (v), 0.8f), v % blockSize);
+            midi.addEvent (juce::MidiMessage::noteOn (1, heldKey (v), 0.8f),
+                           scenario.start == NoteStart::chord ? 0 : v % blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
         engine.processBlock (buffer, midi, snapshot);
     }
+}
+
+void reportLoad (benchmark::State& state, double realtimePercent, int sounding)
+{
+    state.counters["realtime%"] = realtimePercent;
+    state.counters["per-voice%"] = sounding > 0 ? realtimePercent / sounding : 0.0;
+    state.counters["sounding"] = sounding;
 }
 
 void runScenario (benchmark::State& state, const Scenario& scenario, int quality, double sampleRate, int blockSize)
 {
     // One engine for every scenario: it is large, and prepare() resets it completely.
     static const auto engine = std::make_unique<SynthEngine>();
-    const auto& patches = patchSnapshots();
-    auto snapshot = scenario.heavy ? patches.heavy : patches.init;
+    auto snapshot = patchSnapshot (scenario.patch);
     snapshot.cpuQuality = quality;
 
     engine->prepare (sampleRate, blockSize);
@@ -180,8 +216,7 @@ void runScenario (benchmark::State& state, const Scenario& scenario, int quality
     const double cpuSeconds = threadCpuSeconds() - cpuStart;
 
     const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
-    state.counters["realtime%"] = audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0;
-    state.counters["sounding"] = engine->countActiveVoices();
+    reportLoad (state, audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0, engine->countActiveVoices());
 }
 
 void runThroughProcessor (benchmark::State& state, const Scenario& scenario, juce::AudioProcessor::WrapperType wrapper,
@@ -192,7 +227,7 @@ void runThroughProcessor (benchmark::State& state, const Scenario& scenario, juc
     auto processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     auto& p = *processor;
-    if (scenario.heavy && rsq::bench::applyPlainValues (p, rsq::bench::heavyPatchValues) != 0)
+    if (scenario.patch == Patch::heavy && rsq::bench::applyPlainValues (p, rsq::bench::heavyPatchValues) != 0)
         std::abort();
     p.setRateAndBufferSizeDetails (sampleRate, blockSize);
     p.prepareToPlay (sampleRate, blockSize);
@@ -215,8 +250,7 @@ void runThroughProcessor (benchmark::State& state, const Scenario& scenario, juc
     const double cpuSeconds = threadCpuSeconds() - cpuStart;
 
     const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
-    state.counters["realtime%"] = audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0;
-    state.counters["sounding"] = p.activeVoiceCount.load();
+    reportLoad (state, audioSeconds > 0.0 ? 100.0 * cpuSeconds / audioSeconds : 0.0, p.activeVoiceCount.load());
 }
 
 std::string rateAndBlock (double rate, int block)
@@ -245,7 +279,8 @@ const bool registered = [] {
     } builds[] = { { "via-plug-in", juce::AudioProcessor::wrapperType_Undefined },
                    { "via-stand-alone", juce::AudioProcessor::wrapperType_Standalone } };
     for (const auto& scenario : scenarios)
-        if (scenario.start == NoteStart::midi && scenario.voices == 16)
+        if (scenario.start == NoteStart::midi && scenario.voices == 16
+            && (scenario.patch == Patch::init || scenario.patch == Patch::heavy))
             for (const auto& build : builds)
                 for (int block : blockSizes)
                 {
