@@ -32,14 +32,25 @@ int SynthVoice::renderBlock (StereoSample* out, int numSamples, const ParameterS
             out[k] = tickPlanned (snapshot, controllers, settingsCurrent);
         return count;
     }
-    if (count != numSamples || holdHalfRate)
+    if (count != numSamples)
     {
         for (int k = 0; k < count; ++k)
             out[k] = tick (snapshot, controllers);
         return count;
     }
 
-    return renderBlockPath (out, count, snapshot, controllers);
+    // The half-rate hold repeats every other sample, sample by sample; once it has run out the
+    // voice renders as any other (holdHalfRate stays set for the note but no longer acts).
+    int held = 0;
+    while (held < count && holdHalfRate && chordHoldSamples > 0 && active)
+    {
+        out[held] = tick (snapshot, controllers);
+        ++held;
+    }
+    if (held == count || ! active)
+        return count;
+    renderBlockPath (out + held, count - held, snapshot, controllers);
+    return count;
 }
 
 namespace

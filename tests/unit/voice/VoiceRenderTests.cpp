@@ -48,6 +48,7 @@ struct RoutingCase
     float drift;
     int quality;
     bool chordHold; // the note starts in a large chord as its loudest note
+    bool halfRate;  // ... or as one of its other notes, at half rate under the hold
 };
 } // namespace
 
@@ -55,10 +56,12 @@ TEST (VoiceRender, BlockPathMatchesPerSampleTicks)
 {
     // clang-format off
     const RoutingCase cases[] = {
-        { "serial, A on filter 1",               { 0, -1, -1 }, 0, 0.0f, 2, false },
-        { "serial, A on 1, B on 2, chord hold",  { 0,  1, -1 }, 0, 0.6f, 1, true  },
-        { "parallel, A on 1, B on 2, C on none", { 0,  1,  2 }, 1, 1.0f, 0, true  },
-        { "only C, no filter",                   { -1, -1, 2 }, 0, 0.3f, 2, false },
+        { "serial, A on filter 1",               { 0, -1, -1 }, 0, 0.0f, 2, false, false },
+        { "serial, A on 1, B on 2, chord hold",  { 0,  1, -1 }, 0, 0.6f, 1, true,  false },
+        { "parallel, A on 1, B on 2, C on none", { 0,  1,  2 }, 1, 1.0f, 0, true,  false },
+        { "only C, no filter",                   { -1, -1, 2 }, 0, 0.3f, 2, false, false },
+        { "serial, half-rate chord hold",        { 0,  1, -1 }, 0, 0.6f, 2, true,  true  },
+        { "parallel, half-rate chord hold",      { 0,  1,  2 }, 1, 0.0f, 1, true,  true  },
     };
     // clang-format on
     for (const auto& c : cases)
@@ -82,7 +85,7 @@ TEST (VoiceRender, BlockPathMatchesPerSampleTicks)
         if (c.chordHold)
         {
             patch.chordNoteCount = 4;
-            patch.protectedNote = 57;
+            patch.protectedNote = c.halfRate ? 45 : 57;
             patch.activeVoices = 4;
             patch.filters[0].type = 3;
             patch.filters[1].type = 50;
@@ -107,7 +110,7 @@ TEST (VoiceRender, BlockPathMatchesPerSampleTicks)
                 voice->startNote (57, 0.9f, patch, 0x9876u, true, -1);
                 voice->glideToNote (62, 0.9f, 0.01f, -1);
                 ASSERT_EQ (voice->chordHoldSamples > 0, c.chordHold);
-                ASSERT_FALSE (voice->holdHalfRate);
+                ASSERT_EQ (voice->holdHalfRate, c.halfRate);
             }
             const auto expected = renderTicks (*perSample, patch, 3000, controllers);
             const auto actual = renderBlocks (*block, patch, 3000, blockSize, controllers);
