@@ -1,8 +1,14 @@
 #include "OfflineRenderer.h"
 
+#include "ParameterValues.h"
+#include "RenderLimits.h"
+#include "TextChecks.h"
+#include "processor/ParameterWrites.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
 
 namespace rsq::tools
 {
@@ -19,20 +25,32 @@ std::vector<TimedMessage> eventsFromNotes (const std::vector<RenderNote>& notes)
     std::vector<TimedMessage> events;
     for (const auto& n : notes)
     {
-        const auto velocity = static_cast<juce::uint8> (juce::jlimit (1, 127, n.velocity));
-        events.push_back ({ n.startSeconds, juce::MidiMessage::noteOn (1, juce::jlimit (0, 127, n.key), velocity) });
-        events.push_back ({ n.startSeconds + n.lengthSeconds, juce::MidiMessage::noteOff (1, juce::jlimit (0, 127, n.key)) });
+        const auto key = juce::jlimit (minKey, maxKey, n.key);
+        const auto velocity = static_cast<juce::uint8> (juce::jlimit (minVelocity, maxVelocity, n.velocity));
+        events.push_back ({ n.startSeconds, juce::MidiMessage::noteOn (1, key, velocity) });
+        events.push_back ({ n.startSeconds + n.lengthSeconds, juce::MidiMessage::noteOff (1, key) });
     }
     return events;
 }
 
 bool eventsFromMidiFile (const juce::File& file, std::vector<TimedMessage>& events, juce::String& error)
 {
+    const auto name = printable (file.getFullPathName());
+    if (! file.existsAsFile())
+    {
+        error = "no such MIDI file: " + name;
+        return false;
+    }
+    if (file.getSize() > maxMidiFileBytes)
+    {
+        error = "MIDI file " + name + " is larger than " + juce::String (maxMidiFileBytes >> 20) + " MB";
+        return false;
+    }
     juce::FileInputStream stream (file);
     juce::MidiFile midiFile;
     if (! stream.openedOk() || ! midiFile.readFrom (stream))
     {
-        error = "Cannot read MIDI file: " + file.getFullPathName();
+        error = "cannot read MIDI file: " + name;
         return false;
     }
     midiFile.convertTimestampTicksToSeconds();
@@ -43,74 +61,57 @@ bool eventsFromMidiFile (const juce::File& file, std::vector<TimedMessage>& even
     return true;
 }
 
-void applyParameterValues (RuvonaSovelQelAudioProcessor& p, const juce::StringPairArray& values, juce::String& error)
+bool applyParameterValues (juce::AudioProcessorValueTreeState& state, const juce::StringPairArray& values,
+                           juce::String& message)
 {
     for (const auto& id : values.getAllKeys())
     {
-        auto* parameter = p.parameters.getParameter (id);
-        if (parameter == nullptr)
+        const auto* spec = params::findParameterSpec (id);
+        if (spec == nullptr)
         {
-            error << "Unknown parameter ignored: " << id << "\n";
+            message << "warning: unknown parameter " << printable (id) << " ignored\n";
             continue;
         }
-        const float plain = values[id].getFloatValue();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+        juce::String error;
+        const auto plain = plainValueFor (*spec, values[id], error);
+        if (! plain)
+        {
+            message << error << '\n';
+            return false;
+        }
+        params::setParameterValue (state, id, *plain);
     }
+    return true;
+}
+
+bool checkRequest (const RenderRequest& request, double lastEventSeconds, juce::String& error)
+{
+    const double seconds = lastEventSeconds + request.tailSeconds;
+    if (! (request.sampleRate >= minSampleRate && request.sampleRate <= maxSampleRate))
+        error = "sample rate must be from " + juce::String (minSampleRate) + " to " + juce::String (maxSampleRate) + " Hz";
+    else if (request.blockSize < minBlockSize || request.blockSize > maxBlockSize)
+        error = "block size must be from " + juce::String (minBlockSize) + " to " + juce::String (maxBlockSize);
+    else if (! (request.tailSeconds >= 0.0))
+        error = "the tail must be a length of 0 seconds or more";
+    else if (! (seconds <= maxRenderSeconds))
+        error = "the render would be " + juce::String (seconds, 1) + " s long; the limit is "
+                + juce::String (maxRenderSeconds, 0) + " s (last event plus tail)";
+    return error.isEmpty();
 }
 } // namespace
 
-bool parseNoteList (const juce::String& text, std::vector<RenderNote>& notes, juce::String& error)
+RenderOutcome renderBlocks (const RenderRequest& request, const BlockSink& sink)
 {
-    for (const auto& entry : juce::StringArray::fromTokens (text, ",", ""))
-    {
-        const auto trimmed = entry.trim();
-        if (trimmed.isEmpty())
-            continue;
-        const auto times = juce::StringArray::fromTokens (trimmed.fromFirstOccurrenceOf ("@", false, false), ":", "");
-        if (! trimmed.containsChar ('@') || times.size() < 2 || times.size() > 3)
-        {
-            error = "Bad note (key@start:length[:velocity]): " + trimmed;
-            return false;
-        }
-        RenderNote note;
-        note.key = trimmed.upToFirstOccurrenceOf ("@", false, false).getIntValue();
-        note.startSeconds = juce::jmax (0.0, times[0].getDoubleValue());
-        note.lengthSeconds = juce::jmax (0.0, times[1].getDoubleValue());
-        if (times.size() == 3)
-            note.velocity = times[2].getIntValue();
-        notes.push_back (note);
-    }
-    return true;
-}
-
-bool parseParameterValues (const juce::String& text, juce::StringPairArray& values, juce::String& error)
-{
-    int lineNumber = 0;
-    for (const auto& line : juce::StringArray::fromLines (text))
-    {
-        ++lineNumber;
-        const auto content = line.upToFirstOccurrenceOf ("#", false, false).trim();
-        if (content.isEmpty())
-            continue;
-        if (! content.containsChar ('='))
-        {
-            error = "Line " + juce::String (lineNumber) + " is not 'id = value': " + content;
-            return false;
-        }
-        values.set (content.upToFirstOccurrenceOf ("=", false, false).trim(),
-                    content.fromFirstOccurrenceOf ("=", false, false).trim());
-    }
-    return true;
-}
-
-RenderResult render (const RenderRequest& request)
-{
-    RenderResult result;
+    RenderOutcome outcome;
+    juce::String error;
     std::vector<TimedMessage> events;
     if (request.midiFile != juce::File())
     {
-        if (! eventsFromMidiFile (request.midiFile, events, result.message))
-            return result;
+        if (! eventsFromMidiFile (request.midiFile, events, error))
+        {
+            outcome.message << error << '\n';
+            return outcome;
+        }
     }
     else
     {
@@ -119,70 +120,76 @@ RenderResult render (const RenderRequest& request)
     std::stable_sort (events.begin(), events.end(),
                       [] (const TimedMessage& a, const TimedMessage& b) { return a.seconds < b.seconds; });
 
-    const double rate = request.sampleRate > 1000.0 ? request.sampleRate : 44100.0;
-    const int blockSize = juce::jlimit (1, 65536, request.blockSize);
     const double lastEvent = events.empty() ? 0.0 : events.back().seconds;
-    const int totalSamples = static_cast<int> (std::ceil ((lastEvent + juce::jmax (0.0, request.tailSeconds)) * rate));
+    if (! checkRequest (request, lastEvent, error))
+    {
+        outcome.message << error << '\n';
+        return outcome;
+    }
+    const double rate = request.sampleRate;
+    const int blockSize = request.blockSize;
+    // Less a millionth of a sample, so that 0.3 s at 48 kHz is 14400 samples and not 14401.
+    const auto totalSamples = static_cast<juce::int64> (std::ceil ((lastEvent + request.tailSeconds) * rate - 1.0e-6));
 
     juce::AudioProcessor::setTypeOfNextNewPlugin (request.standalone ? juce::AudioProcessor::wrapperType_Standalone
                                                                      : juce::AudioProcessor::wrapperType_Undefined);
     auto processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    applyParameterValues (*processor, request.parameterValues, result.message);
+    if (! applyParameterValues (processor->parameters, request.parameterValues, outcome.message))
+        return outcome;
     processor->setNonRealtime (true);
     processor->setRateAndBufferSizeDetails (rate, blockSize);
     processor->prepareToPlay (rate, blockSize);
 
-    result.audio.setSize (2, totalSamples);
-    result.audio.clear();
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
     size_t nextEvent = 0;
-    for (int start = 0; start < totalSamples; start += blockSize)
+    for (juce::int64 start = 0; start < totalSamples; start += blockSize)
     {
-        const int n = juce::jmin (blockSize, totalSamples - start);
+        const int n = static_cast<int> (juce::jmin<juce::int64> (blockSize, totalSamples - start));
         block.setSize (2, n, false, false, true);
         midi.clear();
         while (nextEvent < events.size())
         {
-            const auto position = static_cast<int> (std::llround (events[nextEvent].seconds * rate)) - start;
+            const auto position = std::llround (events[nextEvent].seconds * rate) - start;
             if (position >= n)
                 break;
-            midi.addEvent (events[nextEvent].message, juce::jmax (0, position));
+            midi.addEvent (events[nextEvent].message, static_cast<int> (juce::jmax<juce::int64> (0, position)));
             ++nextEvent;
         }
         processor->processBlock (block, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            result.audio.copyFrom (ch, start, block, ch, 0, n);
+        if (! sink (block, n))
+        {
+            processor->releaseResources();
+            return outcome;
+        }
     }
     processor->releaseResources();
-    result.ok = true;
-    return result;
+    outcome.ok = true;
+    outcome.numSamples = totalSamples;
+    return outcome;
 }
 
-bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file, juce::String& error)
+RenderResult render (const RenderRequest& request)
 {
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
+    RenderResult result;
+    std::vector<juce::AudioBuffer<float>> blocks;
+    const auto outcome = renderBlocks (request, [&] (const juce::AudioBuffer<float>& block, int n) {
+        blocks.emplace_back (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            blocks.back().copyFrom (ch, 0, block, ch, 0, n);
+        return true;
+    });
+    result.ok = outcome.ok;
+    result.message = outcome.message;
+    result.audio.setSize (2, static_cast<int> (outcome.numSamples));
+    int position = 0;
+    for (const auto& b : blocks)
     {
-        error = "Cannot write " + file.getFullPathName();
-        return false;
+        for (int ch = 0; ch < 2; ++ch)
+            result.audio.copyFrom (ch, position, b, ch, 0, b.getNumSamples());
+        position += b.getNumSamples();
     }
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), 24, {}, 0));
-    if (writer == nullptr)
-    {
-        error = "Cannot create a WAV writer for " + file.getFullPathName();
-        return false;
-    }
-    stream.release(); // the writer owns the stream now
-    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-    {
-        error = "Writing failed: " + file.getFullPathName();
-        return false;
-    }
-    return true;
+    return result;
 }
 } // namespace rsq::tools

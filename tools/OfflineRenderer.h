@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 namespace rsq::tools
@@ -24,8 +25,25 @@ struct RenderRequest
     bool standalone = false;       // render as the stand-alone program instead of the plug-in
     std::vector<RenderNote> notes; // used when midiFile is not set
     juce::File midiFile;
-    juce::StringPairArray parameterValues; // parameter id -> plain value, applied after the Init patch
+    // Parameter id -> value text (a number in plain units, or a choice's text or index), applied after
+    // the Init patch. Ids are case-sensitive.
+    juce::StringPairArray parameterValues { false };
 };
+
+// Takes each rendered block in order; returning false stops the render.
+using BlockSink = std::function<bool (const juce::AudioBuffer<float>& block, int numSamples)>;
+
+struct RenderOutcome
+{
+    bool ok = false;
+    juce::String message; // warnings, then the error when not ok; each line ends with a newline
+    juce::int64 numSamples = 0;
+};
+
+// Renders the request through a fresh processor, offline, block by block into the sink. The length
+// (last event plus tail) is checked against the renderer's limit before anything is rendered, so
+// the memory used does not grow with it.
+RenderOutcome renderBlocks (const RenderRequest& request, const BlockSink& sink);
 
 struct RenderResult
 {
@@ -34,15 +52,6 @@ struct RenderResult
     juce::AudioBuffer<float> audio;
 };
 
-// "60@0:1.5:100,64@0.5:1" -> notes (velocity optional); false with a message on a bad entry.
-bool parseNoteList (const juce::String& text, std::vector<RenderNote>& notes, juce::String& error);
-
-// "id = value" lines; '#' starts a comment. False with a message on a bad line.
-bool parseParameterValues (const juce::String& text, juce::StringPairArray& values, juce::String& error);
-
-// Renders the request through a fresh processor, offline, block by block.
+// The whole render in memory: for short renders in tests.
 RenderResult render (const RenderRequest& request);
-
-// Writes 24-bit stereo PCM; false with a message when the file cannot be written.
-bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file, juce::String& error);
 } // namespace rsq::tools

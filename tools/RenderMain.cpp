@@ -1,109 +1,83 @@
 // rsq_render: renders notes or a MIDI file through the processor into a WAV file, for listening and
-// for checks of the sound. Offline (non-real-time), so slow blocks are never cut.
-//
-//   rsq_render --out file.wav [--notes 60@0:1.5:100,64@0.5:1] [--midi song.mid] [--preset values.txt]
-//              [--rate 48000] [--block 512] [--tail 1.0] [--standalone] [--verify]
+// for checks of the sound. Offline (non-real-time), so slow blocks are never cut. `--help` lists the
+// options.
 
 #include "OfflineRenderer.h"
+#include "ParameterValues.h"
+#include "RenderArguments.h"
+#include "TextChecks.h"
+#include "WavOutputFile.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
 
 namespace
 {
-int fail (const juce::String& message)
+// Every message is one or more whole lines starting with the program's name.
+void report (const juce::String& lines)
 {
-    std::fprintf (stderr, "rsq_render: %s\n", message.toRawUTF8());
-    return 1;
+    for (const auto& line : juce::StringArray::fromLines (lines.trimEnd()))
+        std::fprintf (stderr, "rsq_render: %s\n", line.toRawUTF8());
 }
 
-// Reads the file back: stereo, the expected rate and length, finite and not all silent.
-bool verifyWav (const juce::File& file, double rate, int expectedSamples, juce::String& error)
+int fail (const juce::String& message)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-    {
-        error = "Not a readable WAV file";
-        return false;
-    }
-    if (reader->numChannels != 2 || std::abs (reader->sampleRate - rate) > 0.5
-        || reader->lengthInSamples != expectedSamples)
-    {
-        error = "Unexpected format: " + juce::String (reader->numChannels) + " channels, "
-                + juce::String (reader->sampleRate) + " Hz, " + juce::String (reader->lengthInSamples) + " samples";
-        return false;
-    }
-    juce::AudioBuffer<float> audio (2, expectedSamples);
-    reader->read (&audio, 0, expectedSamples, 0, true, true);
-    if (audio.getMagnitude (0, expectedSamples) < 1.0e-4f)
-    {
-        error = "The rendered file is silent";
-        return false;
-    }
-    return true;
+    report (message);
+    return 1;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    rsq::tools::RenderRequest request;
-    juce::File out;
-    bool verify = false;
-    juce::String error;
-
+    juce::StringArray args;
     for (int i = 1; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
-        const auto next = [&] { return i + 1 < argc ? juce::String (argv[++i]) : juce::String(); };
-        if (arg == "--out")
-            out = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (arg == "--notes")
-        {
-            if (! rsq::tools::parseNoteList (next(), request.notes, error))
-                return fail (error);
-        }
-        else if (arg == "--midi")
-            request.midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (arg == "--preset")
-        {
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-            if (! file.existsAsFile())
-                return fail ("No such preset file: " + file.getFullPathName());
-            if (! rsq::tools::parseParameterValues (file.loadFileAsString(), request.parameterValues, error))
-                return fail (error);
-        }
-        else if (arg == "--rate")
-            request.sampleRate = next().getDoubleValue();
-        else if (arg == "--block")
-            request.blockSize = next().getIntValue();
-        else if (arg == "--tail")
-            request.tailSeconds = next().getDoubleValue();
-        else if (arg == "--standalone")
-            request.standalone = true;
-        else if (arg == "--verify")
-            verify = true;
-        else
-            return fail ("Unknown argument: " + arg);
-    }
-    if (out == juce::File())
-        return fail ("--out is required");
-    if (request.notes.empty() && request.midiFile == juce::File())
-        request.notes.push_back ({});
+        args.add (juce::String::fromUTF8 (argv[i]));
 
-    auto result = rsq::tools::render (request);
-    if (result.message.isNotEmpty())
-        std::fprintf (stderr, "%s", result.message.toRawUTF8());
-    if (! result.ok)
+    juce::String error;
+    auto arguments = rsq::tools::parseRenderArguments (args, error);
+    if (! arguments)
+        return fail (error);
+    if (arguments->help)
+    {
+        std::printf ("%s", rsq::tools::renderUsage().toRawUTF8());
+        return 0;
+    }
+    if (arguments->listParameters)
+    {
+        std::printf ("%s", rsq::tools::parameterListing().toRawUTF8());
+        return 0;
+    }
+    if (! arguments->outGiven)
+        return fail ("--out is required (see --help)");
+    const auto target = rsq::tools::checkOutputTarget (arguments->outPath, error);
+    if (! target)
+        return fail (error);
+    if (arguments->warnings.isNotEmpty())
+        report (arguments->warnings);
+
+    const auto& request = arguments->request;
+    rsq::tools::WavOutputFile output (*target);
+    if (! output.open (request.sampleRate, error))
+        return fail (error);
+    bool written = true;
+    const auto outcome = rsq::tools::renderBlocks (request, [&] (const juce::AudioBuffer<float>& block, int n) {
+        return written = output.write (block, n);
+    });
+    if (outcome.message.isNotEmpty())
+        report (outcome.message);
+    if (! written)
+        return fail ("writing " + rsq::tools::printable (target->getFullPathName()) + " failed (is the disk full?); it was left as it was");
+    if (! outcome.ok)
         return 1;
-    const double rate = request.sampleRate > 1000.0 ? request.sampleRate : 44100.0;
-    if (! rsq::tools::writeWav (result.audio, rate, out, error))
+    if (! output.finish (outcome.numSamples, error))
         return fail (error);
-    if (verify && ! verifyWav (out, rate, result.audio.getNumSamples(), error))
+    if (arguments->verify && ! rsq::tools::verifyWav (output.written(), request.sampleRate, outcome.numSamples, error))
+        return fail (error + "; " + target->getFullPathName() + " was left as it was");
+    if (! output.replaceTarget (error))
         return fail (error);
-    std::printf ("%s: %d samples at %g Hz\n", out.getFullPathName().toRawUTF8(), result.audio.getNumSamples(), rate);
+    std::printf ("%s: %lld samples at %g Hz\n", target->getFullPathName().toRawUTF8(),
+                 static_cast<long long> (outcome.numSamples), request.sampleRate);
     return 0;
 }
