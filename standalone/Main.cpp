@@ -7,8 +7,11 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "platform/AppDataFolder.h"
+#include "standalone/DisplayCheck.h"
+#include "standalone/WindowFit.h"
+
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -19,11 +22,18 @@ class StandaloneApp final : public juce::JUCEApplication
 public:
     StandaloneApp()
     {
-        juce::PropertiesFile::Options options;
-        options.applicationName = applicationName;
-        options.filenameSuffix = ".settings";
-        options.folderName = "~/.config";
-        appProperties.setStorageParameters (options);
+        // The audio and MIDI device settings live in the same application-data folder as the presets
+        // (the XDG config home). Without one they are kept for this run only, never written relative
+        // to whatever the working folder happens to be.
+        if (const auto appData = rsq::platform::roamingAppDataFolder())
+        {
+            juce::PropertiesFile::Options options;
+            options.applicationName = applicationName;
+            options.filenameSuffix = ".settings";
+            options.folderName = appData->getFullPathName();
+            appProperties.setStorageParameters (options);
+            hasSettingsFile = true;
+        }
     }
 
     const juce::String getApplicationName() override { return applicationName; }
@@ -33,17 +43,20 @@ public:
 
     void initialise (const juce::String&) override
     {
+        auto* settings = hasSettingsFile ? appProperties.getUserSettings() : nullptr;
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             applicationName,
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            appProperties.getUserSettings(), false);
+            settings, false);
+        fitOnScreen (*mainWindow);
         mainWindow->setVisible (true);
     }
 
     void shutdown() override
     {
         mainWindow = nullptr;
-        appProperties.saveIfNeeded();
+        if (hasSettingsFile)
+            appProperties.saveIfNeeded();
     }
 
     void systemRequestedQuit() override
@@ -65,7 +78,36 @@ public:
     }
 
 private:
+    // The shell sizes the window to the editor and centres it, which on a screen smaller than the
+    // editor puts the title bar and the Options button out of reach. A resizable editor is first made
+    // smaller within its own limits; whatever still does not fit is scaled down.
+    static void fitOnScreen (juce::StandaloneFilterWindow& window)
+    {
+        auto* processor = window.getAudioProcessor();
+        auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getBounds());
+        if (display == nullptr)
+            display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        if (display == nullptr)
+            return;
+        const auto userArea = display->userArea;
+        const auto scaleToFit = [&] {
+            return rsq::standalone::editorScaleToFit ({ window.getWidth(), window.getHeight() },
+                                                      { editor->getWidth(), editor->getHeight() }, userArea);
+        };
+        if (editor != nullptr)
+        {
+            if (const float scale = scaleToFit(); scale < 1.0f && editor->isResizable())
+                editor->setBoundsConstrained (editor->getBounds().withSize (juce::roundToInt (editor->getWidth() * scale),
+                                                                            juce::roundToInt (editor->getHeight() * scale)));
+            if (const float scale = scaleToFit(); scale < 1.0f)
+                editor->setScaleFactor (scale);
+        }
+        window.setBounds (rsq::standalone::placeOnScreen (window.getBounds(), userArea));
+    }
+
     juce::ApplicationProperties appProperties;
+    bool hasSettingsFile = false;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
 };
 
@@ -73,21 +115,14 @@ juce::JUCEApplicationBase* createApplication()
 {
     return new StandaloneApp();
 }
-
-bool hasDisplay()
-{
-    const char* display = std::getenv ("DISPLAY");
-    return display != nullptr && *display != '\0';
-}
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    // Without an X server JUCE's window layer crashes on the first window; say why instead.
-    if (! hasDisplay())
+    // Without an X server JUCE's window layer crashes during start-up; say why instead.
+    if (const auto reason = rsq::standalone::whyDisplayIsUnreachable(); ! reason.empty())
     {
-        std::fprintf (stderr, "%s needs a graphical display: DISPLAY is not set. "
-                              "Start it from a desktop session (or under Xvfb).\n", applicationName);
+        std::fprintf (stderr, "%s needs a graphical display: %s\n", applicationName, reason.c_str());
         return 1;
     }
 

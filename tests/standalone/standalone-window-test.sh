@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Starts the stand-alone program on a private Xvfb display, waits for its window, takes a
-# screenshot and asks it to quit (SIGINT is JUCE's clean-quit path), then checks the exit code.
+# Starts the stand-alone program on a private Xvfb screen of the given size, checks that the whole
+# window (title bar and Options button included) is on the screen, opens the Options menu by
+# clicking where the button is, takes screenshots, quits (SIGINT is JUCE's clean-quit path) and
+# checks the exit code and where the settings were written.
 set -euo pipefail
 program="$1"
 outdir="$2"
+screen="${3:-1920x1200}"
+screen_w="${screen%x*}"
+screen_h="${screen#*x}"
 mkdir -p "$outdir"
 
 sandbox=$(mktemp -d)
@@ -16,10 +21,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Settings and presets go to a throw-away home.
-export HOME="$sandbox" XDG_CONFIG_HOME="$sandbox/.config"
+# Settings and presets go to a throw-away home, with the config folder moved elsewhere.
+mkdir -p "$sandbox/home" "$sandbox/xdg"
+export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/xdg"
 
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do [ -s "$sandbox/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$sandbox/display")"
@@ -37,13 +43,32 @@ done
 if [ -z "$window" ]; then echo "no window appeared"; cat "$sandbox/app.log"; exit 1; fi
 
 sleep 2 # let the editor paint
-xwd -root -silent | /usr/bin/convert xwd:- "png:$outdir/standalone.png"
-echo "screenshot: $outdir/standalone.png"
+shot="$outdir/standalone-$screen.png"
+xwd -root -silent | /usr/bin/convert xwd:- "png:$shot"
+echo "screenshot: $shot"
 
 # A blank screen has no spread of colours; the editor has.
-colours=$(/usr/bin/convert "$outdir/standalone.png" -format '%k' info:)
+colours=$(/usr/bin/convert "$shot" -format '%k' info:)
 echo "distinct colours: $colours"
 if [ "$colours" -lt 16 ]; then echo "screenshot looks blank"; exit 1; fi
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "screen ${screen_w}x${screen_h}, window ${WIDTH}x${HEIGHT} at ${X},${Y}"
+if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt "$screen_w" ] || [ $((Y + HEIGHT)) -gt "$screen_h" ]; then
+    echo "the window is not wholly on the screen"; exit 1
+fi
+
+# The Options button sits at the left of the title bar; a click there opens its menu, a new window.
+windows_before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)
+xdotool mousemove $((X + 30)) $((Y + 12)) click 1
+sleep 1
+windows_after=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)
+menu_shot="$outdir/standalone-$screen-options.png"
+xwd -root -silent | /usr/bin/convert xwd:- "png:$menu_shot"
+echo "screenshot with the Options menu: $menu_shot"
+if [ "$windows_after" -le "$windows_before" ]; then echo "clicking the Options button opened no menu"; exit 1; fi
+xdotool key Escape
+sleep 0.5
 
 kill -INT "$app_pid"
 for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
@@ -51,4 +76,10 @@ if kill -0 "$app_pid" 2>/dev/null; then echo "program did not quit"; exit 1; fi
 status=0; wait "$app_pid" || status=$?
 app_pid=""
 echo "exit status: $status"
+
+# The device settings go to the same application-data folder as the presets.
+if [ ! -f "$XDG_CONFIG_HOME/Ruvona Sovel Qel Pelto.settings" ]; then
+    echo "no settings file in \$XDG_CONFIG_HOME"; ls -laR "$sandbox"; exit 1
+fi
+if [ -e "$HOME/.config/Ruvona Sovel Qel Pelto.settings" ]; then echo "settings written to ~/.config"; exit 1; fi
 exit "$status"
