@@ -32,6 +32,16 @@ std::optional<int> parseInRange (const juce::String& text, int low, int high)
     return std::nullopt;
 }
 
+// An option's value, or a message naming the option, the value given and what it accepts.
+template <typename Number>
+Number checked (std::optional<Number> value, const juce::String& option, const juce::String& text,
+                const juce::String& accepted, juce::String& error)
+{
+    if (! value)
+        error = option + " " + printable (text) + ": must be " + accepted;
+    return value.value_or (Number {});
+}
+
 bool parseNote (const juce::String& entry, RenderNote& note, juce::String& error)
 {
     const auto bad = [&] (const juce::String& why) {
@@ -160,28 +170,14 @@ std::optional<RenderArguments> parseRenderArguments (const juce::StringArray& ar
                 return std::nullopt;
         }
         else if (arg == "--rate")
-        {
-            const auto rate = parseInRange (value, minSampleRate, maxSampleRate);
-            if (! rate)
-                error = "--rate " + printable (value) + ": must be a whole number of Hz from "
-                        + range (minSampleRate, maxSampleRate);
-            request.sampleRate = rate.value_or (0);
-        }
+            request.sampleRate = checked (parseInRange (value, minSampleRate, maxSampleRate), arg, value,
+                                          "a whole number of Hz from " + range (minSampleRate, maxSampleRate), error);
         else if (arg == "--block")
-        {
-            const auto block = parseInRange (value, minBlockSize, maxBlockSize);
-            if (! block)
-                error = "--block " + printable (value) + ": must be a whole number of samples from "
-                        + range (minBlockSize, maxBlockSize);
-            request.blockSize = block.value_or (0);
-        }
+            request.blockSize = checked (parseInRange (value, minBlockSize, maxBlockSize), arg, value,
+                                         "a whole number of samples from " + range (minBlockSize, maxBlockSize), error);
         else if (arg == "--tail")
-        {
-            const auto tail = parseSeconds (value);
-            if (! tail)
-                error = "--tail " + printable (value) + ": must be seconds from 0 to " + juce::String (maxRenderSeconds, 0);
-            request.tailSeconds = tail.value_or (0.0);
-        }
+            request.tailSeconds = checked (parseSeconds (value), arg, value,
+                                           "seconds from 0 to " + juce::String (maxRenderSeconds, 0), error);
         else if (arg == "--standalone")
             request.standalone = true;
         else if (arg == "--verify")

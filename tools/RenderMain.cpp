@@ -10,10 +10,19 @@
 
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace
 {
+volatile std::sig_atomic_t interruptedBy = 0;
+
+// Ctrl-C or a kill ends the render between two blocks, so the temporary file is removed.
+extern "C" void stopRendering (int signalNumber)
+{
+    interruptedBy = signalNumber;
+}
+
 // Every message is one or more whole lines starting with the program's name.
 void report (const juce::String& lines)
 {
@@ -30,6 +39,8 @@ int fail (const juce::String& message)
 
 int main (int argc, char** argv)
 {
+    std::signal (SIGINT, stopRendering);
+    std::signal (SIGTERM, stopRendering);
     const juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
@@ -63,10 +74,15 @@ int main (int argc, char** argv)
         return fail (error);
     bool written = true;
     const auto outcome = rsq::tools::renderBlocks (request, [&] (const juce::AudioBuffer<float>& block, int n) {
-        return written = output.write (block, n);
+        return interruptedBy == 0 && (written = output.write (block, n));
     });
     if (outcome.message.isNotEmpty())
         report (outcome.message);
+    if (interruptedBy != 0)
+    {
+        report ("interrupted; " + rsq::tools::printable (target->getFullPathName()) + " was left as it was");
+        return 128 + interruptedBy;
+    }
     if (! written)
         return fail ("writing " + rsq::tools::printable (target->getFullPathName()) + " failed (is the disk full?); it was left as it was");
     if (! outcome.ok)

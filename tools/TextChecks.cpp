@@ -24,16 +24,10 @@ std::optional<double> parseFiniteNumber (const juce::String& text)
 
 std::optional<int> parseWholeNumber (const juce::String& text)
 {
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789+-"))
+    const auto value = parseFiniteNumber (text);
+    if (! value || *value != std::floor (*value) || *value < INT_MIN || *value > INT_MAX)
         return std::nullopt;
-    const auto* begin = trimmed.toRawUTF8();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol (begin, &end, 10);
-    if (end == begin || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX)
-        return std::nullopt;
-    return static_cast<int> (value);
+    return static_cast<int> (*value);
 }
 
 juce::String printable (const juce::String& text)

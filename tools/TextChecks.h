@@ -10,7 +10,7 @@ namespace rsq::tools
 // "inf" or "nan".
 std::optional<double> parseFiniteNumber (const juce::String& text);
 
-// The whole text as a whole number that fits an int ("60", "-3"); nothing for "60.5" or "1e3".
+// The whole text as a whole number that fits an int ("60", "-3", "60.0"); nothing for "60.5".
 std::optional<int> parseWholeNumber (const juce::String& text);
 
 // Text from a file or the command line made safe to echo to a terminal: control characters shown as

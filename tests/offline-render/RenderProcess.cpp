@@ -1,5 +1,6 @@
 #include "RenderProcess.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -7,7 +8,7 @@
 
 #include <vector>
 
-RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingFolder)
+RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingFolder, int interruptAfterMs)
 {
     // Output goes to files outside the working folder, so the test sees every file the run leaves.
     const juce::TemporaryFile outFile, errFile;
@@ -31,6 +32,11 @@ RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingF
             _exit (127);
         execv (pointers[0], pointers.data());
         _exit (127);
+    }
+    if (pid > 0 && interruptAfterMs >= 0)
+    {
+        usleep (static_cast<useconds_t> (interruptAfterMs) * 1000);
+        kill (pid, SIGINT);
     }
     RenderRun run;
     int status = 0;

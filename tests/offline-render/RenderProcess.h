@@ -10,4 +10,5 @@ struct RenderRun
     long peakMemoryKb = 0; // the process's peak resident size
 };
 
-RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingFolder);
+// With interruptAfterMs, the run is sent SIGINT (Ctrl-C) after that many milliseconds.
+RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingFolder, int interruptAfterMs = -1);

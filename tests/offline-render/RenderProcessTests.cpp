@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 
 namespace
@@ -184,6 +185,18 @@ TEST (RenderProcess, AGoodRenderReplacesTheTargetWhole)
         EXPECT_TRUE (folder.folder.getChildFile ("linked.wav").isSymbolicLink());
         EXPECT_EQ (folder.listing(), before);
     }
+}
+
+// Ctrl-C in the middle of a long render: the target keeps its bytes and no temporary file is left.
+TEST (RenderProcess, AnInterruptedRenderLeavesNothingBehind)
+{
+    const RenderFolder folder;
+    const auto before = folder.listing();
+    const auto run = runRenderer ({ "--out", "target.wav", "--tail", "3000" }, folder.folder, 1500);
+    EXPECT_EQ (run.exitCode, 128 + SIGINT);
+    EXPECT_NE (run.err.find ("rsq_render: interrupted; "), std::string::npos) << run.err;
+    EXPECT_EQ (folder.target().loadFileAsString(), precious);
+    EXPECT_EQ (folder.listing(), before);
 }
 
 TEST (RenderProcess, HelpAndParameterListNameEveryOptionAndParameter)
