@@ -1,6 +1,7 @@
 #pragma once
 
-// A private X server for the editor tests and the few Xlib calls a host makes to embed a plug-in.
+// A private X server for the window tests (the CLAP host's editor tests, the widget gallery) and the
+// few Xlib calls a host makes to embed a plug-in.
 // Kept apart from the other files because the X11 headers clash with common names.
 
 #include <string>
