@@ -1,0 +1,51 @@
+#pragma once
+
+// Attaches every control the editor tagged with a parameter id to that parameter, and lists what it
+// bound, what names no parameter, what should have been tagged and the preset-store actions met.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+namespace rsq::gui
+{
+struct BindingReport
+{
+    juce::StringArray boundParameterIds;
+    juce::StringArray missingParameterIds;
+    juce::StringArray unboundControls;
+    juce::StringArray presetStoreActions;
+};
+
+juce::String getParameterId (const juce::Component& component);
+// Controls that are never bound (view selectors, store actions, read-outs, a combo box's parts).
+bool isUiOnlyControl (const juce::Component& component);
+
+class ParameterBinder
+{
+public:
+    ParameterBinder() = default;
+    ~ParameterBinder();
+
+    // Clears, then binds every descendant of root (root itself is not visited).
+    BindingReport rebuild (juce::Component& root, juce::AudioProcessorValueTreeState& state);
+    void bindComponentTree (juce::Component& component, juce::AudioProcessorValueTreeState& state, BindingReport& report);
+    void clear();
+
+    const BindingReport& getReport() const noexcept { return report; }
+    size_t attachmentCount() const noexcept
+    {
+        return sliderAttachments.size() + buttonAttachments.size() + comboBoxAttachments.size();
+    }
+
+private:
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> comboBoxAttachments;
+    BindingReport report;
+
+    JUCE_DECLARE_NON_COPYABLE (ParameterBinder)
+};
+} // namespace rsq::gui
