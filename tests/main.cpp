@@ -11,8 +11,9 @@ int main (int argc, char** argv)
     setenv ("XDG_CONFIG_HOME", sandbox.getFullPathName().toRawUTF8(), 1);
     setenv ("HOME", sandbox.getFullPathName().toRawUTF8(), 1);
     // Unit tests render off-screen; a display inherited from the caller's session (or a dead
-    // virtual one) must not change what they do.
-    unsetenv ("DISPLAY");
+    // virtual one) must not change what they do. Without DISPLAY JUCE tries ":0.0", which may be
+    // another program's virtual server, so name one that cannot exist.
+    setenv ("DISPLAY", ":rsq-no-display", 1);
 
     int result = 0;
     {
