@@ -19,6 +19,8 @@ QelButton::~QelButton() = default;
 
 void QelButton::setVariant (int newVariant)
 {
+    if (newVariant == variant)
+        return;
     variant = newVariant;
     repaint();
 }
