@@ -79,31 +79,18 @@ public:
 
 private:
     // The shell sizes the window to the editor and centres it, which on a screen smaller than the
-    // editor puts the title bar and the Options button out of reach. A resizable editor is first made
-    // smaller within its own limits; whatever still does not fit is scaled down.
+    // editor puts the title bar and the Options button out of reach.
     static void fitOnScreen (juce::StandaloneFilterWindow& window)
     {
-        auto* processor = window.getAudioProcessor();
-        auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
-        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getBounds());
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto* display = displays.getDisplayForRect (window.getBounds());
         if (display == nullptr)
-            display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+            display = displays.getPrimaryDisplay();
         if (display == nullptr)
             return;
-        const auto userArea = display->userArea;
-        const auto scaleToFit = [&] {
-            return rsq::standalone::editorScaleToFit ({ window.getWidth(), window.getHeight() },
-                                                      { editor->getWidth(), editor->getHeight() }, userArea);
-        };
-        if (editor != nullptr)
-        {
-            if (const float scale = scaleToFit(); scale < 1.0f && editor->isResizable())
-                editor->setBoundsConstrained (editor->getBounds().withSize (juce::roundToInt (editor->getWidth() * scale),
-                                                                            juce::roundToInt (editor->getHeight() * scale)));
-            if (const float scale = scaleToFit(); scale < 1.0f)
-                editor->setScaleFactor (scale);
-        }
-        window.setBounds (rsq::standalone::placeOnScreen (window.getBounds(), userArea));
+        auto* processor = window.getAudioProcessor();
+        rsq::standalone::fitWindowOnScreen (window, processor != nullptr ? processor->getActiveEditor() : nullptr,
+                                            display->userArea);
     }
 
     juce::ApplicationProperties appProperties;

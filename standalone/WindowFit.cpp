@@ -23,4 +23,21 @@ juce::Rectangle<int> placeOnScreen (juce::Rectangle<int> window, juce::Rectangle
     const auto centred = window.withCentre (userArea.getCentre());
     return centred.withPosition (juce::jmax (centred.getX(), userArea.getX()), juce::jmax (centred.getY(), userArea.getY()));
 }
+
+void fitWindowOnScreen (juce::Component& window, juce::AudioProcessorEditor* editor, juce::Rectangle<int> userArea)
+{
+    if (editor != nullptr)
+    {
+        const auto scaleToFit = [&] {
+            return editorScaleToFit ({ window.getWidth(), window.getHeight() }, { editor->getWidth(), editor->getHeight() },
+                                     userArea);
+        };
+        if (const float scale = scaleToFit(); scale < 1.0f && editor->isResizable())
+            editor->setBoundsConstrained (editor->getBounds().withSize (juce::roundToInt (editor->getWidth() * scale),
+                                                                        juce::roundToInt (editor->getHeight() * scale)));
+        if (const float scale = scaleToFit(); scale < 1.0f)
+            editor->setScaleFactor (scale);
+    }
+    window.setBounds (placeOnScreen (window.getBounds(), userArea));
+}
 } // namespace rsq::standalone

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace rsq::standalone
 {
@@ -16,4 +16,9 @@ float editorScaleToFit (juce::Point<int> windowSize, juce::Point<int> editorSize
 // position), otherwise centred in it. A window larger than the area keeps its top-left corner, and
 // so its title bar and Options button, inside.
 juce::Rectangle<int> placeOnScreen (juce::Rectangle<int> window, juce::Rectangle<int> userArea);
+
+// Makes a window that holds `editor` (and resizes itself to it) fit `userArea`, then places it. A
+// resizable editor is first made smaller within its own limits; whatever still does not fit is
+// scaled down.
+void fitWindowOnScreen (juce::Component& window, juce::AudioProcessorEditor* editor, juce::Rectangle<int> userArea);
 } // namespace rsq::standalone

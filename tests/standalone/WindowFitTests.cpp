@@ -1,4 +1,5 @@
 #include "standalone/WindowFit.h"
+#include "support/BareProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -74,4 +75,90 @@ TEST (WindowFit, AWindowInsideTheAreaStaysWhereItIsAndOneOutsideIsCentred)
     EXPECT_EQ (placeOnScreen ({ -81, 0, 800, 600 }, area), (juce::Rectangle<int> { 560, 256, 800, 600 }));
     // Too large: the top-left corner stays in the area.
     EXPECT_EQ (placeOnScreen ({ 0, 0, 2400, 1200 }, area).getTopLeft(), (juce::Point<int> { 0, 32 }));
+}
+
+namespace
+{
+// An editor the way a plug-in frame builds one: a design size and, when resizable, size limits.
+struct SizedEditor : juce::AudioProcessorEditor
+{
+    SizedEditor (juce::AudioProcessor& p, bool resizable) : AudioProcessorEditor (p)
+    {
+        setResizable (resizable, false);
+        if (resizable)
+            setResizeLimits (1080, 576, 2160, 1152);
+        setSize (1440, 768);
+    }
+};
+
+// What the stand-alone shell puts between its window and the editor: a content component that
+// follows the editor's size and scale, inside a window with a title bar.
+struct ShellWindow : juce::DocumentWindow, private juce::ComponentListener
+{
+    explicit ShellWindow (juce::AudioProcessorEditor& e)
+        : DocumentWindow ("shell", juce::Colours::black, DocumentWindow::closeButton, false), editor (e)
+    {
+        content.addAndMakeVisible (editor);
+        editor.addComponentListener (this);
+        componentMovedOrResized (editor, false, true);
+        setContentNonOwned (&content, true);
+    }
+    ~ShellWindow() override { editor.removeComponentListener (this); }
+
+    void componentMovedOrResized (juce::Component&, bool, bool) override
+    {
+        content.setSize (content.getLocalArea (&editor, editor.getLocalBounds()).getRight(),
+                         content.getLocalArea (&editor, editor.getLocalBounds()).getBottom());
+    }
+
+    juce::AudioProcessorEditor& editor;
+    juce::Component content;
+};
+
+struct EditorCase
+{
+    const char* what;
+    bool resizable;
+    juce::Rectangle<int> userArea;
+    bool resized, scaled; // what the fit should do to the editor
+};
+
+// clang-format off
+const EditorCase editorCases[] = {
+    { "fixed editor, 1920 x 1080",     false, { 0, 0, 1920, 1080 }, false, false },
+    { "fixed editor, 1280 x 1024",     false, { 0, 0, 1280, 1024 }, false, true },
+    { "fixed editor, 1366 x 768",      false, { 0, 0, 1366, 768 },  false, true },
+    { "resizable editor, 1920 x 1080", true,  { 0, 0, 1920, 1080 }, false, false },
+    { "resizable editor, 1366 x 768",  true,  { 0, 0, 1366, 768 },  true,  false },
+    { "resizable editor, 1280 x 1024", true,  { 0, 0, 1280, 1024 }, true,  false },
+    { "resizable editor, 1024 x 600",  true,  { 0, 0, 1024, 600 },  true,  true },
+};
+// clang-format on
+} // namespace
+
+// A resizable editor shrinks within its limits and is scaled only below them; a fixed editor is
+// scaled. Either way the whole window ends up inside the user area.
+TEST (WindowFit, FitsAWindowAroundFixedAndResizableEditors)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    for (const auto& c : editorCases)
+    {
+        SCOPED_TRACE (c.what);
+        rsq::test::BareProcessor processor;
+        SizedEditor editor (processor, c.resizable);
+        ShellWindow window (editor);
+        window.setTopLeftPosition (-81, 114);
+
+        rsq::standalone::fitWindowOnScreen (window, &editor, c.userArea);
+
+        EXPECT_TRUE (c.userArea.contains (window.getBounds())) << window.getBounds().toString();
+        EXPECT_EQ (editor.getWidth() != 1440, c.resized) << editor.getBounds().toString();
+        EXPECT_EQ (! editor.getTransform().isIdentity(), c.scaled);
+        if (c.resizable)
+        {
+            EXPECT_GE (editor.getWidth(), 1080);
+        }
+        const auto shown = window.getLocalArea (&editor, editor.getLocalBounds());
+        EXPECT_TRUE (window.getLocalBounds().contains (shown)) << shown.toString();
+    }
 }
