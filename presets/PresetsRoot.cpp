@@ -11,4 +11,16 @@ juce::File presetsRootFolder()
 
     return {};
 }
+
+juce::File childOf (const juce::File& folder, const juce::String& name)
+{
+    return folder == juce::File() ? juce::File() : folder.getChildFile (name);
+}
+
+juce::File userPresetFolder() { return childOf (presetsRootFolder(), "User"); }
+
+juce::File factoryOverrideFile()
+{
+    return childOf (childOf (presetsRootFolder(), "Factory"), "factory-overrides.rsqfactory");
+}
 } // namespace rsq::presets

@@ -1,36 +1,11 @@
 #include "platform/AppDataFolder.h"
 #include "platform/HighResolutionClock.h"
 #include "presets/PresetsRoot.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-namespace
-{
-// Restores an environment variable when the test ends.
-struct ScopedEnv
-{
-    ScopedEnv (const char* nameIn, const char* value) : name (nameIn)
-    {
-        if (const char* old = std::getenv (name))
-            saved = old;
-        if (value != nullptr)
-            setenv (name, value, 1);
-        else
-            unsetenv (name);
-    }
-    ~ScopedEnv()
-    {
-        if (saved.has_value())
-            setenv (name, saved->c_str(), 1);
-        else
-            unsetenv (name);
-    }
-    const char* name;
-    std::optional<std::string> saved;
-};
-} // namespace
+using rsq::test::ScopedEnv;
 
 TEST (Platform, AppDataFolderFollowsXdgConfigHome)
 {
