@@ -22,6 +22,7 @@ FactoryChoiceLists buildLists()
     lists.oscillatorCategories = params::oscillatorCategoryChoices();
     lists.unisonVoices = params::unisonVoiceChoices();
     lists.filterModels = params::filterModelChoices();
+    lists.insertTypes = params::insertTypeChoices();
     lists.oscillatorShapes = params::oscillatorShapeChoices();
     lists.fxTypes = params::fxTypeChoices();
     lists.cpuQualities = params::cpuQualityChoices();

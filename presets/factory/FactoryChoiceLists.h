@@ -13,6 +13,7 @@ struct FactoryChoiceLists
     juce::StringArray oscillatorCategories;
     juce::StringArray unisonVoices;
     juce::StringArray filterModels;
+    juce::StringArray insertTypes;
     juce::StringArray oscillatorShapes;
     juce::StringArray fxTypes;
     juce::StringArray cpuQualities;
