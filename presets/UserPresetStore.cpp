@@ -1,0 +1,213 @@
+#include "presets/UserPresetStore.h"
+
+#include "presets/PresetNames.h"
+#include "presets/PresetXml.h"
+
+#include <algorithm>
+
+namespace rsq::presets
+{
+namespace
+{
+constexpr auto userCategory = "User";
+
+void markAsUserPreset (PresetRecord& record)
+{
+    record.bank = 1;
+    record.category = userCategory;
+}
+
+bool indexInRange (const std::vector<UserPresetEntry>& entries, int index, juce::String& error)
+{
+    if (index >= 0 && index < (int) entries.size())
+        return true;
+    error = "User preset index out of range";
+    return false;
+}
+} // namespace
+
+UserPresetStore::UserPresetStore (juce::File folderToUse) : folder (std::move (folderToUse)) { refresh(); }
+
+void UserPresetStore::refresh()
+{
+    entries.clear();
+    std::map<juce::String, ScannedFile> stillThere;
+
+    if (folder != juce::File())
+    {
+        folder.createDirectory();
+        if (folder.isDirectory())
+        {
+            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetFileExtension))
+            {
+                const auto path = file.getFullPathName();
+                const auto identity = platform::fileIdentity (file);
+                const auto cached = scanned.find (path);
+                auto entry = identity.has_value() && cached != scanned.end() && cached->second.identity == *identity
+                                 ? std::move (cached->second.entry)
+                                 : scanFile (file);
+                if (identity.has_value())
+                    stillThere[path] = { *identity, entry };
+                entries.push_back (std::move (entry));
+            }
+        }
+    }
+    scanned = std::move (stillThere);
+
+    std::sort (entries.begin(), entries.end(), [] (const UserPresetEntry& a, const UserPresetEntry& b) {
+        return a.record.name.compare (b.record.name) < 0;
+    });
+}
+
+UserPresetEntry UserPresetStore::scanFile (const juce::File& file)
+{
+    UserPresetEntry entry;
+    entry.file = file;
+    PresetRecord read;
+    if (loadPresetFile (file, read, entry.error))
+    {
+        markAsUserPreset (read);
+        entry.record = std::move (read);
+    }
+    else
+    {
+        entry.invalid = true;
+    }
+    return entry;
+}
+
+const UserPresetEntry* UserPresetStore::entryAt (int index) const
+{
+    if (index < 0 || index >= (int) entries.size() || entries[(size_t) index].invalid)
+        return nullptr;
+    return &entries[(size_t) index];
+}
+
+juce::File UserPresetStore::fileForName (const juce::String& name) const { return presetFileForName (folder, name); }
+
+juce::File UserPresetStore::deletedFileFor (const juce::File& file) const
+{
+    return presets::deletedFileFor (folder, file, presetFileExtension);
+}
+
+bool UserPresetStore::moveToDeleted (const juce::File& file, juce::String& error) const
+{
+    const auto target = deletedFileFor (file);
+    if (target != juce::File())
+        target.getParentDirectory().createDirectory();
+    if (target == juce::File() || ! file.moveFileTo (target))
+    {
+        error = "Could not move preset to Deleted folder: " + file.getFullPathName();
+        return false;
+    }
+    return true;
+}
+
+bool UserPresetStore::savePreset (PresetRecord record, bool overwrite, juce::String& error)
+{
+    markAsUserPreset (record);
+    if (record.name.trim().isEmpty())
+    {
+        error = "Preset name is required before saving";
+        return false;
+    }
+
+    if (record.created_at.isEmpty())
+        record.created_at = currentTimestamp();
+    record.modified_at = currentTimestamp();
+
+    const auto target = fileForName (record.name);
+    if (target.existsAsFile())
+    {
+        // Names that sanitise alike share a file: a preset of another name living there is named in
+        // the refusal, and with overwrite it is kept in "Deleted" instead of being lost.
+        PresetRecord holder;
+        juce::String readError;
+        const bool readable = loadPresetFile (target, holder, readError);
+        const bool samePreset = readable && holder.name == record.name;
+
+        if (! overwrite)
+        {
+            error = "Preset already exists: " + (readable ? holder.name : record.name);
+            return false;
+        }
+        if (! samePreset && ! moveToDeleted (target, error))
+            return false;
+    }
+
+    if (! savePresetFile (record, target, error))
+        return false;
+
+    refresh();
+    return true;
+}
+
+bool UserPresetStore::renamePreset (int index, const juce::String& newName, juce::String& error)
+{
+    if (! indexInRange (entries, index, error))
+        return false;
+
+    const auto trimmed = newName.trim();
+    if (trimmed.isEmpty())
+    {
+        error = "Preset name is required before renaming";
+        return false;
+    }
+
+    const auto& entry = entries[(size_t) index];
+    // An unreadable entry holds only the default record: renaming it would write that record and
+    // delete the file the user might still repair.
+    if (entry.invalid)
+    {
+        error = entry.error;
+        return false;
+    }
+
+    auto record = entry.record;
+    record.name = trimmed;
+    markAsUserPreset (record);
+    record.modified_at = currentTimestamp();
+
+    const auto oldFile = entry.file;
+    const auto newFile = fileForName (trimmed);
+    const bool sameFile = oldFile.getFullPathName() == newFile.getFullPathName();
+
+    if (newFile.existsAsFile() && ! sameFile)
+    {
+        error = "Preset already exists: " + trimmed;
+        return false;
+    }
+
+    if (! savePresetFile (record, newFile, error))
+        return false;
+
+    if (! sameFile && oldFile.existsAsFile() && ! oldFile.deleteFile())
+    {
+        error = "Renamed preset was saved, but old preset file could not be removed: " + oldFile.getFullPathName();
+        refresh();
+        return false;
+    }
+
+    refresh();
+    return true;
+}
+
+bool UserPresetStore::removePreset (int index, juce::String& error)
+{
+    if (! indexInRange (entries, index, error))
+        return false;
+
+    const auto file = entries[(size_t) index].file;
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    {
+        error = "Preset file does not exist: " + file.getFullPathName();
+        return false;
+    }
+
+    if (! moveToDeleted (file, error))
+        return false;
+
+    refresh();
+    return true;
+}
+} // namespace rsq::presets

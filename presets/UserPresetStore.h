@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/FileIdentity.h"
+#include "presets/PresetRecord.h"
+
+#include <map>
+
+#include <vector>
+
+namespace rsq::presets
+{
+// The user bank: a folder of .rsqpreset files mirrored as a list sorted by preset name. Every change
+// writes or moves files first and then rescans, so the list always reflects the disk; a removed or
+// displaced preset goes to the "Deleted" folder beside the user folder, never away.
+// With an empty folder (no application-data folder) the store stays empty and touches nothing.
+class UserPresetStore
+{
+public:
+    explicit UserPresetStore (juce::File folderToUse);
+
+    void refresh();
+
+    // The valid entry at index, or null.
+    const UserPresetEntry* entryAt (int index) const;
+
+    juce::File fileForName (const juce::String& name) const;
+    juce::File deletedFileFor (const juce::File& file) const;
+
+    bool savePreset (PresetRecord record, bool overwrite, juce::String& error);
+    bool renamePreset (int index, const juce::String& newName, juce::String& error);
+    bool removePreset (int index, juce::String& error);
+
+    const juce::File folder;
+    // Valid and invalid entries alike; indexes change with every refresh.
+    std::vector<UserPresetEntry> entries;
+
+private:
+    // The entry each file gave at the last scan, reused while the file is unchanged on disk.
+    struct ScannedFile
+    {
+        platform::FileIdentity identity;
+        UserPresetEntry entry;
+    };
+    std::map<juce::String, ScannedFile> scanned;
+
+    UserPresetEntry scanFile (const juce::File& file);
+    bool moveToDeleted (const juce::File& file, juce::String& error) const;
+
+    JUCE_DECLARE_NON_COPYABLE (UserPresetStore)
+};
+} // namespace rsq::presets
