@@ -1,3 +1,4 @@
+#include "GuiBenchSupport.h"
 #include "gui/Panel.h"
 #include "gui/PanelPainter.h"
 #include "gui/RuvonaQelLookAndFeel.h"
@@ -10,16 +11,9 @@
 
 namespace
 {
-struct GuiSession
+rsq::bench::GuiSession& session()
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    rsq::gui::RuvonaQelLookAndFeel lookAndFeel;
-};
-
-GuiSession& session()
-{
-    static GuiSession s;
-    return s;
+    return rsq::bench::guiSession();
 }
 
 juce::Image canvas (int width, int height)
