@@ -17,7 +17,7 @@ namespace
 {
 constexpr const char* applicationName = "Ruvona Sovel Qel Pelto";
 
-class StandaloneApp final : public juce::JUCEApplication
+class StandaloneApp final : public juce::JUCEApplication, private juce::ComponentListener
 {
 public:
     StandaloneApp()
@@ -49,11 +49,14 @@ public:
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             settings, false);
         fitOnScreen (*mainWindow);
+        mainWindow->addComponentListener (this);
         mainWindow->setVisible (true);
     }
 
     void shutdown() override
     {
+        if (mainWindow != nullptr)
+            mainWindow->removeComponentListener (this);
         mainWindow = nullptr;
         if (hasSettingsFile)
             appProperties.saveIfNeeded();
@@ -78,23 +81,44 @@ public:
     }
 
 private:
+    static const juce::Displays::Display* displayOf (const juce::Component& window)
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        if (const auto* display = displays.getDisplayForRect (window.getBounds()))
+            return display;
+        return displays.getPrimaryDisplay();
+    }
+
     // The shell sizes the window to the editor and centres it, which on a screen smaller than the
     // editor puts the title bar and the Options button out of reach.
     static void fitOnScreen (juce::StandaloneFilterWindow& window)
     {
-        const auto& displays = juce::Desktop::getInstance().getDisplays();
-        const auto* display = displays.getDisplayForRect (window.getBounds());
-        if (display == nullptr)
-            display = displays.getPrimaryDisplay();
-        if (display == nullptr)
+        if (const auto* display = displayOf (window))
+        {
+            auto* processor = window.getAudioProcessor();
+            rsq::standalone::fitWindowOnScreen (window, processor != nullptr ? processor->getActiveEditor() : nullptr,
+                                                display->userArea);
+        }
+    }
+
+    // "Reset to default state" builds a new editor at full size, and the window grows with it: fit it
+    // again once the shell has finished.
+    void componentMovedOrResized (juce::Component& window, bool, bool wasResized) override
+    {
+        const auto* display = displayOf (window);
+        if (! wasResized || refitPending || display == nullptr || display->userArea.contains (window.getBounds()))
             return;
-        auto* processor = window.getAudioProcessor();
-        rsq::standalone::fitWindowOnScreen (window, processor != nullptr ? processor->getActiveEditor() : nullptr,
-                                            display->userArea);
+        refitPending = true;
+        juce::MessageManager::callAsync ([this] {
+            refitPending = false;
+            if (mainWindow != nullptr)
+                fitOnScreen (*mainWindow);
+        });
     }
 
     juce::ApplicationProperties appProperties;
     bool hasSettingsFile = false;
+    bool refitPending = false;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
 };
 

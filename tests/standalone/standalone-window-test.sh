@@ -52,11 +52,14 @@ colours=$(/usr/bin/convert "$shot" -format '%k' info:)
 echo "distinct colours: $colours"
 if [ "$colours" -lt 16 ]; then echo "screenshot looks blank"; exit 1; fi
 
-eval "$(xdotool getwindowgeometry --shell "$window")"
-echo "screen ${screen_w}x${screen_h}, window ${WIDTH}x${HEIGHT} at ${X},${Y}"
-if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt "$screen_w" ] || [ $((Y + HEIGHT)) -gt "$screen_h" ]; then
-    echo "the window is not wholly on the screen"; exit 1
-fi
+check_on_screen() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "screen ${screen_w}x${screen_h}, window ${WIDTH}x${HEIGHT} at ${X},${Y} ($1)"
+    if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt "$screen_w" ] || [ $((Y + HEIGHT)) -gt "$screen_h" ]; then
+        echo "the window is not wholly on the screen"; exit 1
+    fi
+}
+check_on_screen "at start"
 
 # The Options button sits at the left of the title bar; a click there opens its menu, a new window.
 windows_before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)
@@ -67,8 +70,13 @@ menu_shot="$outdir/standalone-$screen-options.png"
 xwd -root -silent | /usr/bin/convert xwd:- "png:$menu_shot"
 echo "screenshot with the Options menu: $menu_shot"
 if [ "$windows_after" -le "$windows_before" ]; then echo "clicking the Options button opened no menu"; exit 1; fi
-xdotool key Escape
-sleep 0.5
+
+# Its last item, "Reset to default state", builds a new editor at full size: the window must fit again.
+xdotool key Up
+sleep 0.3
+xdotool key Return
+sleep 2
+check_on_screen "after Reset to default state"
 
 kill -INT "$app_pid"
 for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
