@@ -90,7 +90,7 @@ int main (int argc, char** argv)
     if (! output.finish (outcome.numSamples, error))
         return fail (error);
     if (arguments->verify && ! rsq::tools::verifyWav (output.written(), request.sampleRate, outcome.numSamples, error))
-        return fail (error + "; " + target->getFullPathName() + " was left as it was");
+        return fail (error + "; " + rsq::tools::printable (target->getFullPathName()) + " was left as it was");
     if (! output.replaceTarget (error))
         return fail (error);
     std::printf ("%s: %lld samples at %g Hz\n", target->getFullPathName().toRawUTF8(),
