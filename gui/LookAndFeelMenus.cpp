@@ -6,6 +6,11 @@ namespace rsq::gui
 {
 using namespace paint;
 
+namespace
+{
+constexpr int submenuArrowWidth = 12;
+} // namespace
+
 juce::Path makeDownArrowPath (juce::Rectangle<float> area)
 {
     juce::Path path;
@@ -76,7 +81,7 @@ void RuvonaQelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
 
     if (hasSubMenu)
     {
-        const float arrowWidth = juce::jmin (textWidth, 12.0f);
+        const float arrowWidth = juce::jmin (textWidth, (float) submenuArrowWidth);
         const float px = tx + textWidth - arrowWidth;
         const float cy = ry + rh / 2.0f;
         const float left = px + (arrowWidth - 6.0f) / 2.0f;
@@ -88,6 +93,14 @@ void RuvonaQelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
         g.setColour (palette.textSecondary);
         g.strokePath (chevron, juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
+}
+
+void RuvonaQelLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
+                                                      int standardMenuItemHeight, int& idealWidth, int& idealHeight)
+{
+    juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+    if (! isSeparator)
+        idealWidth += submenuArrowWidth;
 }
 
 void RuvonaQelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)

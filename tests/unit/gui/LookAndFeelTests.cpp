@@ -288,3 +288,16 @@ TEST_F (Fixture, StrongKnobTurnsGoldAbove042)
     const auto standard = dotColour (0.6f);
     EXPECT_GT (standard.getBlue(), standard.getRed() + 60);
 }
+
+TEST_F (Fixture, MenuItemsLeaveRoomForTheSubmenuChevron)
+{
+    // An item draws a 16 px tick column and 4 px before its text, and a 12 px chevron column at
+    // its right, all inside an inset of 3 px on each side.
+    for (const char* text : { "Modulators", "Osc B Shape Amount 2", "X" })
+    {
+        int width = 0, height = 0;
+        lookAndFeel.getIdealPopupMenuItemSize (text, false, 0, width, height);
+        const int textWidth = lookAndFeel.getPopupMenuFont().getStringWidth (text);
+        EXPECT_GE (width, 3 + 16 + 4 + textWidth + 12 + 3) << text;
+    }
+}
