@@ -1,3 +1,4 @@
+#include "gui/LedLamp.h"
 #include "gui/Palette.h"
 #include "gui/PaintHelpers.h"
 #include "gui/RuvonaQelLookAndFeel.h"
@@ -43,21 +44,7 @@ void drawStyledButton (juce::Graphics& g, juce::Button& button, bool highlighted
 
     const float d = juce::jmax (h - 9.0f, 7.0f);
     const auto lampArea = box (9.0f, h / 2.0f + 1.0f - d / 2.0f, d, d);
-    if (on)
-    {
-        g.setColour (palette.accent.withAlpha (0.22f * f));
-        g.fillEllipse (box (4.5f, lampArea.getY() - 4.5f, d + 9.0f, d + 9.0f));
-        g.setGradientFill (linear (palette.accent.brighter (0.35f).withAlpha (f), lampArea.getTopLeft(),
-                                   palette.primary.darker (0.28f).withAlpha (f), lampArea.getBottomRight()));
-        g.fillEllipse (lampArea);
-    }
-    else
-    {
-        g.setColour (palette.ledOff.withAlpha (0.9f * f));
-        g.fillEllipse (lampArea);
-        g.setColour (palette.outline.withAlpha (0.34f * f));
-        g.drawEllipse (lampArea, 1.0f);
-    }
+    drawLedLamp (g, lampArea, on, f);
 
     g.setColour (lamp.withAlpha ((on ? 0.82f : 0.42f) * f));
     g.drawRoundedRectangle (box (1.0f, 1.0f, w, h), corner, on ? 1.35f : 1.0f);

@@ -1,5 +1,6 @@
 #include "gui/QelButton.h"
 
+#include "gui/LedLamp.h"
 #include "gui/Palette.h"
 #include "gui/PaintHelpers.h"
 #include "gui/RuvonaQelLookAndFeel.h"
@@ -78,21 +79,7 @@ void QelButton::drawLedPill (juce::Graphics& g, bool highlighted, bool down)
 
     const float d = juce::jmax (7.0f, h - 11.0f);
     const auto lampArea = box (9.0f, h / 2.0f + 1.0f - d / 2.0f, d, d);
-    if (on)
-    {
-        g.setColour (palette.accent.withAlpha (0.22f * f));
-        g.fillEllipse (box (lampArea.getX() - 4.5f, lampArea.getY() - 4.5f, d + 9.0f, d + 9.0f));
-        g.setGradientFill (linear (palette.accent.brighter (0.35f).withAlpha (f), lampArea.getTopLeft(),
-                                   palette.primary.darker (0.28f).withAlpha (f), lampArea.getBottomRight()));
-        g.fillEllipse (lampArea);
-    }
-    else
-    {
-        g.setColour (palette.ledOff.withAlpha (0.9f * f));
-        g.fillEllipse (lampArea);
-        g.setColour (palette.outline.withAlpha (0.34f * f));
-        g.drawEllipse (lampArea, 1.0f);
-    }
+    drawLedLamp (g, lampArea, on, f);
 
     g.setColour (lamp.withAlpha ((on ? 0.78f : 0.32f) * f));
     g.drawRoundedRectangle (box (1.0f, 1.0f, w, h), 4.0f, on ? 1.2f : 1.0f);

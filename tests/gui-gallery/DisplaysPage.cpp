@@ -47,32 +47,9 @@ std::vector<float> lfoCycle (rsq::dsp::LfoShape shape)
 }
 } // namespace
 
-template <typename Widget>
-Widget& DisplaysHalf::place (std::unique_ptr<Widget> widget, juce::Rectangle<int> area, const juce::String& label)
-{
-    auto caption = std::make_unique<juce::Label> (juce::String(), label);
-    caption->setFont (juce::Font (11.0f));
-    caption->setBounds (area.getX(), area.getY() - 15, area.getWidth(), 14);
-    addAndMakeVisible (*caption);
-    widgets.add (caption.release());
-
-    auto& ref = *widget;
-    ref.setBounds (area);
-    ref.setName (label);
-    addAndMakeVisible (ref);
-    if (auto* counter = dynamic_cast<PaintCount*> (widget.get()))
-        countedDisplays.add (counter);
-    widgets.add (widget.release());
-    return ref;
-}
-
 DisplaysHalf::DisplaysHalf (const juce::String& heading, Content content)
 {
-    auto title = std::make_unique<juce::Label> (juce::String(), heading);
-    title->setFont (juce::Font (11.0f));
-    title->setBounds (8, 2, 300, 16);
-    addAndMakeVisible (*title);
-    widgets.add (title.release());
+    placeCaption (heading, { 8, 2, 300, 16 });
 
     if (content == Content::curvesAndEnvelopes)
         addCurvesAndEnvelopes();
@@ -91,13 +68,13 @@ void DisplaysHalf::addCurvesAndEnvelopes()
         {
             const float resonance = column == 0 ? 0.1f : 0.85f;
             const auto label = names[models[row]] + " (" + juce::String (models[row]) + "), resonance " + juce::String (resonance, 2);
-            auto& curve = place (std::make_unique<Counted<FilterCurveDisplay>>(), { 8 + column * 304, 38 + row * 114, 292, 96 }, label);
+            auto& curve = placeLabelled (std::make_unique<Counted<FilterCurveDisplay>>(), { 8 + column * 304, 38 + row * 114, 292, 96 }, label);
             curve.setFilterState (0.45f + 0.1f * (float) row, resonance, models[row]);
         }
 
-    auto& shortEnvelope = place (std::make_unique<Counted<EnvelopeDisplay>>(), { 8, 512, 310, 110 }, "Short: 2 ms, 120 ms, 0.4, 80 ms");
+    auto& shortEnvelope = placeLabelled (std::make_unique<Counted<EnvelopeDisplay>>(), { 8, 512, 310, 110 }, "Short: 2 ms, 120 ms, 0.4, 80 ms");
     shortEnvelope.setEnvelope (0.002f, 0.12f, 0.4f, 0.08f);
-    auto& longEnvelope = place (std::make_unique<Counted<EnvelopeDisplay>>(), { 330, 512, 310, 110 }, "Long: 4 s, 6 s, 0.7, 14 s");
+    auto& longEnvelope = placeLabelled (std::make_unique<Counted<EnvelopeDisplay>>(), { 330, 512, 310, 110 }, "Long: 4 s, 6 s, 0.7, 14 s");
     longEnvelope.setEnvelope (4.0f, 6.0f, 0.7f, 14.0f);
 }
 
@@ -108,12 +85,12 @@ void DisplaysHalf::addWavesAndLfos()
                                                  { "Noise", Wave::noise } };
     for (int i = 0; i < 4; ++i)
     {
-        auto& display = place (std::make_unique<Counted<WaveformDisplay>>(), { 8 + (i % 2) * 228, 38 + (i / 2) * 106, 216, 88 },
+        auto& display = placeLabelled (std::make_unique<Counted<WaveformDisplay>>(), { 8 + (i % 2) * 228, 38 + (i / 2) * 106, 216, 88 },
                                juce::String ("Wave ") + waves[i].first + (i == 1 ? ", phase 0.25" : ""));
         display.setSamples (waveCycle (waves[i].second));
         display.setPhase (i == 1 ? 0.25f : 0.0f);
     }
-    auto& defaultWave = place (std::make_unique<Counted<WaveformDisplay>>(), { 468, 38, 216, 88 }, "Default sine (no samples pushed)");
+    auto& defaultWave = placeLabelled (std::make_unique<Counted<WaveformDisplay>>(), { 468, 38, 216, 88 }, "Default sine (no samples pushed)");
     juce::ignoreUnused (defaultWave);
 
     using rsq::dsp::LfoShape;
@@ -131,20 +108,12 @@ void DisplaysHalf::addWavesAndLfos()
     {
         const auto label = juce::String (lfos[i].name) + ", level " + juce::String (lfos[i].level, 1) + ", phase "
                            + juce::String (lfos[i].phase, 2);
-        auto& display = place (std::make_unique<Counted<LfoDisplay>>(), { 8 + (i % 2) * 322, 270 + (i / 2) * 126, 310, 108 }, label);
+        auto& display = placeLabelled (std::make_unique<Counted<LfoDisplay>>(), { 8 + (i % 2) * 322, 270 + (i / 2) * 126, 310, 108 }, label);
         display.setSamples (lfoCycle (lfos[i].shape));
         display.setCaption (lfos[i].name);
         display.setLevel (lfos[i].level);
         display.setPhase (lfos[i].phase);
     }
-}
-
-juce::Component* DisplaysHalf::find (const juce::String& name) const
-{
-    for (auto* widget : widgets)
-        if (widget->getName() == name && dynamic_cast<PaintCount*> (widget) != nullptr)
-            return widget;
-    return nullptr;
 }
 
 void DisplaysHalf::pushShownValuesAgain()
@@ -172,17 +141,4 @@ void DisplaysHalf::pushShownValuesAgain()
     }
 }
 
-DisplaysPage::DisplaysPage (DisplaysHalf::Content content)
-    : enabledHalf ("Enabled", content), disabledHalf ("Disabled twin (parent disabled)", content)
-{
-    addAndMakeVisible (enabledHalf);
-    addAndMakeVisible (disabledHalf);
-    disabledHalf.setEnabled (false);
-}
-
-void DisplaysPage::resized()
-{
-    enabledHalf.setBounds (0, 0, 720, getHeight());
-    disabledHalf.setBounds (720, 0, 720, getHeight());
-}
 } // namespace rsq::gallery

@@ -4,13 +4,11 @@
 // resonance, envelopes, oscillator waves from the engine's own generator and LFO shapes from the
 // LFO's own shape function. Two pages; each half beside its disabled twin.
 
-#include "PaintCounting.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "GalleryHalf.h"
 
 namespace rsq::gallery
 {
-class DisplaysHalf : public juce::Component
+class DisplaysHalf : public GalleryHalf
 {
 public:
     enum class Content
@@ -21,28 +19,20 @@ public:
 
     DisplaysHalf (const juce::String& heading, Content content);
 
-    const juce::Array<PaintCount*>& counted() const { return countedDisplays; }
-    juce::Component* find (const juce::String& name) const;
     // Pushes every display's shown values again, as the editor's timer does.
     void pushShownValuesAgain();
 
 private:
     void addCurvesAndEnvelopes();
     void addWavesAndLfos();
-    template <typename Widget>
-    Widget& place (std::unique_ptr<Widget> widget, juce::Rectangle<int> area, const juce::String& label);
-
-    juce::OwnedArray<juce::Component> widgets;
-    juce::Array<PaintCount*> countedDisplays;
+    // A display with its label above it.
+    template <typename Display>
+    Display& placeLabelled (std::unique_ptr<Display> display, juce::Rectangle<int> area, const juce::String& label)
+    {
+        placeCaption (label, { area.getX(), area.getY() - 15, area.getWidth(), 14 });
+        return place (std::move (display), area, label);
+    }
 };
 
-class DisplaysPage : public juce::Component
-{
-public:
-    explicit DisplaysPage (DisplaysHalf::Content content);
-    void resized() override;
-
-    DisplaysHalf enabledHalf;
-    DisplaysHalf disabledHalf;
-};
+using DisplaysPage = TwinPage<DisplaysHalf>;
 } // namespace rsq::gallery

@@ -32,14 +32,6 @@ std::unique_ptr<juce::Slider> makeKnob (int role, double value)
     return knob;
 }
 
-std::unique_ptr<juce::Label> makeCaption (const juce::String& text)
-{
-    auto label = std::make_unique<juce::Label> (juce::String(), text);
-    label->setFont (juce::Font (11.0f));
-    label->setJustificationType (juce::Justification::centred);
-    return label;
-}
-
 std::unique_ptr<juce::TextButton> makeButton (const juce::String& text, const juce::String& id, bool on)
 {
     auto button = std::make_unique<juce::TextButton> (text);
@@ -57,26 +49,15 @@ std::unique_ptr<juce::ComboBox> makeCombo (const juce::StringArray& items, int s
 }
 } // namespace
 
-template <typename Widget>
-Widget& ToolkitHalf::place (std::unique_ptr<Widget> widget, juce::Rectangle<int> area, const juce::String& name)
-{
-    auto& ref = *widget;
-    ref.setBounds (area);
-    if (name.isNotEmpty())
-        ref.setName (name);
-    addAndMakeVisible (ref);
-    widgets.add (widget.release());
-    return ref;
-}
-
 ToolkitHalf::ToolkitHalf (const juce::String& heading)
 {
-    place (makeCaption (heading), { 8, 2, 300, 18 });
+    placeCaption (heading, { 8, 2, 300, 18 });
 
     for (int role = 0; role < 6; ++role)
     {
         place (makeKnob (role, knobSamples[role].value), { 8 + role * 88, 22, 80, 80 }, "knob80 " + juce::String (role));
-        place (makeCaption (juce::String (role) + " " + knobSamples[role].role), { 8 + role * 88, 100, 80, 14 });
+        placeCaption (juce::String (role) + " " + knobSamples[role].role, { 8 + role * 88, 100, 80, 14 },
+                      juce::Justification::centred);
         place (makeKnob (role, knobSamples[role].value), { 8 + role * 56, 120, 48, 58 }, "knob48 " + juce::String (role));
     }
     place (makeKnob (rsq::gui::knobRoles::standard, 0.6), { 548, 54, 16, 16 }, "knob16");
@@ -136,24 +117,4 @@ ToolkitHalf::ToolkitHalf (const juce::String& heading)
     place (std::make_unique<rsq::gui::Panel> (juce::String()), { 442, 480, 120, 110 }, "panel untitled");
 }
 
-juce::Component* ToolkitHalf::find (const juce::String& name) const
-{
-    for (auto* widget : widgets)
-        if (widget->getName() == name)
-            return widget;
-    return nullptr;
-}
-
-ToolkitPage::ToolkitPage()
-{
-    addAndMakeVisible (enabledHalf);
-    addAndMakeVisible (disabledHalf);
-    disabledHalf.setEnabled (false);
-}
-
-void ToolkitPage::resized()
-{
-    enabledHalf.setBounds (0, 0, 720, getHeight());
-    disabledHalf.setBounds (720, 0, 720, getHeight());
-}
 } // namespace rsq::gallery

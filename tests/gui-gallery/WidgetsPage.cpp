@@ -22,32 +22,11 @@ juce::String hiddenFilterIds()
         ids.add (juce::String (id));
     return ids.joinIntoString (",");
 }
-
-std::unique_ptr<juce::Label> makeHeading (const juce::String& text)
-{
-    auto label = std::make_unique<juce::Label> (juce::String(), text);
-    label->setFont (juce::Font (11.0f));
-    return label;
-}
 } // namespace
-
-template <typename Widget>
-Widget& WidgetsHalf::place (std::unique_ptr<Widget> widget, juce::Rectangle<int> area, const juce::String& name)
-{
-    auto& ref = *widget;
-    ref.setBounds (area);
-    if (name.isNotEmpty())
-        ref.setName (name);
-    addAndMakeVisible (ref);
-    if (auto* counter = dynamic_cast<PaintCount*> (widget.get()))
-        countedWidgets.add (counter);
-    widgets.add (widget.release());
-    return ref;
-}
 
 WidgetsHalf::WidgetsHalf (const juce::String& heading)
 {
-    place (makeHeading (heading), { 8, 2, 300, 18 });
+    placeCaption (heading, { 8, 2, 300, 18 });
 
     // Filled buttons of every variant, off and on; variant 5 paints like 0.
     for (int variant = 0; variant <= 5; ++variant)
@@ -152,14 +131,6 @@ WidgetsHalf::WidgetsHalf (const juce::String& heading)
     place (std::make_unique<Counted<rsq::gui::Panel>> ("Buffered panel"), { 8, 420, 300, 120 }, "panel");
 }
 
-juce::Component* WidgetsHalf::find (const juce::String& name) const
-{
-    for (auto* widget : widgets)
-        if (widget->getName() == name)
-            return widget;
-    return nullptr;
-}
-
 void WidgetsHalf::setShownValuesAgain()
 {
     for (auto* widget : widgets)
@@ -186,16 +157,4 @@ void WidgetsHalf::setShownValuesAgain()
     }
 }
 
-WidgetsPage::WidgetsPage()
-{
-    addAndMakeVisible (enabledHalf);
-    addAndMakeVisible (disabledHalf);
-    disabledHalf.setEnabled (false);
-}
-
-void WidgetsPage::resized()
-{
-    enabledHalf.setBounds (0, 0, 720, getHeight());
-    disabledHalf.setBounds (720, 0, 720, getHeight());
-}
 } // namespace rsq::gallery
