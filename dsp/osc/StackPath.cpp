@@ -181,6 +181,86 @@ float VoiceOscillator::unisonSlotSample (int slot, int quality, bool cheap, cons
     return rationalTanh (y);
 }
 
+namespace
+{
+// What a slot's wave arithmetic takes from the render beyond its phase, increment and offset u.
+struct SlotWaveSetup
+{
+    lanes::F4 companionStart, backLevel, sawWeight, companionWeight, hyperShift;
+    float companionLevel, cheapCompanionLevel;
+    bool hyper;
+};
+
+SlotWaveSetup makeSlotWaveSetup (float M, bool hyper) noexcept
+{
+    using namespace lanes;
+    return { set1 (hyper ? 0.009f : 0.006f),
+             set1 (0.03f + 0.038f * M),
+             set1 (hyper ? 0.96f - 0.025f * M : 1.02f - 0.018f * M),
+             set1 (hyper ? 0.2f + 0.14f * M : 0.1f + 0.095f * M),
+             set1 (0.008f * M),
+             hyper ? 1.0f : 0.5f,
+             hyper ? 0.72f : 0.36f,
+             hyper };
+}
+
+// Which lanes are cheap slots: every one, none, or those set in a mask.
+struct SlotCheapness
+{
+    bool all = false;
+    bool none = true;
+    lanes::F4 mask = _mm_setzero_ps();
+};
+
+SlotCheapness uniformCheapness (bool cheap) noexcept
+{
+    return { cheap, ! cheap, _mm_castsi128_ps (_mm_set1_epi32 (cheap ? -1 : 0)) };
+}
+
+// Four lanes of the wave part of unisonSlotSample, lane by lane the same operations: phase t,
+// increment inc and phase offset u = (0.4 + 0.75 M) offset per lane. A cheap lane takes the plain
+// saw, no back ramp and the cheap companion level, as a cheap slot does.
+lanes::F4 slotWaveLanes (const float* ramp, lanes::F4 t, lanes::F4 inc, lanes::F4 u, const SlotWaveSetup& w,
+                         const SlotCheapness& cheap) noexcept
+{
+    using namespace lanes;
+    const F4 one = set1 (1.0f);
+    const F4 rawSaw = readGuardedCycle (ramp, t);
+    F4 saw = rawSaw;
+    F4 back = _mm_setzero_ps();
+    if (! cheap.all)
+    {
+        // polyBlepResidual with a per-lane increment: 0 where inc <= 0.
+        const F4 x1 = div (t, inc);
+        const F4 rising = sub (sub (mul (set1 (2.0f), x1), mul (x1, x1)), one);
+        const F4 x2 = div (sub (t, one), inc);
+        const F4 falling = add (add (mul (x2, x2), mul (set1 (2.0f), x2)), one);
+        F4 residual = select (_mm_cmpgt_ps (t, sub (one, inc)), falling, _mm_setzero_ps());
+        residual = select (_mm_cmplt_ps (t, inc), rising, residual);
+        residual = _mm_and_ps (_mm_cmpgt_ps (inc, _mm_setzero_ps()), residual);
+        saw = clamp (sub (saw, residual), set1 (-1.16f), set1 (1.16f));
+        back = mul (readGuardedCycleOfWrapped (ramp, wrap (sub (sub (t, set1 (0.004f)), mul (set1 (0.25f), u)))), w.backLevel);
+        if (! cheap.none)
+        {
+            saw = select (cheap.mask, rawSaw, saw);
+            back = _mm_andnot_ps (cheap.mask, back);
+        }
+    }
+    const F4 companionLevel = select (cheap.mask, set1 (w.cheapCompanionLevel), set1 (w.companionLevel));
+    // hyper: t + 0.009 + 0.008 M + u; else t + 0.006 + 0.45 u
+    F4 companionPhase = add (t, w.companionStart);
+    if (w.hyper)
+        companionPhase = add (add (companionPhase, w.hyperShift), u);
+    else
+        companionPhase = add (companionPhase, mul (set1 (0.45f), u));
+    const F4 companion = mul (readGuardedCycleOfWrapped (ramp, wrap (companionPhase)), companionLevel);
+
+    const F4 mix = add (mul (w.sawWeight, saw), mul (w.companionWeight, companion));
+    const F4 y = w.hyper ? add (mix, back) : add (mix, mul (set1 (0.7f), back));
+    return rationalTanh (y);
+}
+} // namespace
+
 void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, bool cheap,
                                      const SlotContext& context) noexcept
 {
@@ -188,7 +268,7 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
     const float M = context.morph;
 
     // The phase walk and the wobble stay sample by sample; the wave arithmetic then runs four
-    // samples at a time, lane by lane the same operations as unisonSlotSample.
+    // samples at a time.
     float phases[maxRunSamples + 3], increments[maxRunSamples + 3];
     for (int j = 0; j < n; ++j)
     {
@@ -201,50 +281,13 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
 
     using namespace lanes;
     const float* ramp = guardedCycles().ramp.data();
-    const float u = (0.4f + 0.75f * M) * stack.phaseOffset[s];
-    const F4 companionShift = set1 (context.hyper ? 0.008f * M + u : 0.45f * u);
-    const F4 companionStart = set1 (context.hyper ? 0.009f : 0.006f);
-    const F4 companionLevel = set1 (context.hyper ? (cheap ? 0.72f : 1.0f) : (cheap ? 0.36f : 0.5f));
-    const F4 backLevel = set1 (0.03f + 0.038f * M);
-    const F4 backShift = set1 (0.25f * u);
-    const F4 sawWeight = set1 (context.hyper ? 0.96f - 0.025f * M : 1.02f - 0.018f * M);
-    const F4 companionWeight = set1 (context.hyper ? 0.2f + 0.14f * M : 0.1f + 0.095f * M);
-    const F4 one = set1 (1.0f);
-
-    const auto slotLanes = [&] (int j, float* dest) {
-        const F4 t = _mm_loadu_ps (phases + j);
-        F4 saw = readGuardedCycle (ramp, t);
-        F4 back = _mm_setzero_ps();
-        if (! cheap)
-        {
-            // polyBlepResidual with a per-lane increment: 0 where inc <= 0.
-            const F4 inc = _mm_loadu_ps (increments + j);
-            const F4 x1 = div (t, inc);
-            const F4 rising = sub (sub (mul (set1 (2.0f), x1), mul (x1, x1)), one);
-            const F4 x2 = div (sub (t, one), inc);
-            const F4 falling = add (add (mul (x2, x2), mul (set1 (2.0f), x2)), one);
-            F4 residual = select (_mm_cmpgt_ps (t, sub (one, inc)), falling, _mm_setzero_ps());
-            residual = select (_mm_cmplt_ps (t, inc), rising, residual);
-            residual = _mm_and_ps (_mm_cmpgt_ps (inc, _mm_setzero_ps()), residual);
-            saw = clamp (sub (saw, residual), set1 (-1.16f), set1 (1.16f));
-            back = mul (readGuardedCycleOfWrapped (ramp, wrap (sub (sub (t, set1 (0.004f)), backShift))), backLevel);
-        }
-        // hyper: t + 0.009 + 0.008 M + u; else t + 0.006 + 0.45 u
-        F4 companionPhase = add (t, companionStart);
-        if (context.hyper)
-            companionPhase = add (add (companionPhase, set1 (0.008f * M)), set1 (u));
-        else
-            companionPhase = add (companionPhase, companionShift);
-        const F4 companion = mul (readGuardedCycleOfWrapped (ramp, wrap (companionPhase)), companionLevel);
-
-        const F4 mix = add (mul (sawWeight, saw), mul (companionWeight, companion));
-        const F4 y = context.hyper ? add (mix, back) : add (mix, mul (set1 (0.7f), back));
-        _mm_storeu_ps (dest, rationalTanh (y));
-    };
+    const F4 u = set1 ((0.4f + 0.75f * M) * stack.phaseOffset[s]);
+    const SlotWaveSetup setup = makeSlotWaveSetup (M, context.hyper);
+    const SlotCheapness cheapness = uniformCheapness (cheap);
 
     int j = 0;
     for (; j + 4 <= n; j += 4)
-        slotLanes (j, out + j);
+        _mm_storeu_ps (out + j, slotWaveLanes (ramp, _mm_loadu_ps (phases + j), _mm_loadu_ps (increments + j), u, setup, cheapness));
 
     if (j < n)
     {
@@ -255,9 +298,55 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
             increments[k] = increments[n - 1];
         }
         alignas (16) float last[4];
-        slotLanes (j, last);
+        _mm_store_ps (last, slotWaveLanes (ramp, _mm_loadu_ps (phases + j), _mm_loadu_ps (increments + j), u, setup, cheapness));
         std::copy (last, last + (n - j), out + j);
     }
+}
+
+void VoiceOscillator::unisonSlotsSample (float* out, const int* slots, const bool* cheap, int count, int quality,
+                                         const SlotContext& context) noexcept
+{
+    // Each slot's wobble and phase walk as in unisonSlotSample; the wave arithmetic then runs
+    // four slots at a time, each lane with its own slot's phase offset.
+    alignas (16) float phases[stackSlotCount + 1], increments[stackSlotCount + 1], offsets[stackSlotCount + 1];
+    alignas (16) std::int32_t cheapLanes[stackSlotCount + 1];
+    const float M = context.morph;
+    const int n = std::clamp (count, 0, stackSlotCount);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto s = static_cast<std::size_t> (std::clamp (slots[i], 0, stackSlotCount - 1));
+        cheapLanes[i] = cheap[i] ? -1 : 0;
+        advanceSlotWobble (s, quality, cheap[i], context);
+        const float inc = slotIncrement (s, context);
+        phases[i] = stack.phase[s];
+        increments[i] = inc;
+        offsets[i] = (0.4f + 0.75f * M) * stack.phaseOffset[s];
+        stack.phase[s] = frac (phases[i] + inc);
+    }
+    // Lanes past the last slot repeat it and are dropped.
+    for (int i = n; i < stackSlotCount + 1; ++i)
+    {
+        phases[i] = n > 0 ? phases[n - 1] : 0.0f;
+        increments[i] = n > 0 ? increments[n - 1] : 0.0f;
+        offsets[i] = n > 0 ? offsets[n - 1] : 0.0f;
+        cheapLanes[i] = n > 0 ? cheapLanes[n - 1] : 0;
+    }
+
+    using namespace lanes;
+    const float* ramp = guardedCycles().ramp.data();
+    const SlotWaveSetup setup = makeSlotWaveSetup (M, context.hyper);
+    alignas (16) float values[stackSlotCount + 1];
+    for (int i = 0; i < n; i += 4)
+    {
+        SlotCheapness cheapness;
+        cheapness.mask = _mm_load_ps (reinterpret_cast<const float*> (cheapLanes + i));
+        const int bits = _mm_movemask_ps (cheapness.mask);
+        cheapness.all = bits == 0xf;
+        cheapness.none = bits == 0;
+        _mm_store_ps (values + i, slotWaveLanes (ramp, _mm_load_ps (phases + i), _mm_load_ps (increments + i),
+                                                 _mm_load_ps (offsets + i), setup, cheapness));
+    }
+    std::copy (values, values + n, out);
 }
 
 void VoiceOscillator::renderStack (StereoSample* out, int count, const OscillatorSettings& settings,
@@ -414,13 +503,21 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
         const bool reduced = n >= 4 && (q <= 1 || c <= 3);
         if (! reduced)
         {
+            // The slots' waves run in lanes; the sum keeps the slot order.
+            int slots[stackSlotCount];
+            bool cheap[stackSlotCount];
+            float values[stackSlotCount];
+            for (int i = 0; i < c; ++i)
+            {
+                slots[i] = unisonSlotIndex (c, i);
+                cheap[i] = q <= 1 && slots[i] != stackCentreSlot;
+            }
+            unisonSlotsSample (values, slots, cheap, c, q, context);
             float left = 0.0f, right = 0.0f;
             for (int i = 0; i < c; ++i)
             {
-                const int s = unisonSlotIndex (c, i);
-                const auto si = static_cast<std::size_t> (s);
-                const bool cheap = q <= 1 && s != stackCentreSlot;
-                const float v = unisonSlotSample (s, q, cheap, context) * stack.gain[si];
+                const auto si = static_cast<std::size_t> (slots[i]);
+                const float v = values[i] * stack.gain[si];
                 left += v * stack.panLeft[si];
                 right += v * stack.panRight[si];
             }
@@ -438,24 +535,29 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
             continue;
         }
 
-        const float centre = unisonSlotSample (stackCentreSlot, w, false, context);
-
         if (c >= 2 && (w == 1 || V <= 2))
         {
             const ReducedSetup r = reducedSetup();
             const float a = r.sideAmount;
             const float e = r.sideWidth;
             const float centreTrim = r.centreTrim;
-            float left = centre * stack.panLeft[stackCentreSlot] * centreTrim + a * e * unisonSlotSample (1, w, true, context);
-            float right = centre * stack.panRight[stackCentreSlot] * centreTrim + a * e * unisonSlotSample (5, w, true, context);
+            // The centre and its cheap side slots in lanes: centre, 1, 5, then 0 and 6 as a pair.
+            constexpr int slots[5] = { stackCentreSlot, 1, 5, 0, 6 };
+            constexpr bool cheap[5] = { false, true, true, true, true };
+            float v[5];
+            unisonSlotsSample (v, slots, cheap, r.outerPair ? 5 : 3, w, context);
+            float left = v[0] * stack.panLeft[stackCentreSlot] * centreTrim + a * e * v[1];
+            float right = v[0] * stack.panRight[stackCentreSlot] * centreTrim + a * e * v[2];
             if (r.outerPair)
             {
-                left += 0.34f * a * unisonSlotSample (0, w, true, context);
-                right += 0.34f * a * unisonSlotSample (6, w, true, context);
+                left += 0.34f * a * v[3];
+                right += 0.34f * a * v[4];
             }
             shapeChannels (left * r.gain, right * r.gain);
             continue;
         }
+
+        const float centre = unisonSlotSample (stackCentreSlot, w, false, context);
 
         // A single centre saw, panned by spread and balance.
         const LoneSetup lone = loneSetup();

@@ -103,6 +103,11 @@ struct VoiceOscillator
     // n consecutive unisonSlotSample calls for one slot into out[0..n), n at most maxRunSamples.
     void unisonSlotRun (float* out, int n, int slot, int quality, bool cheap, const SlotContext& context) noexcept;
 
+    // One unisonSlotSample call for each of slots[0..count), cheap as cheap[i] says (count at most
+    // stackSlotCount, slots distinct), into out[0..count): the same values and state.
+    void unisonSlotsSample (float* out, const int* slots, const bool* cheap, int count, int quality,
+                            const SlotContext& context) noexcept;
+
     // Shaping and tone of one summed stack channel x, with that channel's memories. Knows Soft
     // Drive, Hard Clip, Mirror Fold and Asymmetric Clip; every other shape type (None included)
     // is a light drive when shape amount 1 exceeds 0.001. Ends in rationalTanh.

@@ -365,3 +365,41 @@ TEST (VoiceOscillator, EveryPathStaysFiniteAndBounded)
                 EXPECT_LE (worst, 2.5f) << "wave " << wave << " unison " << unison << " shape " << shape;
             }
 }
+
+TEST (VoiceOscillator, SlotLanesMatchTheScalarSlotSample)
+{
+    // Every slot count, both stack waves, each quality, with every slot cheap, none, or all but
+    // the centre, and morph, drift and a frequency high enough for the PolyBLEP to act: the lanes
+    // give unisonSlotSample's bits.
+    enum Cheapness { none, all, sides };
+    for (int wave : { 6, 7 })
+        for (int count = 1; count <= 7; ++count)
+            for (int quality : { eco, normal, rich })
+                for (Cheapness cheapness : { none, all, sides })
+                {
+                    SCOPED_TRACE (testing::Message() << "wave " << wave << " slots " << count << " quality " << quality
+                                                     << " cheapness " << cheapness);
+                    auto settings = audible (wave, 8);
+                    settings.morph = 0.6f;
+                    settings.drift = 0.7f;
+                    Prepared lanes;
+                    lanes.osc.restart (settings, 99u + static_cast<std::uint32_t> (count), 1, quality, 0);
+                    VoiceOscillator scalar = lanes.osc;
+                    int slots[7];
+                    bool cheap[7];
+                    for (int i = 0; i < count; ++i)
+                    {
+                        slots[i] = unisonSlotIndex (count, i);
+                        cheap[i] = cheapness == all || (cheapness == sides && slots[i] != stackCentreSlot);
+                    }
+                    const VoiceOscillator::SlotContext context { 3100.0f, wave == 7, 0.6f, 0.7f };
+                    for (int k = 0; k < 300; ++k)
+                    {
+                        float values[7];
+                        lanes.osc.unisonSlotsSample (values, slots, cheap, count, quality, context);
+                        for (int i = 0; i < count; ++i)
+                            ASSERT_EQ (values[i], scalar.unisonSlotSample (slots[i], quality, cheap[i], context)) << k << ' ' << i;
+                    }
+                    EXPECT_EQ (lanes.osc.stack.phase, scalar.stack.phase);
+                }
+}
