@@ -24,6 +24,9 @@ void RuvonaQelLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width
 {
     const auto area = box (0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f);
     g.setGradientFill (linear (juce::Colour (0xff0c182au), { 0.0f, 0.0f }, palette.shadow, { (float) width, (float) height }));
+    // JUCE 7 makes the menu window opaque when its background colour is, so the corners outside
+    // the rounded card would show whatever the window held: give them the card's colours.
+    g.fillRect (0, 0, width, height);
     g.fillRoundedRectangle (area, 6.0f);
     g.setColour (alphaByte (palette.outline, 240));
     g.drawRoundedRectangle (area, 6.0f, 1.0f);

@@ -301,3 +301,10 @@ TEST_F (Fixture, MenuItemsLeaveRoomForTheSubmenuChevron)
         EXPECT_GE (width, 3 + 16 + 4 + textWidth + 12 + 3) << text;
     }
 }
+
+TEST_F (Fixture, MenuBackgroundCoversItsOpaqueWindowToTheCorners)
+{
+    const auto image = render (120, 80, [&] (juce::Graphics& g) { lookAndFeel.drawPopupMenuBackground (g, 120, 80); });
+    for (auto [x, y] : { std::pair { 0, 0 }, { 119, 0 }, { 0, 79 }, { 119, 79 }, { 60, 40 } })
+        EXPECT_EQ (image.getPixelAt (x, y).getAlpha(), 255) << x << "," << y;
+}
