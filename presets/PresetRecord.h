@@ -35,6 +35,8 @@ struct PresetRecord
     juce::String version { "1.0.0" };
     juce::String created_at; // ISO 8601 text, or "factory"
     juce::String modified_at;
+    // Set once the factory finishing pass has run; copies carry it, files never hold it.
+    bool finished = false;
 
     // The value of id, or fallback when the map lacks it; never inserts.
     float parameterOr (const juce::String& id, float fallback) const;

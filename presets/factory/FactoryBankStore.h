@@ -1,0 +1,47 @@
+#pragma once
+
+#include "presets/PresetRecord.h"
+
+#include <vector>
+
+namespace rsq::presets
+{
+// The built-in factory bank: the Init preset and 50 recipe presets in ten categories, computed in
+// code, the same every time. A preset's index is its position in presets.
+class FactoryBankStore
+{
+public:
+    // Builds the whole bank; the override file is only remembered for the store's edits.
+    explicit FactoryBankStore (juce::File overrideFileToUse);
+
+    juce::File overrideFile;
+    std::vector<PresetRecord> presets;
+
+    // One line of the bank table: the arguments of one recipe preset.
+    struct Row;
+
+private:
+    struct Counters
+    {
+        int inCategory = 0; // index of the preset inside its category group
+        int global = 1;     // 1..50 over all recipe presets
+    };
+
+    void addFactoryPreset (const Row& row, Counters& counters);
+};
+
+// Rank of a category in the preset-category list ("Init" 0 .. "User" 11); 12 when unknown.
+int categoryRank (const juce::String& category);
+bool categoryOrderLess (const PresetRecord& a, const PresetRecord& b);
+
+// Stable sort by category rank, then preset_index = position and preset_category = rank (0 when
+// the category is unknown).
+void sortPresetsByCategory (std::vector<PresetRecord>& presets);
+
+// Puts a fresh, finished Init preset at the front when no record is one (category "Init" or
+// "Init" in its name), then sorts.
+void ensureInitPresetFirst (std::vector<PresetRecord>& presets);
+
+// Finishes every record that is not finished yet, then sorts.
+void finalizePresets (std::vector<PresetRecord>& presets);
+} // namespace rsq::presets
