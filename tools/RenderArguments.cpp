@@ -1,5 +1,6 @@
 #include "RenderArguments.h"
 
+#include "FactoryPresetValues.h"
 #include "ParameterValues.h"
 #include "RenderLimits.h"
 #include "TextChecks.h"
@@ -139,7 +140,7 @@ std::optional<RenderArguments> parseRenderArguments (const juce::StringArray& ar
     {
         const auto& arg = args[i];
         const bool takesValue = arg == "--out" || arg == "--notes" || arg == "--midi" || arg == "--preset"
-                                || arg == "--rate" || arg == "--block" || arg == "--tail";
+                                || arg == "--factory" || arg == "--rate" || arg == "--block" || arg == "--tail";
         if (takesValue && (i + 1 >= args.size() || args[i + 1].startsWith ("--")))
         {
             error = arg + " needs a value (see --help)";
@@ -151,6 +152,8 @@ std::optional<RenderArguments> parseRenderArguments (const juce::StringArray& ar
             arguments.help = true;
         else if (arg == "--list-parameters")
             arguments.listParameters = true;
+        else if (arg == "--list-factory")
+            arguments.listFactory = true;
         else if (arg == "--out")
         {
             arguments.outPath = value;
@@ -167,6 +170,11 @@ std::optional<RenderArguments> parseRenderArguments (const juce::StringArray& ar
         else if (arg == "--preset")
         {
             if (! readPresetFile (value, arguments, error))
+                return std::nullopt;
+        }
+        else if (arg == "--factory")
+        {
+            if (! factoryPresetValues (value, request.parameterValues, error))
                 return std::nullopt;
         }
         else if (arg == "--rate")
@@ -218,6 +226,8 @@ Options:
                         filter_type = MG Ladder 24
                         filter_type = 0
                       unknown ids are skipped with a warning
+  --factory NAME      play the factory preset of this name (exact, as --list-factory prints it);
+                      its values are held within each parameter's range, as a preset load does
   --rate HZ           sample rate, a whole number from MINRATE to MAXRATE (default 48000)
   --block N           block size in samples, from MINBLOCK to MAXBLOCK (default 512)
   --tail SECONDS      time rendered after the last event (default 1)
@@ -225,6 +235,7 @@ Options:
                       quality rules differ)
   --verify            read the written file back and fail if it is silent or malformed
   --list-parameters   print every parameter id with its range, default and choice texts
+  --list-factory      print every factory preset: index, category and name
   --help              print this text
 
 The whole render (last event plus tail) is at most MAXSECONDS seconds long.

@@ -15,6 +15,7 @@ struct RenderArguments
     bool verify = false;
     bool help = false;
     bool listParameters = false;
+    bool listFactory = false;
     juce::String warnings; // from the preset file, one line each
 };
 

@@ -2,6 +2,7 @@
 // for checks of the sound. Offline (non-real-time), so slow blocks are never cut. `--help` lists the
 // options.
 
+#include "FactoryPresetValues.h"
 #include "OfflineRenderer.h"
 #include "ParameterValues.h"
 #include "RenderArguments.h"
@@ -58,6 +59,11 @@ int main (int argc, char** argv)
     if (arguments->listParameters)
     {
         std::printf ("%s", rsq::tools::parameterListing().toRawUTF8());
+        return 0;
+    }
+    if (arguments->listFactory)
+    {
+        std::printf ("%s", rsq::tools::factoryPresetListing().toRawUTF8());
         return 0;
     }
     if (! arguments->outGiven)
