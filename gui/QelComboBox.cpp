@@ -124,7 +124,10 @@ void QelComboBox::showPopup()
 void QelComboBox::handlePopupResult (int result)
 {
     if (result > 0)
+    {
+        const juce::ScopedValueSetter<bool> choosing (applyingPopupChoice, true);
         setSelectedId (result, juce::sendNotificationSync);
+    }
     popupOpen = false;
     repaint();
 }

@@ -30,6 +30,9 @@ public:
     juce::PopupMenu buildPopupMenu() const;
     // The popup's completion: result is the chosen item id, 0 when dismissed.
     void handlePopupResult (int result);
+    // True only while the user's popup choice is being applied, so listeners can tell it from a
+    // selection made by code or by a parameter attachment.
+    bool isApplyingPopupChoice() const noexcept { return applyingPopupChoice; }
 
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
@@ -38,6 +41,7 @@ public:
 private:
     juce::String caption;
     bool popupOpen = false;
+    bool applyingPopupChoice = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QelComboBox)
 };

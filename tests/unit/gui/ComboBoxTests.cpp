@@ -186,3 +186,29 @@ TEST (QelComboBox, CaptionSetsTheCaptionMark)
     EXPECT_TRUE ((bool) captioned.getProperties()["qelHasCaption"]);
     EXPECT_FALSE (plain.getWantsKeyboardFocus());
 }
+
+TEST (QelComboBox, OnlyAPopupChoiceCountsAsTheUsers)
+{
+    struct Recorder final : juce::ComboBox::Listener
+    {
+        std::vector<std::pair<int, bool>> changes;
+        void comboBoxChanged (juce::ComboBox* box) override
+        {
+            changes.emplace_back (box->getSelectedId(), static_cast<QelComboBox*> (box)->isApplyingPopupChoice());
+        }
+    };
+    QelComboBox box;
+    addItems (box, { "Eco", "Normal", "Rich" });
+    Recorder recorder;
+    box.addListener (&recorder);
+
+    box.setSelectedId (2, juce::sendNotificationSync); // code or an attachment
+    box.handlePopupResult (3);                          // the user's choice
+    box.handlePopupResult (0);                          // popup dismissed: no change
+    box.setSelectedId (1, juce::sendNotificationSync);
+
+    const std::vector<std::pair<int, bool>> expected { { 2, false }, { 3, true }, { 1, false } };
+    EXPECT_EQ (recorder.changes, expected);
+    EXPECT_FALSE (box.isApplyingPopupChoice());
+    box.removeListener (&recorder);
+}
