@@ -34,11 +34,6 @@ PresetRecord loudRecord (const juce::String& category, const juce::String& type)
     return record;
 }
 
-float valueOf (const PresetRecord& record, const char* id)
-{
-    EXPECT_EQ (record.parameters.count (id), 1u) << id << " was not written";
-    return record.parameterOr (id, -999.0f);
-}
 } // namespace
 
 TEST (CommonVoiceSettings, KeysGetOnlyTheFixedValuesAndGlobalLimits)

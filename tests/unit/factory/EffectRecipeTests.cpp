@@ -12,12 +12,6 @@ using namespace rsq::presets::testing;
 
 namespace
 {
-float valueOf (const PresetRecord& record, const char* id)
-{
-    EXPECT_EQ (record.parameters.count (id), 1u) << id << " was not written";
-    return record.parameterOr (id, -999.0f);
-}
-
 struct Writer
 {
     const char* name;

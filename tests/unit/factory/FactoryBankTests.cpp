@@ -107,14 +107,7 @@ TEST (FactoryBank, FiftyOneRecordsInCategoryOrder)
         EXPECT_EQ (r.parameterOr ("preset_index", -1), (float) i);
         EXPECT_EQ (r.parameterOr ("preset_category", -1), (float) categoryRank (r.category));
 
-        ASSERT_EQ (r.parameters.size(), defaults.size());
-        auto expected = defaults.begin();
-        for (const auto& [id, value] : r.parameters)
-        {
-            ASSERT_EQ (id, expected->first) << "not a parameter table id";
-            EXPECT_TRUE (std::isfinite (value)) << id;
-            ++expected;
-        }
+        expectExactlyTableIds (r, defaults);
     }
 
     // The Init preset leaves the finishing pass as it was made.
@@ -176,9 +169,7 @@ TEST (GainStaging, ClassWindows)
     const auto staged = [] (const char* category, const char* type, const char* name,
                             std::initializer_list<Expected> before)
     {
-        auto record = recordOf (category, type, name);
-        for (const auto& e : before)
-            record.setParameter (e.id, e.value);
+        auto record = recordWith (category, type, name, before);
         applyCategoryGainStaging (record);
         return record;
     };
@@ -213,9 +204,7 @@ TEST (FinishingPass, SendAndSlotCapsByClass)
     const auto finished = [] (const char* category, const char* type, const char* name,
                               std::initializer_list<Expected> before)
     {
-        auto record = recordOf (category, type, name);
-        for (const auto& e : before)
-            record.setParameter (e.id, e.value);
+        auto record = recordWith (category, type, name, before);
         finalizeFactoryPreset (record);
         return record;
     };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -62,6 +63,36 @@ struct Expected
     const char* id;
     float value;
 };
+
+// The value of an id the writer must have written.
+inline float valueOf (const PresetRecord& record, const char* id)
+{
+    EXPECT_EQ (record.parameters.count (id), 1u) << id << " was not written";
+    return record.parameterOr (id, -999.0f);
+}
+
+// A record of this class with these values set before the step under test.
+inline PresetRecord recordWith (const char* category, const char* type, const char* name,
+                                std::initializer_list<Expected> before)
+{
+    auto record = recordOf (category, type, name);
+    for (const auto& e : before)
+        record.setParameter (e.id, e.value);
+    return record;
+}
+
+// The map holds exactly the ids of the table's default map (so only table ids), each finite.
+inline void expectExactlyTableIds (const PresetRecord& record, const ParameterMap& defaults)
+{
+    ASSERT_EQ (record.parameters.size(), defaults.size());
+    auto expected = defaults.begin();
+    for (const auto& [id, value] : record.parameters)
+    {
+        ASSERT_EQ (id, expected->first) << "not a parameter table id";
+        EXPECT_TRUE (std::isfinite (value)) << id;
+        ++expected;
+    }
+}
 
 inline void expectValues (const PresetRecord& record, std::initializer_list<Expected> expected)
 {

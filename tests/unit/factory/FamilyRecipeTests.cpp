@@ -15,6 +15,24 @@ PresetRecord familyRecord (int family, int variant, bool wet)
 {
     return buildBasePreset (recipeOf (family, variant, wet), 7);
 }
+
+struct FamilyCase
+{
+    const char* label;
+    int family, variant;
+    bool wet;
+    std::initializer_list<Expected> expected;
+};
+
+template <size_t N>
+void expectFamilyCases (const FamilyCase (&cases)[N])
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        expectValues (familyRecord (c.family, c.variant, c.wet), c.expected);
+    }
+}
 } // namespace
 
 TEST (BasePreset, StartsFromTheDefaultsWithItsMetadataAndHiddenEntries)
@@ -60,29 +78,14 @@ TEST (FamilyRecipes, WriteOnlyParameterTableIdsAndKeepEveryOne)
             for (const bool wet : { false, true })
             {
                 SCOPED_TRACE (juce::String (family) + "/" + juce::String (variant) + (wet ? " wet" : " dry"));
-                const auto record = familyRecord (family, variant, wet);
-                ASSERT_EQ (record.parameters.size(), defaults.size());
-                auto expected = defaults.begin();
-                for (const auto& [id, value] : record.parameters)
-                {
-                    ASSERT_EQ (id, expected->first) << "written id not in the table";
-                    EXPECT_TRUE (std::isfinite (value)) << id;
-                    ++expected;
-                }
+                expectExactlyTableIds (familyRecord (family, variant, wet), defaults);
             }
 }
 
 TEST (FamilyRecipes, BassReeseAnd808Variants)
 {
-    struct Case
-    {
-        const char* label;
-        int family, variant;
-        bool wet;
-        std::initializer_list<Expected> expected;
-    };
     // clang-format off
-    const Case cases[] = {
+    const FamilyCase cases[] = {
         { "bass 6", 1, 6, false, {
             { "oscA_wave_index", 8 }, { "oscA_level", 0.5f }, { "oscB_wave_index", 9 }, { "oscB_cent", -10 },
             { "filter_type", 18 }, { "filter_cutoff", 280 }, { "filter_resonance", 0.23f },
@@ -106,24 +109,13 @@ TEST (FamilyRecipes, BassReeseAnd808Variants)
             { "volmod_release", -0.15f }, { "insert_type", 2 } } },
     };
     // clang-format on
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.label);
-        expectValues (familyRecord (c.family, c.variant, c.wet), c.expected);
-    }
+    expectFamilyCases (cases);
 }
 
 TEST (FamilyRecipes, PluckChordAndLeadVariants)
 {
-    struct Case
-    {
-        const char* label;
-        int family, variant;
-        bool wet;
-        std::initializer_list<Expected> expected;
-    };
     // clang-format off
-    const Case cases[] = {
+    const FamilyCase cases[] = {
         { "pluck 0", 4, 0, true, {
             { "delay_dot_l", 1 }, { "oscB_semi", 12 }, { "oscC_enabled", 1 }, { "reverb_type", 2 },
             { "reverb_mix", 0.32f }, { "reverb_decay", 4.8f }, { "mod3_enabled", 0 } } },
@@ -146,11 +138,7 @@ TEST (FamilyRecipes, PluckChordAndLeadVariants)
             { "global_master_gain", 0.6f }, { "mixmod_reverb", 0.28f }, { "oscC_semi", 0 }, { "fx3_enabled", 0 } } },
     };
     // clang-format on
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.label);
-        expectValues (familyRecord (c.family, c.variant, c.wet), c.expected);
-    }
+    expectFamilyCases (cases);
 
     // Without wet a t = 3 pluck makes no chorus call: the chorus keeps its defaults.
     const auto dry = familyRecord (4, 12, false);
@@ -161,15 +149,8 @@ TEST (FamilyRecipes, PluckChordAndLeadVariants)
 
 TEST (FamilyRecipes, PadArpSequenceAndAmbientVariants)
 {
-    struct Case
-    {
-        const char* label;
-        int family, variant;
-        bool wet;
-        std::initializer_list<Expected> expected;
-    };
     // clang-format off
-    const Case cases[] = {
+    const FamilyCase cases[] = {
         { "pad 2 wet", 7, 2, true, {
             { "oscA_wave_index", 1 }, { "oscA_unison_voices", 1 }, { "oscB_wave_index", 10 }, { "oscB_unison_voices", 0 },
             { "oscC_wave_index", 4 }, { "oscC_semi", -12 }, { "mod4_enabled", 1 }, { "mod4_target", 10 },
@@ -204,11 +185,7 @@ TEST (FamilyRecipes, PadArpSequenceAndAmbientVariants)
             { "reverb_decay", 7.2f }, { "oscC_enabled", 0 } } },
     };
     // clang-format on
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.label);
-        expectValues (familyRecord (c.family, c.variant, c.wet), c.expected);
-    }
+    expectFamilyCases (cases);
 
     // The wet flag makes no difference to families 12 and 13.
     for (const int family : { 12, 13 })

@@ -11,12 +11,6 @@ using namespace rsq::presets::testing;
 
 namespace
 {
-float valueOf (const PresetRecord& record, const char* id)
-{
-    EXPECT_EQ (record.parameters.count (id), 1u) << id << " was not written";
-    return record.parameterOr (id, -999.0f);
-}
-
 const std::initializer_list<const char*> oscillatorSuffixes {
     "_enabled", "_wave_category", "_wave_index", "_semi", "_cent", "_phase", "_drift", "_level",
     "_unison_voices", "_unison_detune", "_stereo_spread", "_morph", "_tone_bass", "_tone_treble",
