@@ -26,6 +26,37 @@ float normalisedOf (const juce::RangedAudioParameter& p, double plain)
     const auto& range = p.getNormalisableRange();
     return p.convertTo0to1 (juce::jlimit (range.start, range.end, (float) plain));
 }
+
+// The value a continuous parameter takes for a plain value: clamped, then on its step grid. Text
+// works in plain units throughout; a detour through the normalised value would move it by the
+// normalised float's resolution (hundredths of a hertz near the top of a cutoff's range).
+float legalPlainOf (const juce::RangedAudioParameter& p, double plain)
+{
+    const auto& range = p.getNormalisableRange();
+    return range.snapToLegalValue (juce::jlimit (range.start, range.end, (float) plain));
+}
+
+int decimalsOfInterval (float interval)
+{
+    int decimals = 0;
+    for (double step = interval; decimals < 7 && step > 0.0 && std::abs (step - std::round (step)) > 1.0e-6; step *= 10.0)
+        ++decimals;
+    return decimals;
+}
+
+// The fewest decimals, starting at the step's own, whose text reads back as exactly this value, so
+// that text and value go back and forth without drifting.
+juce::String continuousText (const juce::RangedAudioParameter& p, float legal)
+{
+    const auto& range = p.getNormalisableRange();
+    for (int decimals = decimalsOfInterval (range.interval); decimals <= 9; ++decimals)
+    {
+        const auto text = decimals == 0 ? juce::String (std::llround (legal)) : juce::String (legal, decimals);
+        if (legalPlainOf (p, text.getDoubleValue()) == legal)
+            return text;
+    }
+    return juce::String (legal, 9);
+}
 } // namespace
 
 ClapParamBridge::ClapParamBridge (juce::AudioProcessor& processor, const ClapHostExtensions& hostExtensions)
@@ -36,6 +67,9 @@ ClapParamBridge::ClapParamBridge (juce::AudioProcessor& processor, const ClapHos
         {
             params.push_back (ranged);
             ids.push_back (paramIdFor (ranged->getParameterID().toStdString()));
+            // A host's "reset to default" must give the sound the plug-in starts with, which is
+            // the Init patch's rather than the table's.
+            defaults.push_back (plainOf (*ranged, ranged->getValue()));
         }
 
     for (int i = 0; i < (int) ids.size(); ++i)
@@ -82,7 +116,7 @@ bool ClapParamBridge::getInfo (std::uint32_t index, clap_param_info& info) const
     info.module[0] = '\0';
     info.min_value = p.getNormalisableRange().start;
     info.max_value = p.getNormalisableRange().end;
-    info.default_value = plainOf (p, p.getDefaultValue());
+    info.default_value = defaults[index];
     return true;
 }
 
@@ -100,7 +134,9 @@ bool ClapParamBridge::valueToText (clap_id id, double plainValue, char* buffer, 
     const auto* p = find (id);
     if (p == nullptr || buffer == nullptr || capacity == 0 || ! std::isfinite (plainValue))
         return false;
-    p->getText (normalisedOf (*p, plainValue), (int) capacity - 1).copyToUTF8 (buffer, capacity);
+    const auto text = isStepped (*p) ? p->getText (normalisedOf (*p, plainValue), (int) capacity - 1)
+                                     : continuousText (*p, legalPlainOf (*p, plainValue));
+    text.copyToUTF8 (buffer, capacity);
     return true;
 }
 
@@ -109,7 +145,16 @@ bool ClapParamBridge::textToValue (clap_id id, const char* text, double& plainVa
     const auto* p = find (id);
     if (p == nullptr || text == nullptr)
         return false;
-    const auto normalised = p->getValueForText (juce::String::fromUTF8 (text));
+    const auto typed = juce::String::fromUTF8 (text);
+    if (! isStepped (*p))
+    {
+        const auto parsed = typed.getDoubleValue();
+        if (! std::isfinite (parsed))
+            return false;
+        plainValue = legalPlainOf (*p, parsed);
+        return true;
+    }
+    const auto normalised = p->getValueForText (typed);
     if (! std::isfinite (normalised))
         return false;
     plainValue = plainOf (*p, juce::jlimit (0.0f, 1.0f, normalised));

@@ -70,6 +70,7 @@ private:
     const ClapHostExtensions& host;
     std::vector<juce::RangedAudioParameter*> params; // in the processor's order
     std::vector<clap_id> ids;                        // by index
+    std::vector<double> defaults;                    // plain values held at construction, by index
     std::vector<std::pair<clap_id, int>> byId;       // sorted, for lookups without allocation
 
     std::array<std::atomic<juce::Thread::ThreadID>, 2> hostChangeThreads {};
