@@ -239,6 +239,7 @@ inline constexpr const char* extGui = "clap.gui";
 inline constexpr const char* extTimerSupport = "clap.timer-support";
 inline constexpr const char* extPosixFdSupport = "clap.posix-fd-support";
 inline constexpr const char* extThreadCheck = "clap.thread-check";
+inline constexpr const char* extRender = "clap.render";
 
 inline constexpr const char* portStereo = "stereo";
 inline constexpr std::uint32_t audioPortIsMain = 1u << 0;
@@ -422,6 +423,16 @@ struct clap_host_thread_check
     bool (*is_audio_thread) (const clap_host* host);
 };
 
+using clap_plugin_render_mode = std::int32_t;
+inline constexpr clap_plugin_render_mode renderRealtime = 0;
+inline constexpr clap_plugin_render_mode renderOffline = 1;
+
+struct clap_plugin_render
+{
+    bool (*has_hard_realtime_requirement) (const clap_plugin* plugin);
+    bool (*set) (const clap_plugin* plugin, clap_plugin_render_mode mode);
+};
+
 // Sizes fixed by the ABI on x86-64.
 static_assert (sizeof (clap_event_header) == 16);
 static_assert (sizeof (clap_event_note) == 40);
@@ -439,4 +450,5 @@ static_assert (sizeof (clap_host) == 88);
 static_assert (sizeof (clap_plugin_descriptor) == 88);
 static_assert (sizeof (clap_window) == 16);
 static_assert (sizeof (clap_gui_resize_hints) == 12);
+static_assert (sizeof (clap_plugin_render) == 16);
 } // namespace rsq::clap

@@ -50,6 +50,7 @@ private:
     static const clap_plugin_gui guiExtension;
     static const clap_plugin_timer_support timerExtension;
     static const clap_plugin_posix_fd_support fdExtension;
+    static const clap_plugin_render renderExtension;
 
     clap_plugin plugin {};
     ClapHostExtensions host;

@@ -87,25 +87,23 @@ const clap_plugin_latency ClapPlugin::latencyExtension {
 };
 
 const clap_plugin_gui ClapPlugin::guiExtension {
-    // is_api_supported: embedded X11 only, and only when the host drives JUCE's messages.
-    [] (const clap_plugin* p, const char* api, bool isFloating)
+    // is_api_supported: embedded X11 only.
+    [] (const clap_plugin*, const char* api, bool isFloating) { return ! isFloating && equal (api, windowApiX11); },
+    [] (const clap_plugin*, const char** api, bool* isFloating)
     {
-        auto& self = from (p);
-        return ! isFloating && equal (api, windowApiX11) && self.eventLoop != nullptr && self.eventLoop->isAttached();
-    },
-    [] (const clap_plugin* p, const char** api, bool* isFloating)
-    {
-        auto& self = from (p);
-        if (api == nullptr || isFloating == nullptr || self.eventLoop == nullptr || ! self.eventLoop->isAttached())
+        if (api == nullptr || isFloating == nullptr)
             return false;
         *api = windowApiX11;
         *isFloating = false;
         return true;
     },
+    // create: JUCE's messages (repaints, timers, the X connection) run only when the host lends its
+    // timers and fd callbacks; without them the editor is refused here, before anything is built.
     [] (const clap_plugin* p, const char* api, bool isFloating)
     {
         auto& self = from (p);
-        return guiExtension.is_api_supported (p, api, isFloating) && self.editor->create();
+        return guiExtension.is_api_supported (p, api, isFloating) && self.eventLoop != nullptr
+               && self.eventLoop->isAttached() && self.editor->create();
     },
     [] (const clap_plugin* p)
     {
@@ -176,6 +174,20 @@ const clap_plugin_posix_fd_support ClapPlugin::fdExtension {
     },
 };
 
+// Offline, a block may take as long as it needs: the processor then keeps the user's quality,
+// unison and voices, and never silences a slow block.
+const clap_plugin_render ClapPlugin::renderExtension {
+    [] (const clap_plugin*) { return false; },
+    [] (const clap_plugin* p, clap_plugin_render_mode mode)
+    {
+        auto& self = from (p);
+        if (self.processor == nullptr || (mode != renderRealtime && mode != renderOffline))
+            return false;
+        self.processor->setNonRealtime (mode == renderOffline);
+        return true;
+    },
+};
+
 const void* ClapPlugin::getExtension (const char* id) const
 {
     if (equal (id, extAudioPorts))
@@ -192,8 +204,11 @@ const void* ClapPlugin::getExtension (const char* id) const
         return &timerExtension;
     if (equal (id, extPosixFdSupport))
         return &fdExtension;
-    // Without the host's timers and fd callbacks JUCE's messages would never run: no editor then.
-    if (equal (id, extGui) && eventLoop != nullptr && eventLoop->isAttached())
+    if (equal (id, extRender))
+        return &renderExtension;
+    // Answered whatever the host offers, so that a host can tell the plug-in has an editor; create
+    // decides whether it can run in this host.
+    if (equal (id, extGui))
         return &guiExtension;
     return nullptr;
 }

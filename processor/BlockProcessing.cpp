@@ -50,8 +50,11 @@ void RuvonaSovelQelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
             wasPlaying = playing;
         }
 
-    const auto adaptive = applyAdaptiveQuality (filled, sampleRate, numSamples, cpuLoad, ! isStandalone(),
-                                                editorOpen.load (std::memory_order_relaxed));
+    // An offline render has no deadline: it keeps the sound the user set.
+    const auto adaptive = isNonRealtime()
+                              ? AdaptiveQualityResult { filled, false }
+                              : applyAdaptiveQuality (filled, sampleRate, numSamples, cpuLoad, ! isStandalone(),
+                                                      editorOpen.load (std::memory_order_relaxed));
 
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
 

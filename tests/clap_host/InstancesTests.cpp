@@ -44,8 +44,6 @@ TEST (ClapInstances, AHostWithoutOptionalInterfacesStillRunsThePlugin)
     TestHost host ({ false, false, false, false, false });
     PluginInstance instance (library, host);
     ASSERT_NE (instance.plugin, nullptr);
-    // No timers or fd callbacks: no editor on offer.
-    EXPECT_EQ (instance.gui, nullptr);
     ASSERT_NE (instance.params, nullptr);
     ASSERT_TRUE (instance.activate (48000.0, 128));
 
@@ -62,16 +60,37 @@ TEST (ClapInstances, AHostWithoutOptionalInterfacesStillRunsThePlugin)
     EXPECT_EQ (host.rescanCalls, 0);
 }
 
-TEST (ClapInstances, TimersAloneOrFdsAloneOfferNoEditor)
+TEST (ClapInstances, EditorIsAnnouncedToEveryHostButOnlyCreatedWhereItsMessagesCanRun)
 {
     ClapLibrary library (pluginPath());
-    for (const auto options : { HostOptions { true, true, true, false, true }, HostOptions { true, true, false, true, true } })
+    // No host interfaces at all, timers alone, fds alone.
+    for (const auto options : { HostOptions { false, false, false, false, false }, HostOptions { true, true, true, false, true },
+                                HostOptions { true, true, false, true, true } })
     {
         TestHost host (options);
         PluginInstance instance (library, host);
         ASSERT_NE (instance.plugin, nullptr);
-        EXPECT_EQ (instance.gui, nullptr);
+        // A host asks for the extension to learn whether the plug-in has an editor at all.
+        ASSERT_NE (instance.gui, nullptr);
+        const auto* p = instance.plugin;
+        EXPECT_TRUE (instance.gui->is_api_supported (p, windowApiX11, false));
+        const char* api = nullptr;
+        bool floating = true;
+        EXPECT_TRUE (instance.gui->get_preferred_api (p, &api, &floating));
+
+        // Nobody would run JUCE's messages: create refuses, and nothing is left behind.
+        EXPECT_FALSE (instance.gui->create (p, windowApiX11, false));
+        std::uint32_t width = 0, height = 0;
+        EXPECT_FALSE (instance.gui->get_size (p, &width, &height));
+        EXPECT_FALSE (instance.gui->show (p));
+        instance.gui->destroy (p);
         EXPECT_TRUE (host.timers.empty());
         EXPECT_TRUE (host.fds.empty());
     }
+
+    // The full host lends its loop (the editor itself is opened under a real X server in ClapGui).
+    TestHost host;
+    PluginInstance instance (library, host);
+    ASSERT_NE (instance.gui, nullptr);
+    EXPECT_FALSE (host.timers.empty());
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <random>
 
 using namespace rsq::clap;
@@ -17,7 +19,87 @@ float peakOf (const std::vector<float>& samples)
         peak = std::max (peak, std::abs (x));
     return peak;
 }
+
+// Amplitude of one frequency in the signal, through a Hann window so that neighbouring notes do
+// not leak into each other.
+double amplitudeAt (const std::vector<float>& samples, double frequency, double sampleRate)
+{
+    const auto n = samples.size();
+    const double pi = 3.14159265358979323846;
+    double re = 0.0, im = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const double window = 0.5 - 0.5 * std::cos (2.0 * pi * (double) i / (double) (n - 1));
+        const double phase = 2.0 * pi * frequency * (double) i / sampleRate;
+        re += window * samples[i] * std::cos (phase);
+        im -= window * samples[i] * std::sin (phase);
+    }
+    return 4.0 * std::sqrt (re * re + im * im) / (double) n;
+}
+
+clap_id idOf (const PluginInstance& instance, const std::string& name)
+{
+    for (const auto& info : instance.paramInfos())
+        if (name == info.name)
+            return info.id;
+    return invalidId;
+}
 } // namespace
+
+TEST (ClapSound, OfflineRenderKeepsEveryVoiceThatRealTimeThinsOut)
+{
+    // Eight sine notes two semitones apart on a 16-voice patch with four unison voices each, in
+    // 32-sample blocks: in real time the block is at risk and at most four voices sound; offline
+    // all eight do.
+    constexpr double rate = 48000.0;
+    constexpr std::uint32_t blockSize = 32;
+    const int keys[] = { 48, 50, 52, 54, 56, 58, 60, 62 };
+
+    ClapLibrary library (pluginPath());
+    for (const bool offline : { true, false })
+    {
+        SCOPED_TRACE (offline ? "offline" : "real time");
+        TestHost host;
+        PluginInstance instance (library, host);
+        const auto* render = static_cast<const clap_plugin_render*> (instance.plugin->get_extension (instance.plugin, extRender));
+        ASSERT_NE (render, nullptr);
+        EXPECT_FALSE (render->has_hard_realtime_requirement (instance.plugin));
+        EXPECT_FALSE (render->set (instance.plugin, 7));
+        ASSERT_TRUE (render->set (instance.plugin, offline ? renderOffline : renderRealtime));
+        ASSERT_TRUE (instance.activate (rate, blockSize));
+
+        InputEvents first;
+        first.add (paramEvent (0, idOf (instance, "oscA_wave_index"), 0.0)); // "Sine"
+        first.add (paramEvent (0, idOf (instance, "oscA_unison_voices"), 3.0)); // "4 Voices"
+        for (const int key : keys)
+            first.add (noteEvent (EventType::noteOn, 0, key, 0.9));
+
+        std::vector<float> left;
+        onAudioThread (host, [&]
+                       {
+                           instance.process (blockSize, first);
+                           for (int block = 0; block < 600; ++block)
+                               instance.process (blockSize, InputEvents {}, nullptr, &left);
+                       });
+        // The last 0.2 s, well after every attack.
+        const std::vector<float> tail (left.end() - 9600, left.end());
+
+        std::vector<double> amplitudes;
+        for (const int key : keys)
+            amplitudes.push_back (amplitudeAt (tail, 440.0 * std::pow (2.0, (key - 69) / 12.0), rate));
+        const double loudest = *std::max_element (amplitudes.begin(), amplitudes.end());
+        const auto sounding = std::count_if (amplitudes.begin(), amplitudes.end(), [&] (double a) { return a > 0.1 * loudest; });
+        if (offline)
+        {
+            EXPECT_GT (loudest, 1.0e-3);
+            EXPECT_EQ (sounding, 8);
+        }
+        else
+        {
+            EXPECT_LE (sounding, 4);
+        }
+    }
+}
 
 TEST (ClapSound, NoteOnInEitherDialectSoundsAndNoteOffReleases)
 {
