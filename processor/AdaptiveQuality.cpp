@@ -111,6 +111,36 @@ bool RuvonaSovelQelAudioProcessor::advanceMeterCadence (int numSamples) noexcept
     return true;
 }
 
+bool RuvonaSovelQelAudioProcessor::judgeOverload (double elapsedSeconds, double blockSeconds, int numSamples) noexcept
+{
+    // Hosts cut blocks at automation points, so blocks of a few samples are normal. One lasts a few
+    // microseconds, less than a scheduler hiccup or the block's fixed cost, so such blocks are
+    // judged together once they add up to a judged length; longer blocks are judged one by one.
+    if (numSamples < minJudgedSamples)
+    {
+        pendingOverload.renderSeconds += elapsedSeconds;
+        pendingOverload.blockSeconds += blockSeconds;
+        pendingOverload.samples += numSamples;
+        if (pendingOverload.samples < minJudgedSamples)
+            return false;
+        elapsedSeconds = pendingOverload.renderSeconds;
+        blockSeconds = pendingOverload.blockSeconds;
+    }
+    pendingOverload = {};
+
+    const auto renderMs = static_cast<float> (elapsedSeconds * 1000.0);
+    const auto loadRatio = blockSeconds > 0.0 ? static_cast<float> (elapsedSeconds / blockSeconds) : 0.0f;
+    if (loadRatio > 2.5f || renderMs > 80.0f)
+        ++overloadStrikes;
+    else if (overloadStrikes > 0)
+        --overloadStrikes;
+
+    if (overloadStrikes < 2)
+        return false;
+    overloadStrikes = 0;
+    return true;
+}
+
 void RuvonaSovelQelAudioProcessor::updateLoadMeters (int64_t startTicks, int64_t endTicks, double sampleRate,
                                                      int numSamples, bool meteringBlock,
                                                      juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
@@ -118,26 +148,15 @@ void RuvonaSovelQelAudioProcessor::updateLoadMeters (int64_t startTicks, int64_t
     const double elapsedSeconds = static_cast<double> (endTicks - startTicks)
                                   / static_cast<double> (std::max<int64_t> (tickSource.ticksPerSecond, 1));
     const double blockSeconds = sampleRate > 1.0 ? numSamples / sampleRate : 0.0;
-    const auto renderMs = static_cast<float> (elapsedSeconds * 1000.0);
-    const auto loadRatio = blockSeconds > 0.0 ? static_cast<float> (elapsedSeconds / blockSeconds) : 0.0f;
 
     // Two far-too-slow blocks in a row silence a plug-in before the host drops out. An offline
     // render may take as long as it likes: cutting it would lose audio from the export.
-    if (! isStandalone() && ! isNonRealtime())
+    if (! isStandalone() && ! isNonRealtime() && judgeOverload (elapsedSeconds, blockSeconds, numSamples))
     {
-        if (loadRatio > 2.5f || renderMs > 80.0f)
-            ++overloadStrikes;
-        else if (overloadStrikes > 0)
-            --overloadStrikes;
-
-        if (overloadStrikes >= 2)
-        {
-            engine.allNotesOff();
-            midi.clear();
-            buffer.clear();
-            activeVoiceCount.store (0, std::memory_order_relaxed);
-            overloadStrikes = 0;
-        }
+        engine.allNotesOff();
+        midi.clear();
+        buffer.clear();
+        activeVoiceCount.store (0, std::memory_order_relaxed);
     }
 
     if (meteringBlock)

@@ -6,12 +6,14 @@ void RuvonaSovelQelAudioProcessor::prepareToPlay (double sampleRate, int maximum
     meterBlockCounter = 0;
     wasPlaying = false;
     overloadStrikes = 0;
+    pendingOverload = {};
 }
 
 void RuvonaSovelQelAudioProcessor::releaseResources()
 {
     engine.reset();
     overloadStrikes = 0;
+    pendingOverload = {};
 }
 
 void RuvonaSovelQelAudioProcessor::reset()
@@ -20,6 +22,7 @@ void RuvonaSovelQelAudioProcessor::reset()
     activeVoiceCount.store (0, std::memory_order_relaxed);
     wasPlaying = false;
     overloadStrikes = 0;
+    pendingOverload = {};
 }
 
 void RuvonaSovelQelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

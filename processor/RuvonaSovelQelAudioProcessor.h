@@ -93,9 +93,20 @@ private:
     bool wasPlaying = false;
     int meterBlockCounter = 0;
     int overloadStrikes = 0;
+    // Blocks shorter than this are timed together for the overload rule (see judgeOverload).
+    static constexpr int minJudgedSamples = 64;
+    struct PendingOverload
+    {
+        double renderSeconds = 0.0;
+        double blockSeconds = 0.0;
+        int samples = 0;
+    };
+    PendingOverload pendingOverload;
     rsq::platform::TickSource tickSource = rsq::platform::systemTickSource();
 
     bool advanceMeterCadence (int numSamples) noexcept;
+    // True when this block completes a second overloaded stretch in a row: the engine is then cut.
+    bool judgeOverload (double elapsedSeconds, double blockSeconds, int numSamples) noexcept;
     void updateLoadMeters (int64_t startTicks, int64_t endTicks, double sampleRate, int numSamples,
                            bool meteringBlock, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
 

@@ -1,3 +1,4 @@
+#include "processor/ParameterWrites.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,54 @@ TEST (ProcessorBlock, OverloadStrikesSilenceOnlyTwoSlowBlocksInARow)
     EXPECT_EQ (runBlock (*p, 4096), 0.0f);
 }
 
+TEST (ProcessorBlock, TinyBlocksAreJudgedTogetherUntilTheyMakeUpSixtyFourSamples)
+{
+    // A hiccup in one 1-sample block (five times its 21 us) among cheap ones: judged per block,
+    // two such in a row would cut the note; judged over 64 samples, the stretch is light.
+    {
+        auto p = makeProcessor (plugin, 1);
+        runBlock (*p, 1, { 60 });
+        for (int i = 0; i < 1000; ++i)
+        {
+            ScriptedClock::setLoad (i % 64 < 2 ? 5.0 : 0.1, 1, 48000.0);
+            runBlock (*p, 1);
+        }
+        EXPECT_EQ (p->activeVoiceCount.load(), 1);
+    }
+
+    // Really overloaded tiny blocks still strike: the blocks that first add up to 64 samples at three
+    // times real time make the first strike, the next ones the second, and the block completing
+    // them is silent (1-sample blocks: 64 + 64; 48-sample blocks: 96 + 96).
+    struct Case { int blockSize; int silencedAtBlock; };
+    for (const auto& c : { Case { 1, 128 }, Case { 16, 8 }, Case { 48, 4 } })
+    {
+        SCOPED_TRACE (c.blockSize);
+        auto p = makeProcessor (plugin);
+        runBlock (*p, 512, { 60 });
+        ScriptedClock::setLoad (3.0, c.blockSize, 48000.0);
+        for (int block = 1; block < c.silencedAtBlock; ++block)
+            ASSERT_GT (runBlock (*p, c.blockSize), 0.0f) << block;
+        EXPECT_EQ (runBlock (*p, c.blockSize), 0.0f);
+        EXPECT_EQ (p->activeVoiceCount.load(), 0);
+    }
+
+    // A 64-sample block is judged on its own, as is a long block after a few tiny ones.
+    {
+        auto p = makeProcessor (plugin, 512);
+        runBlock (*p, 64, { 60 });
+        ScriptedClock::setLoad (3.0, 64, 48000.0);
+        EXPECT_GT (runBlock (*p, 64), 0.0f);
+        EXPECT_EQ (runBlock (*p, 64), 0.0f);
+
+        runBlock (*p, 512, { 60 });
+        ScriptedClock::setLoad (3.0, 1, 48000.0);
+        runBlock (*p, 1);
+        ScriptedClock::setLoad (3.0, 512, 48000.0);
+        EXPECT_GT (runBlock (*p, 512), 0.0f);
+        EXPECT_EQ (runBlock (*p, 512), 0.0f);
+    }
+}
+
 TEST (ProcessorBlock, OverloadStrikesNeverCutStandaloneOrOfflineRendering)
 {
     auto standaloneProcessor = makeProcessor (standalone);
@@ -173,6 +222,54 @@ TEST (ProcessorBlock, OverloadStrikesNeverCutStandaloneOrOfflineRendering)
         for (int i = 0; i < 4; ++i)
             EXPECT_GT (runBlock (*p, 512), 0.0f) << (p == offline.get() ? "offline" : "stand-alone");
         EXPECT_EQ (p->activeVoiceCount.load(), 1);
+    }
+}
+
+TEST (ProcessorBlock, OfflineRenderingKeepsTheUsersSoundWhereRealTimeLowersIt)
+{
+    // 16 voices with four unison voices each: cost 4 × 0.78 × 16 + 6 × 2 = 61.9, and 32-sample
+    // blocks: severe in real time (Eco, 4 voices, effects thinned).
+    const auto fourVoiceUnison = [] (RuvonaSovelQelAudioProcessor& p)
+    { rsq::params::setParameterValue (p.parameters, "oscA_unison_voices", 3.0f); };
+
+    for (const bool offline : { true, false })
+    {
+        SCOPED_TRACE (offline ? "offline" : "real time");
+        auto p = makeProcessor (plugin, 32);
+        fourVoiceUnison (*p);
+        p->setNonRealtime (offline);
+        // The same patch on the engine alone, with the snapshot exactly as the user set it.
+        auto reference = makeProcessor (plugin, 32);
+        fourVoiceUnison (*reference);
+
+        float largestDifference = 0.0f;
+        for (int blockIndex = 0; blockIndex < 200; ++blockIndex)
+        {
+            Block block (32), expected (32);
+            if (blockIndex == 0)
+                for (int key = 48; key < 64; key += 2)
+                {
+                    block.midi.addEvent (juce::MidiMessage::noteOn (1, key, 0.9f), key - 48);
+                    expected.midi.addEvent (juce::MidiMessage::noteOn (1, key, 0.9f), key - 48);
+                }
+            p->processBlock (block.audio, block.midi);
+            reference->engine.processBlock (expected.audio, expected.midi, reference->parameterCache.fillSnapshot());
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 32; ++i)
+                    largestDifference = std::max (largestDifference,
+                                                  std::abs (block.audio.getSample (ch, i) - expected.audio.getSample (ch, i)));
+        }
+
+        if (offline)
+        {
+            EXPECT_EQ (largestDifference, 0.0f);
+            EXPECT_EQ (p->activeVoiceCount.load(), 8);
+        }
+        else
+        {
+            EXPECT_GT (largestDifference, 0.01f);
+            EXPECT_LE (p->activeVoiceCount.load(), 4);
+        }
     }
 }
 
