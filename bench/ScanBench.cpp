@@ -3,7 +3,9 @@
 // after dlclose would make every round after the first look free. "load-ms" is dlopen alone (the
 // dynamic linker's relocations and the library's static constructors), "describe-ms" init,
 // factory and descriptor, "unload-ms" deinit and dlclose (static destructors); the figures are
-// medians over the rounds, "worst-ms" the slowest whole round. Hosts warn above 100 ms.
+// medians over the rounds, "worst-ms" the slowest whole round. "cpu-ms" is the processor time the
+// child spent on the whole scan (user and kernel), which a busy machine inflates far less than the
+// wall-clock figures. Hosts warn above 100 ms.
 
 #include "clap/ClapAbi.h"
 
@@ -15,14 +17,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace
 {
 struct ScanTimes
 {
-    double loadMs = -1.0, describeMs = -1.0, unloadMs = -1.0;
+    double loadMs = -1.0, describeMs = -1.0, unloadMs = -1.0, cpuMs = -1.0;
 };
+
+double processCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
 
 double msSince (std::chrono::steady_clock::time_point start)
 {
@@ -33,6 +43,7 @@ ScanTimes scanOnce()
 {
     using namespace rsq::clap;
     ScanTimes times;
+    const double cpuStart = processCpuMs();
     auto start = std::chrono::steady_clock::now();
     void* library = dlopen (RSQ_CLAP_PATH, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
@@ -55,6 +66,7 @@ ScanTimes scanOnce()
         entry->deinit();
     dlclose (library);
     times.unloadMs = msSince (start);
+    times.cpuMs = processCpuMs() - cpuStart;
     return times;
 }
 
@@ -89,7 +101,7 @@ double median (std::vector<double> values)
 
 void scan (benchmark::State& state)
 {
-    std::vector<double> load, describe, unload, total;
+    std::vector<double> load, describe, unload, total, cpu;
     for (auto _ : state)
     {
         const auto times = scanInChild();
@@ -102,11 +114,13 @@ void scan (benchmark::State& state)
         describe.push_back (times.describeMs);
         unload.push_back (times.unloadMs);
         total.push_back (times.loadMs + times.describeMs + times.unloadMs);
+        cpu.push_back (times.cpuMs);
     }
     state.counters["load-ms"] = median (load);
     state.counters["describe-ms"] = median (describe);
     state.counters["unload-ms"] = median (unload);
     state.counters["total-ms"] = median (total);
+    state.counters["cpu-ms"] = median (cpu);
     state.counters["worst-ms"] = *std::max_element (total.begin(), total.end());
 }
 } // namespace
