@@ -401,7 +401,9 @@ bool PluginInstance::load (const std::vector<std::uint8_t>& bytes, std::size_t m
                           {
                               auto& c = *static_cast<ReadContext*> (s->ctx);
                               const auto n = std::min<std::uint64_t> ({ size, c.maxPerCall, c.bytes->size() - c.position });
-                              std::memcpy (buffer, c.bytes->data() + c.position, n);
+                              // An empty vector's data() may be null, and memcpy must never see a null source.
+                              if (n > 0)
+                                  std::memcpy (buffer, c.bytes->data() + c.position, n);
                               c.position += n;
                               return (std::int64_t) n;
                           } };

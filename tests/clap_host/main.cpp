@@ -26,6 +26,9 @@ int main (int argc, char** argv)
         return 2;
     setenv ("HOME", sandbox, 1);
     setenv ("XDG_CONFIG_HOME", sandbox, 1);
+    // No display unless a test starts its own: without DISPLAY the plug-in's JUCE would try ":0",
+    // which may be another test's private X server that goes away mid-test.
+    setenv ("DISPLAY", ":rsq-no-display", 1);
 
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
