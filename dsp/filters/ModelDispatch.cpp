@@ -82,6 +82,7 @@ KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveC
                                             fs);
     t.cutoffHz = kernelCutoffCeiling (filterCutoffCurve (scaled, kernel, v, voicing.resonance, fs), kernel, fs);
     t.dryBlend = std::clamp (v.highCutoffBlend * kernelHighCutoffFactor (t.cutoffHz, fs, kernel), 0.0f, 0.82f);
+    t.level = filterKernelLevel (kernel, t.cutoffHz, t.resonance, voicing.drive, fs) * filterOutputGain (voicing);
     return t;
 }
 
@@ -160,7 +161,6 @@ std::array<float, lanes> finishChannels (VoiceFilter& f, int firstChannel, const
     const VoicingChain chain = voicingChainOf (kernel);
     const float treble = isWarmTptKernel (kernel) ? 0.72f * working.treble : working.treble;
     const float limit = isWarmTptKernel (kernel) ? 1.1f : 1.12f;
-    const float outputGain = filterOutputGain (voicing);
 
     std::array<float, lanes> s;
     for (std::size_t c = 0; c < lanes; ++c)
@@ -186,11 +186,15 @@ std::array<float, lanes> finishChannels (VoiceFilter& f, int firstChannel, const
         for (std::size_t c = 0; c < lanes; ++c)
             s[c] = softClip27Scaled (s[c], kernel == 28 ? 0.88f : 0.8f);
 
+    // The chain's gain follows from the tuning and drive alone: the tuning holds it for the model's
+    // own kernel.
+    const bool ownKernel = kernel == voicing.kernel;
     for (std::size_t c = 0; c < lanes; ++c)
     {
         const KernelInput& k = *in[c];
         const KernelMix& m = *mix[c];
-        s[c] *= filterKernelLevel (kernel, k.cutoffHz, k.resonance, k.drive, k.sampleRate) * outputGain;
+        s[c] *= ownKernel ? context.tuning[static_cast<std::size_t> (firstChannel) + c].level
+                          : filterKernelLevel (kernel, k.cutoffHz, k.resonance, k.drive, k.sampleRate) * filterOutputGain (voicing);
         s[c] = filterFamilyPostStage (s[c], m.reference, m.outs.lowpass, m.outs.bandpass, m.outs.highpass, voicing);
     }
     for (std::size_t c = 0; c < lanes; ++c)

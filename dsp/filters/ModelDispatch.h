@@ -12,6 +12,7 @@ struct KernelTuning
     float resonance = 0.0f; // W, the effective resonance: 0..0.96, 0..0.97 for the MS20 kernels
     float cutoffHz = 20.0f; // fc: prescaled, detuned by the seed, through the cutoff curve and ceiling
     float dryBlend = 0.0f;  // h, the high-cutoff dry blend, 0..0.82
+    float level = 1.0f;     // filterKernelLevel at this tuning times filterOutputGain: the chain's gain
 };
 
 // channelSign: -1 left, +1 right. The seed moves the two channels' resonance (± 1.35 seed) and cutoff
