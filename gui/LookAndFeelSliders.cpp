@@ -60,8 +60,9 @@ const KnobClassStyle& styleOf (KnobClass knobClass)
         case KnobClass::strong: return strongStyle;
         case KnobClass::amount: return amountStyle;
         case KnobClass::bipolar: return bipolarStyle;
-        default: return standardStyle;
+        case KnobClass::standard: return standardStyle;
     }
+    return standardStyle;
 }
 
 juce::Colour valueColour (KnobRole role, juce::Colour accent, juce::Colour gold, juce::Colour primary)

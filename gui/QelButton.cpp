@@ -9,7 +9,8 @@ namespace rsq::gui
 {
 using namespace paint;
 
-QelButton::QelButton (const juce::String& text, int initialVariant) : juce::TextButton (text), variant (initialVariant)
+QelButton::QelButton (const juce::String& buttonText, int initialVariant)
+    : juce::TextButton (buttonText), variant (initialVariant)
 {
     setClickingTogglesState (false);
     setWantsKeyboardFocus (false);
@@ -160,7 +161,7 @@ void QelButton::drawFilled (juce::Graphics& g, bool highlighted, bool down)
     fitText (g, getButtonText(), 8, 2, W - 16, H - 4, juce::Justification::centred);
 }
 
-TabButton::TabButton (const juce::String& text) : QelButton (text, 1) {}
+TabButton::TabButton (const juce::String& buttonText) : QelButton (buttonText, 1) {}
 
 TabButton::~TabButton() = default;
 

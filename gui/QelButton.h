@@ -11,7 +11,7 @@ class QelButton : public juce::TextButton
 {
 public:
     // Variants: 0 plain, 1 accent, 2 and 4 danger, 3 plain with a tinted body; others paint as 0.
-    QelButton (const juce::String& text, int variant);
+    QelButton (const juce::String& buttonText, int variant);
     ~QelButton() override;
 
     void setVariant (int newVariant);
@@ -35,7 +35,7 @@ private:
 class TabButton : public QelButton
 {
 public:
-    explicit TabButton (const juce::String& text);
+    explicit TabButton (const juce::String& buttonText);
     ~TabButton() override;
 
     void setSelected (bool shouldBeSelected);
