@@ -3,6 +3,7 @@
 #include "ParameterValues.h"
 #include "RenderLimits.h"
 #include "TextChecks.h"
+#include "platform/RegularFileRead.h"
 #include "processor/ParameterWrites.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
@@ -46,9 +47,16 @@ bool eventsFromMidiFile (const juce::File& file, std::vector<TimedMessage>& even
         error = "MIDI file " + name + " is larger than " + juce::String (maxMidiFileBytes >> 20) + " MB";
         return false;
     }
-    juce::FileInputStream stream (file);
+    // A device or a pipe has no size to check beforehand and could be read forever, or block.
+    const auto data = platform::readRegularFile (file, static_cast<std::size_t> (maxMidiFileBytes));
+    if (! data)
+    {
+        error = "cannot read MIDI file: " + name + " (only a regular file is read)";
+        return false;
+    }
+    juce::MemoryInputStream stream (*data, false);
     juce::MidiFile midiFile;
-    if (! stream.openedOk() || ! midiFile.readFrom (stream))
+    if (! midiFile.readFrom (stream))
     {
         error = "cannot read MIDI file: " + name;
         return false;

@@ -4,6 +4,7 @@
 #include "ParameterValues.h"
 #include "RenderLimits.h"
 #include "TextChecks.h"
+#include "platform/RegularFileRead.h"
 
 #include <cstring>
 
@@ -93,16 +94,20 @@ bool readPresetFile (const juce::String& path, RenderArguments& arguments, juce:
         error = "--preset: no such file: " + name;
         return false;
     }
-    juce::MemoryBlock data;
     if (file.getSize() > maxPresetFileBytes)
+    {
         error = "--preset: " + name + " is larger than " + juce::String (maxPresetFileBytes >> 10) + " KB";
-    else if (! file.loadFileAsData (data))
-        error = "--preset: cannot read " + name;
-    else if (! isText (data))
+        return false;
+    }
+    // A device or a pipe has no size to check beforehand and could be read forever, or block.
+    const auto data = platform::readRegularFile (file, static_cast<std::size_t> (maxPresetFileBytes));
+    if (! data)
+        error = "--preset: cannot read " + name + " (only a regular file is read)";
+    else if (! isText (*data))
         error = "--preset: " + name + " is not a text file of 'id = value' lines";
     if (error.isNotEmpty())
         return false;
-    if (! parseParameterValues (data.toString(), arguments.request.parameterValues, arguments.warnings, error))
+    if (! parseParameterValues (data->toString(), arguments.request.parameterValues, arguments.warnings, error))
     {
         error = "--preset: " + name + " " + error;
         return false;

@@ -30,6 +30,11 @@ RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingF
         const int err = open (errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2 (out, 1) < 0 || dup2 (err, 2) < 0 || chdir (folder.c_str()) != 0)
             _exit (127);
+        // A renderer that hangs or reads without end is stopped rather than stalling the suite or
+        // filling the machine's memory (the alarm and the limit survive exec).
+        alarm (120);
+        const rlimit memory { 4ul << 30, 4ul << 30 };
+        setrlimit (RLIMIT_AS, &memory);
         execv (pointers[0], pointers.data());
         _exit (127);
     }

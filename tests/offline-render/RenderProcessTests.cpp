@@ -113,9 +113,13 @@ const BadArguments badArgumentCases[] = {
     { "escape sequence in a value",    { "--out", "target.wav", "--preset", "escape.txt" },         "oscA_level = ?[31mred" },
     { "binary preset file",            { "--out", "target.wav", "--preset", "binary.txt" },         "is not a text file" },
     { "missing preset file",           { "--out", "target.wav", "--preset", "none.txt" },           "--preset: no such file" },
+    { "preset file that is a pipe",    { "--out", "target.wav", "--preset", "pipe" },               "only a regular file is read" },
+    { "preset file that is a device",  { "--out", "target.wav", "--preset", "/dev/zero" },          "only a regular file is read" },
     { "--notes beside --midi",         { "--out", "target.wav", "--notes", "60@0:1", "--midi", "late.mid" }, "--notes and --midi cannot be used together" },
     { "missing MIDI file",             { "--out", "target.wav", "--midi", "none.mid" },             "no such MIDI file" },
     { "garbage MIDI file",             { "--out", "target.wav", "--midi", "garbage.mid" },          "cannot read MIDI file" },
+    { "MIDI file that is a pipe",      { "--out", "target.wav", "--midi", "pipe" },                 "only a regular file is read" },
+    { "MIDI file that is a device",    { "--out", "target.wav", "--midi", "/dev/zero" },            "only a regular file is read" },
     { "MIDI file two hours long",      { "--out", "target.wav", "--midi", "late.mid" },             "the limit is 3600 s" },
     { "unknown option",                { "--out", "target.wav", "--loud" },                         "unknown argument --loud" },
 };
