@@ -21,9 +21,12 @@ std::vector<float> sineCycle (int length)
     return cycle;
 }
 
-// The float setters' rule: clamp, and repaint only on a real change.
+// The float setters' rule: clamp, and repaint only on a real change. A value that is not a number
+// is ignored: a phase of NaN would turn into a rotation that indexes outside the cycle.
 bool storeChanged (float& stored, float value)
 {
+    if (! std::isfinite (value))
+        return false;
     value = juce::jlimit (0.0f, 1.0f, value);
     if (value == stored)
         return false;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace rsq::gui;
 using namespace rsq::gui::testing;
 
@@ -260,6 +262,20 @@ TEST (CycleDisplays, RotationAndSettersRepaintOnlyOnChange)
     lfo.setPosition (0.3f);
     wave.setShapeValue (0.6f);
     wave.setSamples ({ 0.0f, 1.0f });
+    EXPECT_EQ (lfoRepaints.count, 2);
+    EXPECT_EQ (waveRepaints.count, 2);
+
+    // Values that are not numbers keep what is shown.
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        wave.setPhase (bad);
+        lfo.setPhase (bad);
+        lfo.setLevel (bad);
+    }
+    EXPECT_EQ (wave.getPhase(), 0.25f);
+    EXPECT_EQ (wave.getRotation(), 1);
+    EXPECT_EQ (lfo.getPhase(), 1.0f);
+    EXPECT_EQ (lfo.getLevel(), 1.0f);
     EXPECT_EQ (lfoRepaints.count, 2);
     EXPECT_EQ (waveRepaints.count, 2);
 
