@@ -1,28 +1,244 @@
 #pragma once
 
+// The synthesizer's one editor window, shared by the stand-alone program and the plug-in. Its
+// methods live in several source files, one per concern: lifecycle, layout and pages, parameter
+// writes, painting, and the sections each page builds.
+
+#include "editor/EditorTypes.h"
+#include "gui/ParameterBinder.h"
+#include "gui/RuvonaQelLookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
 
 class RuvonaSovelQelAudioProcessor;
 
-// Stand-in editor until the editor frame lands: the design size, the CPU and voice readout polled
-// every 500 ms, and the effects-rack kill switch.
-class RuvonaSovelQelAudioProcessorEditor final : public juce::AudioProcessorEditor, private juce::Timer
+namespace rsq::gui
+{
+class TabButton;
+class FilterCurveDisplay;
+class EnvelopeDisplay;
+class LfoDisplay;
+class WaveformDisplay;
+} // namespace rsq::gui
+
+namespace rsq::editor
+{
+class WidgetFactory;
+struct EditorProbe;
+} // namespace rsq::editor
+
+class RuvonaSovelQelAudioProcessorEditor final : public juce::AudioProcessorEditor,
+                                                 public juce::FileDragAndDropTarget,
+                                                 public juce::ComboBox::Listener,
+                                                 private juce::Timer
 {
 public:
     explicit RuvonaSovelQelAudioProcessorEditor (RuvonaSovelQelAudioProcessor& processorToEdit);
     ~RuvonaSovelQelAudioProcessorEditor() override;
 
+    // juce::Component
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    void toggleFxRackKill();
+    // juce::FileDragAndDropTarget
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // juce::ComboBox::Listener
+    void comboBoxChanged (juce::ComboBox* combo) override;
+
+    // Layout and pages
+    void applyScaledLayout();
+    void updateKeyboardKeyWidth();
+    bool isFxPageSelected() const;
+    bool isModPageSelected() const;
+    bool isBrowserPageSelected() const;
+    void updatePageVisibility();
+    void selectPage (int index);
+    void updateFxKillButton();
+    void toggleFxRackKill (bool killed);
+
+    // Parameter writes: one user gesture, or a bare value change while a picture is dragged.
+    void setParameterFromUi (const juce::String& parameterId, float plainValue);
+    void setParameterFromDisplay (const juce::String& parameterId, float plainValue);
+    void refreshParameterAttachments();
+    // The current plain value of a parameter, or the fallback when no parameter has that id.
+    float parameterValueOr (const juce::String& parameterId, float fallback) const;
 
 private:
+    friend class rsq::editor::WidgetFactory;
+    friend struct rsq::editor::EditorProbe;
+
     void timerCallback() override;
 
-    RuvonaSovelQelAudioProcessor& synth;
-    juce::Label title, cpuReadout, statusLine;
-    juce::TextButton fxKillButton { "FX ALL KILL" };
+    bool isPageSelected (const char* tabText) const;
+    bool shouldWriteParameter (const juce::String& parameterId, float plainValue, juce::RangedAudioParameter*& parameter,
+                               float& target) const;
+    void paintRoutePlates (juce::Graphics& g) const;
+    void releaseWidgets();
+
+    // Construction steps, each in the file of the page or section it builds.
+    void buildMainLayout();
+    void buildMainPagePanels (rsq::editor::WidgetFactory& make);
+    void buildHeader (rsq::editor::WidgetFactory& make);
+    void buildFxPage (rsq::editor::WidgetFactory& make);
+    void buildKeyboardRow (rsq::editor::WidgetFactory& make);
+    void buildStatusLine (rsq::editor::WidgetFactory& make);
+    void installControlBehaviours();
+    void updateMotionBindings();
+    void updateLfoBindings();
+    void updateFxSlotSelection();
+    void loadBrowserFavourites();
+    void initialisePresetSelectors();
+    void updateOctaveSelector (int oscillatorIndex);
+    void refreshBrowserList();
+    void refreshDisplays();
+    void refreshValueReadouts();
+    void updateFilterSectionVisibility();
+    void updateFxEditorList();
+    void showBrowserPage();
+    void refreshPresetSelectors();
+
+    // Links and owned services
+    RuvonaSovelQelAudioProcessor& audioProcessor;
+    rsq::gui::RuvonaQelLookAndFeel lookAndFeel;
+    rsq::gui::ParameterBinder parameterBinder;
+    std::vector<std::unique_ptr<juce::Component>> ownedComponents;
+    std::vector<LayoutEntry> layoutEntries;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<juce::AlertWindow> activeDialog;
+    std::unique_ptr<juce::FileChooser> bankImportChooser;
+
+    // Header
+    rsq::gui::QelComboBox* bankCombo = nullptr;
+    rsq::gui::QelComboBox* categoryCombo = nullptr;
+    rsq::gui::QelComboBox* presetCombo = nullptr;
+    rsq::gui::QelButton* previousPresetButton = nullptr;
+    rsq::gui::QelButton* nextPresetButton = nullptr;
+    rsq::gui::QelButton* saveButton = nullptr;
+    rsq::gui::QelButton* deleteButton = nullptr;
+    rsq::gui::QelButton* initButton = nullptr;
+    rsq::gui::QelButton* undoButton = nullptr;
+    rsq::gui::QelButton* redoButton = nullptr;
+    rsq::gui::QelButton* bankMenuButton = nullptr;
+    rsq::gui::QelButton* aboutButton = nullptr;
+    rsq::gui::ValueLabel* cpuLabel = nullptr;
+    rsq::gui::ValueLabel* statusLabel = nullptr;
+    std::vector<rsq::gui::TabButton*> pageTabs;
+
+    // Oscillator sections A, B, C
+    std::array<std::vector<juce::Component*>, 3> oscSectionControls;
+    std::array<rsq::gui::QelButton*, 3> oscEnableButtons {};
+    std::array<rsq::gui::QelComboBox*, 3> oscWaveCategoryCombos {};
+    std::array<rsq::gui::QelComboBox*, 3> oscWaveCombos {};
+    std::array<rsq::gui::QelButton*, 3> oscWavePreviousButtons {};
+    std::array<rsq::gui::QelButton*, 3> oscWaveNextButtons {};
+    std::array<rsq::gui::QelComboBox*, 3> oscOctaveCombos {};
+    std::array<rsq::gui::WaveformDisplay*, 3> oscWaveDisplays {};
+
+    // Filter section
+    std::vector<rsq::gui::TabButton*> filterTabs;
+    std::vector<juce::Component*> filter1Controls;
+    std::vector<juce::Component*> filter2Controls;
+    rsq::gui::QelComboBox* filterTypeCombo = nullptr;
+    rsq::gui::QelComboBox* filter2TypeCombo = nullptr;
+    rsq::gui::QelButton* filterTypePreviousButton = nullptr;
+    rsq::gui::QelButton* filterTypeNextButton = nullptr;
+    rsq::gui::FilterCurveDisplay* filterCurveDisplay = nullptr;
+
+    // Envelope panel
+    std::vector<rsq::gui::TabButton*> envelopeTabs;
+    std::array<rsq::gui::QelKnob*, 6> motionKnobs {};
+    rsq::gui::EnvelopeDisplay* envelopeDisplay = nullptr;
+    rsq::gui::LfoDisplay* motionLfoDisplay = nullptr;
+    rsq::gui::QelComboBox* motionWaveCombo = nullptr;
+    rsq::gui::QelButton* motionSyncButton = nullptr;
+    rsq::gui::QelButton* motionDotButton = nullptr;
+    rsq::gui::QelButton* motionTripButton = nullptr;
+    rsq::gui::QelButton* motionRetriggerButton = nullptr;
+    rsq::gui::QelButton* motionBipolarButton = nullptr;
+
+    // LFO panel
+    std::vector<rsq::gui::TabButton*> lfoTabs;
+    rsq::gui::LfoDisplay* lfoDisplay = nullptr;
+    std::array<rsq::gui::QelKnob*, 8> lfoKnobs {};
+    rsq::gui::QelComboBox* lfoWaveACombo = nullptr;
+    rsq::gui::QelComboBox* lfoWaveBCombo = nullptr;
+    rsq::gui::QelButton* lfoWaveAPreviousButton = nullptr;
+    rsq::gui::QelButton* lfoWaveANextButton = nullptr;
+    rsq::gui::QelButton* lfoWaveBPreviousButton = nullptr;
+    rsq::gui::QelButton* lfoWaveBNextButton = nullptr;
+    rsq::gui::QelComboBox* lfoQuickSourceCombo = nullptr;
+    rsq::gui::QelComboBox* lfoQuickTargetCombo = nullptr;
+    rsq::gui::QelButton* lfoSyncButton = nullptr;
+    rsq::gui::QelButton* lfoDotButton = nullptr;
+    rsq::gui::QelButton* lfoTripButton = nullptr;
+    rsq::gui::QelButton* lfoRetriggerButton = nullptr;
+    rsq::gui::QelButton* lfoBipolarButton = nullptr;
+
+    // Keyboard
+    juce::MidiKeyboardComponent* performanceKeyboard = nullptr;
+
+    // FX page
+    rsq::gui::QelButton* fxKillButton = nullptr;
+    std::vector<rsq::gui::QelButton*> fxSlotButtons;
+    std::array<rsq::gui::QelComboBox*, 6> fxTypeCombos {};
+    std::array<FxSlotRowWidgets, 6> fxEditorRows {};
+    juce::Slider* fxListScrollSlider = nullptr;
+
+    // BROWSER page
+    rsq::gui::QelComboBox* browserBankCombo = nullptr;
+    rsq::gui::QelComboBox* browserCategoryCombo = nullptr;
+    std::vector<rsq::gui::QelButton*> browserCategoryButtons;
+    rsq::gui::QelComboBox* browserSortCombo = nullptr;
+    rsq::gui::QelComboBox* browserOrderCombo = nullptr;
+    std::array<BrowserRowWidgets, 12> browserRows {};
+    juce::Slider* browserScrollSlider = nullptr;
+    std::array<rsq::gui::ValueLabel*, 11> presetOverviewLabels {};
+    rsq::gui::QelButton* browserSaveButton = nullptr;
+    rsq::gui::QelButton* browserDeleteButton = nullptr;
+    rsq::gui::QelButton* browserRenameButton = nullptr;
+
+    // Selections and view state
+    int selectedPageIndex = 0;
+    int selectedFilterTab = 0;
+    int selectedMotionTab = 0;
+    int selectedLfoIndex = 0;
+    int currentFxSlot = 1;
+    int fxListFirstVisibleRow = 0;
+    std::array<int, 6> fxEffectPresetIndex {};
+    int lastDelayPresetIndex = 0;
+    int lastReverbPresetIndex = 0;
+    int lastSaturatorPresetIndex = 0;
+    int lastDistortionPresetIndex = 0;
+    int browserFirstVisibleRow = 0;
+    int browserSortKey = 1;
+    bool browserSortAscending = true;
+    PresetSelectionKey currentPresetKey;
+    juce::String selectedExpansionBankName;
+    std::map<juce::String, int> presetRatings;
+    juce::Array<int> factoryFavouriteIndices;
+
+    // Guards, drag state and caches
+    bool startupSuppressed = true;
+    bool selectorUpdateGuard = false;
+    bool oscWaveSelectorGuard = false;
+    bool fxListScrollUpdating = false;
+    bool browserScrollUpdating = false;
+    int fxDragSourceSlot = -1;
+    bool fxSlotDragArmed = false;
+    bool fxSlotDragActive = false;
+    bool ignoreFxSlotClickAfterDrag = false;
+    juce::Point<int> fxDragStartPosition;
+    juce::Point<int> fxDragCurrentPosition;
+    std::array<OscPreviewCache, 3> oscPreviewCaches;
+    LfoPreviewCache lfoPreviewCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RuvonaSovelQelAudioProcessorEditor)
 };

@@ -1,0 +1,132 @@
+#include "editor/EditorItemLists.h"
+#include "editor/RuvonaSovelQelAudioProcessorEditor.h"
+#include "gui/QelButton.h"
+#include "gui/QelKnob.h"
+#include "processor/RuvonaSovelQelAudioProcessor.h"
+
+namespace
+{
+constexpr float designWidth = 1440.0f;
+constexpr float designHeight = 768.0f;
+constexpr int lowestKeyboardNote = 24;
+} // namespace
+
+void RuvonaSovelQelAudioProcessorEditor::resized()
+{
+    applyScaledLayout();
+}
+
+void RuvonaSovelQelAudioProcessorEditor::applyScaledLayout()
+{
+    const float sx = (float) getWidth() / designWidth;
+    const float sy = (float) getHeight() / designHeight;
+
+    for (const auto& entry : layoutEntries)
+    {
+        if (entry.component == nullptr)
+            continue;
+        // Each value scales on its own, so a width never depends on where its left edge rounded to.
+        const auto& d = entry.designBounds;
+        const juce::Rectangle<int> scaled (juce::roundToInt ((float) d.getX() * sx), juce::roundToInt ((float) d.getY() * sy),
+                                           juce::roundToInt ((float) d.getWidth() * sx),
+                                           juce::roundToInt ((float) d.getHeight() * sy));
+        if (entry.component->getBounds() != scaled)
+            entry.component->setBounds (scaled);
+    }
+
+    updateKeyboardKeyWidth();
+    if (isFxPageSelected())
+        updateFxEditorList();
+}
+
+void RuvonaSovelQelAudioProcessorEditor::updateKeyboardKeyWidth()
+{
+    if (performanceKeyboard == nullptr || performanceKeyboard->getWidth() <= 0)
+        return;
+    performanceKeyboard->setLowestVisibleKey (lowestKeyboardNote);
+    performanceKeyboard->setKeyWidth ((float) performanceKeyboard->getWidth() / (float) rsq::editor::whiteKeyCount());
+}
+
+bool RuvonaSovelQelAudioProcessorEditor::isPageSelected (const char* tabText) const
+{
+    if (selectedPageIndex < 0 || selectedPageIndex >= (int) pageTabs.size())
+        return false;
+    const auto* tab = pageTabs[(size_t) selectedPageIndex];
+    return tab != nullptr && tab->getButtonText() == tabText;
+}
+
+bool RuvonaSovelQelAudioProcessorEditor::isFxPageSelected() const { return isPageSelected ("FX"); }
+bool RuvonaSovelQelAudioProcessorEditor::isModPageSelected() const { return isPageSelected ("MOD"); }
+bool RuvonaSovelQelAudioProcessorEditor::isBrowserPageSelected() const { return isPageSelected ("BROWSER"); }
+
+void RuvonaSovelQelAudioProcessorEditor::updatePageVisibility()
+{
+    const bool browser = isBrowserPageSelected();
+    const bool mod = isModPageSelected();
+    const bool fx = isFxPageSelected();
+    const bool main = ! browser && ! mod && ! fx;
+
+    for (const auto& entry : layoutEntries)
+    {
+        if (entry.component == nullptr)
+            continue;
+        const auto page = entry.component->getProperties()["pageID"].toString();
+        const bool shown = page == "GLOBAL" || (page == "BROWSER" && browser) || (page == "MOD" && mod)
+                           || (page == "FX" && fx) || (page == "MAIN" && main);
+        entry.component->setVisible (shown);
+    }
+
+    updateFilterSectionVisibility();
+    if (fx)
+        updateFxEditorList();
+}
+
+void RuvonaSovelQelAudioProcessorEditor::selectPage (int index)
+{
+    selectedPageIndex = index;
+    for (size_t i = 0; i < pageTabs.size(); ++i)
+        if (pageTabs[i] != nullptr)
+            pageTabs[i]->setSelected ((int) i == index);
+
+    updatePageVisibility();
+
+    const bool browser = isBrowserPageSelected();
+    const bool fx = isFxPageSelected();
+    const bool main = ! browser && ! isModPageSelected() && ! fx;
+    if (main)
+        updateMotionBindings();
+    if (fx)
+        updateFxSlotSelection();
+    if (main)
+        refreshParameterAttachments();
+
+    if (statusLabel != nullptr && index >= 0 && index < (int) pageTabs.size() && pageTabs[(size_t) index] != nullptr)
+        statusLabel->setText ("View: " + pageTabs[(size_t) index]->getButtonText(), juce::dontSendNotification);
+
+    if (browser)
+    {
+        showBrowserPage();
+        refreshPresetSelectors();
+    }
+    refreshDisplays();
+}
+
+void RuvonaSovelQelAudioProcessorEditor::updateFxKillButton()
+{
+    if (fxKillButton == nullptr)
+        return;
+    // Each setter repaints only on a change, so the status timer's call costs nothing when idle.
+    const bool killed = audioProcessor.isFxRackKilled();
+    fxKillButton->setToggleState (killed, juce::dontSendNotification);
+    fxKillButton->setButtonText (killed ? "FX KILLED" : "FX ALL KILL");
+    fxKillButton->setVariant (killed ? 4 : 0);
+    fxKillButton->setAlpha (killed ? 1.0f : 0.84f);
+}
+
+void RuvonaSovelQelAudioProcessorEditor::toggleFxRackKill (bool killed)
+{
+    audioProcessor.fxRackKilled.store (killed, std::memory_order_relaxed);
+    updateFxKillButton();
+    if (statusLabel != nullptr)
+        statusLabel->setText (killed ? "FX Rack: All Kill - DSP bypassed" : "FX Rack: Active", juce::dontSendNotification);
+}
