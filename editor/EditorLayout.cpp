@@ -14,6 +14,10 @@ constexpr int lowestKeyboardNote = 24;
 void RuvonaSovelQelAudioProcessorEditor::resized()
 {
     applyScaledLayout();
+    // When the editor is a window of its own (embedded in a plug-in host), JUCE asks for the repaint
+    // of a resize before the window has its new size, so on X11 a grown editor would leave the new
+    // area unpainted. Here the window has its new size.
+    repaint();
 }
 
 void RuvonaSovelQelAudioProcessorEditor::applyScaledLayout()
@@ -83,6 +87,8 @@ void RuvonaSovelQelAudioProcessorEditor::updatePageVisibility()
 
 void RuvonaSovelQelAudioProcessorEditor::selectPage (int index)
 {
+    // The MOD page's route plates are painted by the editor itself, not by a widget.
+    const bool modPlatesShown = isModPageSelected();
     selectedPageIndex = index;
     for (size_t i = 0; i < pageTabs.size(); ++i)
         if (pageTabs[i] != nullptr)
@@ -109,6 +115,8 @@ void RuvonaSovelQelAudioProcessorEditor::selectPage (int index)
         refreshPresetSelectors();
     }
     refreshDisplays();
+    if (isModPageSelected() != modPlatesShown)
+        repaint();
 }
 
 void RuvonaSovelQelAudioProcessorEditor::updateFxKillButton()

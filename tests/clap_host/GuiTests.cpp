@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 using namespace rsq::clap;
 using namespace rsq::clap::testhost;
 using namespace std::chrono_literals;
@@ -20,6 +23,19 @@ bool pumpUntil (TestHost& host, const clap_plugin* plugin, const std::function<b
         host.pump (plugin, 20ms);
     }
     return condition();
+}
+
+// The host window with the editor in it, for a person to look at; only when the test run names a
+// folder for screenshots.
+bool screenshotHostWindow (TestHost& host, const clap_plugin* plugin, const HostWindow& window, const char* name)
+{
+    const char* folder = std::getenv ("RSQ_SCREENSHOT_DIR");
+    if (folder == nullptr)
+        return true;
+    host.pump (plugin, 1000ms);
+    const auto command = "mkdir -p '" + std::string (folder) + "' && xwd -silent -id " + std::to_string (window.id())
+                         + " | /usr/bin/convert xwd:- 'png:" + folder + "/" + name + "'";
+    return std::system (command.c_str()) == 0;
 }
 } // namespace
 
@@ -70,6 +86,10 @@ TEST (ClapGui, EditorEmbedsInAHostWindowAndGoesAway)
         parent.firstChildSize (childWidth, childHeight);
         EXPECT_EQ (childWidth, (int) width);
         EXPECT_EQ (childHeight, (int) height);
+        if (round == 0)
+        {
+            EXPECT_TRUE (screenshotHostWindow (host, p, parent, "clap-host-editor.png"));
+        }
 
         if (gui->can_resize (p))
         {

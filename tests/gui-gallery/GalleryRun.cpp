@@ -1,6 +1,7 @@
 #include "GalleryRun.h"
 
 #include "DisplaysPage.h"
+#include "GuiScript.h"
 #include "Screenshot.h"
 #include "ToolkitPage.h"
 #include "WidgetsPage.h"
@@ -13,51 +14,16 @@
 
 namespace rsq::gallery
 {
+using rsq::test::Checks;
+using rsq::test::countDistinctColours;
+using rsq::test::meanBrightness;
+using rsq::test::Script;
+using rsq::test::takeScreenshot;
+
 namespace
 {
 constexpr int windowWidth = 1440;
 constexpr int windowHeight = 768;
-
-// A list of steps run one after another on the message thread, each after its own pause.
-class Script
-{
-public:
-    void then (int pauseMs, std::function<void()> step) { steps.push_back ({ pauseMs, std::move (step) }); }
-
-    void run()
-    {
-        next (0);
-        juce::MessageManager::getInstance()->runDispatchLoop();
-    }
-
-private:
-    void next (size_t index)
-    {
-        if (index >= steps.size())
-        {
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-            return;
-        }
-        juce::Timer::callAfterDelay (steps[index].first, [this, index] {
-            steps[index].second();
-            next (index + 1);
-        });
-    }
-
-    std::vector<std::pair<int, std::function<void()>>> steps;
-};
-
-struct Checks
-{
-    juce::StringArray failures;
-
-    void expect (bool condition, const juce::String& what)
-    {
-        std::cout << (condition ? "ok     " : "FAILED ") << what << "\n";
-        if (! condition)
-            failures.add (what);
-    }
-};
 
 juce::PopupMenu makeSampleMenu (juce::LookAndFeel& lookAndFeel)
 {

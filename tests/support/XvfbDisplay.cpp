@@ -35,7 +35,7 @@ std::string findXvfb()
 int ignoreXError (Display*, XErrorEvent*) { return 0; }
 } // namespace
 
-bool XvfbServer::start()
+bool XvfbServer::start (const std::string& screen)
 {
     const auto xvfb = findXvfb();
     if (xvfb.empty())
@@ -53,7 +53,7 @@ bool XvfbServer::start()
         const int devNull = open ("/dev/null", O_WRONLY);
         dup2 (devNull, STDOUT_FILENO);
         dup2 (devNull, STDERR_FILENO);
-        execl (xvfb.c_str(), "Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", "1920x1200x24",
+        execl (xvfb.c_str(), "Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", screen.c_str(),
                static_cast<char*> (nullptr));
         _exit (127);
     }

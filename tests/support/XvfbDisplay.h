@@ -16,9 +16,9 @@ public:
     XvfbServer (const XvfbServer&) = delete;
     XvfbServer& operator= (const XvfbServer&) = delete;
 
-    // Starts Xvfb on a free display number (-displayfd) and sets DISPLAY; false when Xvfb is
-    // missing or does not come up.
-    bool start();
+    // Starts Xvfb on a free display number (-displayfd) with one screen of the given size and
+    // depth, and sets DISPLAY; false when Xvfb is missing or does not come up.
+    bool start (const std::string& screen = "1920x1200x24");
 
 private:
     int pid = -1;

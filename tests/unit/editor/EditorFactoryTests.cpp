@@ -34,7 +34,9 @@ TEST_F (FactoryFixture, WidgetsJoinThePageBeingBuiltOnTop)
     for (const auto& entry : editor->getChildren())
     {
         if (entry != combo && ! entry->isAlwaysOnTop())
+        {
             EXPECT_LT (editor->getIndexOfChildComponent (entry), editor->getIndexOfChildComponent (combo));
+        }
     }
     EXPECT_FALSE (combo->getMouseClickGrabsKeyboardFocus());
     // An empty list: nothing selected, and no parameter tag for an empty id.

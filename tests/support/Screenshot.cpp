@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <set>
 
-namespace rsq::gallery
+namespace rsq::test
 {
 juce::Image takeScreenshot (const juce::File& png, juce::Rectangle<int> area)
 {
@@ -39,4 +39,4 @@ double meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
         }
     return sum / area.getWidth() / area.getHeight();
 }
-} // namespace rsq::gallery
+} // namespace rsq::test

@@ -1,0 +1,171 @@
+#include "EditorGuiRun.h"
+
+#include "GuiScript.h"
+#include "Screenshot.h"
+
+#include "editor/RuvonaSovelQelAudioProcessorEditor.h"
+#include "processor/RuvonaSovelQelAudioProcessor.h"
+
+#include <memory>
+
+namespace rsq::editorgui
+{
+namespace
+{
+using rsq::test::Checks;
+using rsq::test::Script;
+
+const char* const pageNames[] = { "MAIN", "FX", "MOD", "BROWSER" };
+
+struct EditorSize
+{
+    int width, height;
+};
+const EditorSize sizes[] = { { 1440, 768 }, { 1080, 576 }, { 2160, 1152 }, { 2160, 576 } };
+
+// Lies over the whole editor and takes no clicks: every repaint of the editor or of any widget
+// repaints the area below it, so it paints too.
+struct RepaintCounter : juce::Component
+{
+    RepaintCounter() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+juce::Rectangle<int> scaled (juce::Rectangle<int> design, EditorSize size)
+{
+    const float sx = (float) size.width / 1440.0f, sy = (float) size.height / 768.0f;
+    return design.toFloat().transformedBy (juce::AffineTransform::scale (sx, sy)).getSmallestIntegerContainer();
+}
+
+float maxBrightness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    float brightest = 0.0f;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            brightest = juce::jmax (brightest, (c.getRed() + c.getGreen() + c.getBlue()) / 3.0f);
+        }
+    return brightest;
+}
+
+juce::Component* findView (juce::Component& editor, const juce::String& viewId)
+{
+    for (auto* child : editor.getChildren())
+        if (child->getProperties()["viewID"].toString() == viewId)
+            return child;
+    return nullptr;
+}
+
+// The painted frame must meet the widgets at every size: the title in its plate, the engine
+// caption in the footer, inside the window.
+void checkFrame (Checks& checks, const juce::Image& shot, EditorSize size, const juce::String& name)
+{
+    checks.expect (shot.getWidth() == size.width && shot.getHeight() == size.height, name + " has the editor's size");
+    const auto title = maxBrightness (shot, scaled ({ 22, 12, 270, 32 }, size));
+    checks.expect (title > 70.0f, name + " shows the title (brightest " + juce::String (title, 0) + ")");
+    const auto caption = maxBrightness (shot, scaled ({ 18, 740, 260, 20 }, size));
+    const auto belowTabs = maxBrightness (shot, scaled ({ 600, 112, 80, 2 }, size));
+    checks.expect (caption > 25.0f && caption > belowTabs * 2.0f,
+                   name + " shows the footer caption (brightest " + juce::String (caption, 0) + ")");
+}
+} // namespace
+
+int runEditorChecks (const juce::File& screenshotFolder)
+{
+    screenshotFolder.createDirectory();
+    Checks checks;
+    RuvonaSovelQelAudioProcessor processor;
+    std::unique_ptr<RuvonaSovelQelAudioProcessorEditor> editor (
+        static_cast<RuvonaSovelQelAudioProcessorEditor*> (processor.createEditor()));
+
+    // Writes in the first quarter second are dropped; an editor gone before then leaves a
+    // callback that finds nothing.
+    const auto masterGain = [&] { return processor.parameters.getRawParameterValue ("global_master_gain")->load(); };
+    editor->setParameterFromUi ("global_master_gain", 0.3f);
+    checks.expect (juce::approximatelyEqual (masterGain(), 0.8f), "a write during the start-up window is dropped");
+    RuvonaSovelQelAudioProcessor shortLived;
+    delete shortLived.createEditor();
+    checks.expect (! shortLived.editorOpen.load(), "a closed editor marks itself closed");
+
+    editor->addToDesktop (0);
+    editor->setTopLeftPosition (0, 0);
+    editor->setVisible (true);
+    editor->toFront (true);
+
+    RepaintCounter counter;
+    Script script;
+
+    const auto writeGoesThrough = [&] {
+        editor->setParameterFromUi ("global_master_gain", 0.3f);
+        return juce::approximatelyEqual (masterGain(), 0.3f);
+    };
+    script.thenOnce (writeGoesThrough, 5000, [&] {
+        checks.expect (juce::approximatelyEqual (masterGain(), 0.3f), "a write after the start-up window goes through");
+        editor->setParameterFromUi ("global_master_gain", 0.8f);
+    });
+
+    for (const auto size : sizes)
+        for (int page = 0; page < 4; ++page)
+        {
+            script.then (page == 0 ? 400 : 150, [&, size, page] {
+                editor->setSize (size.width, size.height);
+                editor->selectPage (page);
+            });
+            // A new size repaints the whole window: give a loaded machine time to finish it.
+            script.then (page == 0 ? 1200 : 400, [&, size, page] {
+                const auto name = juce::String ("editor-") + pageNames[page] + "-" + juce::String (size.width) + "x"
+                                  + juce::String (size.height) + ".png";
+                const auto shot = rsq::test::takeScreenshot (screenshotFolder.getChildFile (name), editor->getScreenBounds());
+                checks.expect (shot.isValid(), name + " written");
+                if (shot.isValid())
+                    checkFrame (checks, shot, size, name);
+            });
+        }
+
+    // The kill switch on the FX page, clicked as a user would.
+    script.then (100, [&] {
+        editor->setSize (1440, 768);
+        editor->selectPage (1);
+        auto* kill = dynamic_cast<juce::Button*> (findView (*editor, "fxRackAllKill"));
+        checks.expect (kill != nullptr && kill->isShowing(), "the FX ALL KILL switch shows on the FX page");
+        if (kill != nullptr)
+            kill->triggerClick();
+    });
+    script.thenOnce ([&] { return processor.isFxRackKilled(); }, 5000, [&] {
+        checks.expect (processor.isFxRackKilled(), "clicking FX ALL KILL bypasses the rack");
+        const auto shot = rsq::test::takeScreenshot (screenshotFolder.getChildFile ("editor-FX-killed.png"),
+                                                     editor->getScreenBounds());
+        checks.expect (shot.isValid(), "editor-FX-killed.png written");
+        if (auto* kill = dynamic_cast<juce::Button*> (findView (*editor, "fxRackAllKill")))
+            kill->triggerClick();
+    });
+    script.thenOnce ([&] { return ! processor.isFxRackKilled(); }, 5000,
+                     [&] { checks.expect (! processor.isFxRackKilled(), "a second click makes the rack active again"); });
+
+    // Idle: three status ticks with nothing changed paint nothing.
+    script.then (100, [&] {
+        editor->selectPage (0);
+        editor->addAndMakeVisible (counter);
+        counter.setBounds (editor->getLocalBounds());
+    });
+    script.then (1200, [&] { counter.paints = 0; });
+    script.then (1600, [&] {
+        checks.expect (counter.paints == 0, "an idle editor repaints nothing (" + juce::String (counter.paints) + " paints)");
+        processor.cpuLoadPercent = 37.0f;
+    });
+    script.thenOnce ([&] { return counter.paints > 0; }, 3000, [&] {
+        checks.expect (counter.paints > 0, "a new load figure repaints the readout");
+        editor->removeChildComponent (&counter);
+    });
+
+    script.run();
+    editor.reset();
+    checks.expect (! processor.editorOpen.load(), "closing the editor marks it closed");
+
+    std::cout << (checks.failures.isEmpty() ? "all editor window checks passed\n" : "editor window checks failed\n");
+    return checks.failures.isEmpty() ? 0 : 1;
+}
+} // namespace rsq::editorgui
