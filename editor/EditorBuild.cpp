@@ -29,8 +29,6 @@ const PanelRow mainPagePanels[] = {
     { "PERFORMANCE KEYBOARD", {   8, 628, 1424, 100 } },
 };
 // clang-format on
-
-const char* const pageNames[] = { "MAIN", "FX", "MOD", "BROWSER" };
 } // namespace
 
 void RuvonaSovelQelAudioProcessorEditor::buildMainLayout()
@@ -45,6 +43,12 @@ void RuvonaSovelQelAudioProcessorEditor::buildMainLayout()
     buildMainPagePanels (make);
     make.page = "GLOBAL";
     buildHeader (make);
+    make.page = "MAIN";
+    for (int oscillator = 0; oscillator < 3; ++oscillator)
+        buildOscillatorSection (make, oscillator);
+    buildFilterSection (make);
+    buildEnvelopePanel (make);
+    buildLfoPanel (make);
     make.page = "FX";
     buildFxPage (make);
     make.page = "MAIN";
@@ -60,19 +64,6 @@ void RuvonaSovelQelAudioProcessorEditor::buildMainPagePanels (WidgetFactory& mak
 {
     for (const auto& panel : mainPagePanels)
         make.makePanel (panel.title, panel.bounds);
-}
-
-void RuvonaSovelQelAudioProcessorEditor::buildHeader (WidgetFactory& make)
-{
-    cpuLabel = make.makeValueLabel ("CPU 0% / 0 voices", { 1344, 20, 78, 24 }, {});
-
-    int x = 12;
-    for (const auto* name : pageNames)
-    {
-        const int width = juce::String (name) == "BROWSER" ? 132 : 112;
-        pageTabs.push_back (make.makeTabButton (name, { x, 78, width, 26 }, pageTabs.empty()));
-        x += width + 8;
-    }
 }
 
 void RuvonaSovelQelAudioProcessorEditor::buildFxPage (WidgetFactory& make)

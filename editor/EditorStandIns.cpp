@@ -6,15 +6,6 @@
 #include "gui/QelKnob.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
-void RuvonaSovelQelAudioProcessorEditor::installControlBehaviours()
-{
-    for (size_t i = 0; i < pageTabs.size(); ++i)
-        if (pageTabs[i] != nullptr)
-            pageTabs[i]->onClick = [this, i] { selectPage ((int) i); };
-    if (fxKillButton != nullptr)
-        fxKillButton->onClick = [this] { toggleFxRackKill (fxKillButton->getToggleState()); };
-}
-
 void RuvonaSovelQelAudioProcessorEditor::timerCallback()
 {
     if (cpuLabel != nullptr)
@@ -24,6 +15,12 @@ void RuvonaSovelQelAudioProcessorEditor::timerCallback()
         cpuLabel->setText ("CPU " + juce::String (juce::roundToInt (cpu)) + "% / " + juce::String (voices) + " voices",
                            juce::dontSendNotification);
     }
+    if (audioProcessor.activeVoiceCount.load (std::memory_order_relaxed) == 0)
+    {
+        updateOscillatorEnabledLook();
+        for (int oscillator = 0; oscillator < 3; ++oscillator)
+            updateOctaveSelector (oscillator);
+    }
     updateFxKillButton();
 }
 
@@ -32,16 +29,13 @@ void RuvonaSovelQelAudioProcessorEditor::updateLfoBindings() {}
 void RuvonaSovelQelAudioProcessorEditor::updateFxSlotSelection() {}
 void RuvonaSovelQelAudioProcessorEditor::loadBrowserFavourites() {}
 void RuvonaSovelQelAudioProcessorEditor::initialisePresetSelectors() {}
-void RuvonaSovelQelAudioProcessorEditor::updateOctaveSelector (int) {}
 void RuvonaSovelQelAudioProcessorEditor::refreshBrowserList() {}
 void RuvonaSovelQelAudioProcessorEditor::refreshDisplays() {}
 void RuvonaSovelQelAudioProcessorEditor::refreshValueReadouts() {}
-void RuvonaSovelQelAudioProcessorEditor::updateFilterSectionVisibility() {}
 void RuvonaSovelQelAudioProcessorEditor::updateFxEditorList() {}
 void RuvonaSovelQelAudioProcessorEditor::showBrowserPage() {}
 void RuvonaSovelQelAudioProcessorEditor::refreshPresetSelectors() {}
-
-void RuvonaSovelQelAudioProcessorEditor::comboBoxChanged (juce::ComboBox*) {}
+void RuvonaSovelQelAudioProcessorEditor::applyFxTypeDefaults (int, int) {}
 
 bool RuvonaSovelQelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
 {

@@ -71,6 +71,21 @@ public:
     // The current plain value of a parameter, or the fallback when no parameter has that id.
     float parameterValueOr (const juce::String& parameterId, float fallback) const;
 
+    // Oscillator sections
+    void toggleOscillatorEnabled (juce::Button& toggle, const juce::String& parameterId);
+    void updateOscillatorEnabledLook();
+    void syncOscillatorWaveSelectors (int oscillatorIndex);
+    void stepOscillatorWave (int oscillatorIndex, int direction);
+    void updateOctaveSelector (int oscillatorIndex);
+    // Wave categories hold six waves each: 0..5, 6..11, 12..17.
+    static int waveCategoryOf (int waveIndex);
+    static int firstWaveOfCategory (int category);
+
+    // Filter section
+    void selectFilterTab (int tabIndex);
+    void updateFilterSectionVisibility();
+    void stepFilterType (int direction);
+
 private:
     friend class rsq::editor::WidgetFactory;
     friend struct rsq::editor::EditorProbe;
@@ -87,6 +102,10 @@ private:
     void buildMainLayout();
     void buildMainPagePanels (rsq::editor::WidgetFactory& make);
     void buildHeader (rsq::editor::WidgetFactory& make);
+    void buildOscillatorSection (rsq::editor::WidgetFactory& make, int oscillatorIndex);
+    void buildFilterSection (rsq::editor::WidgetFactory& make);
+    void buildEnvelopePanel (rsq::editor::WidgetFactory& make);
+    void buildLfoPanel (rsq::editor::WidgetFactory& make);
     void buildFxPage (rsq::editor::WidgetFactory& make);
     void buildKeyboardRow (rsq::editor::WidgetFactory& make);
     void buildStatusLine (rsq::editor::WidgetFactory& make);
@@ -96,14 +115,18 @@ private:
     void updateFxSlotSelection();
     void loadBrowserFavourites();
     void initialisePresetSelectors();
-    void updateOctaveSelector (int oscillatorIndex);
     void refreshBrowserList();
     void refreshDisplays();
     void refreshValueReadouts();
-    void updateFilterSectionVisibility();
     void updateFxEditorList();
     void showBrowserPage();
     void refreshPresetSelectors();
+    void applyFxTypeDefaults (int slot, int type);
+
+    // Combo reactions; the writing ones act only when usersChoice (a choice in the combo's popup).
+    void chooseOscillatorOctave (int oscillatorIndex, int itemId);
+    void chooseOscillatorWaveCategory (int oscillatorIndex, int category, bool usersChoice);
+    void chooseOscillatorWave (int oscillatorIndex, int waveIndex, bool usersChoice);
 
     // Links and owned services
     RuvonaSovelQelAudioProcessor& audioProcessor;

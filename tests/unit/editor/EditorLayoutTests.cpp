@@ -117,7 +117,9 @@ TEST (EditorPages, EachTabShowsItsPageAndTheGlobalWidgets)
         for (const auto& entry : probe.layoutEntries())
         {
             const auto page = entry.component->getProperties()["pageID"].toString();
-            EXPECT_EQ (entry.component->isVisible(), page == "GLOBAL" || page == c.shownPage) << page;
+            // Filter 2's group shares Filter 1's places and waits for its tab.
+            const bool behindFilterTab = entry.component->getProperties()["parameterID"].toString().startsWith ("filter2_");
+            EXPECT_EQ (entry.component->isVisible(), (page == "GLOBAL" || page == c.shownPage) && ! behindFilterTab) << page;
         }
         EXPECT_EQ (probe.statusLabel()->getText(), c.status);
         EXPECT_EQ (e.editor->isFxPageSelected(), juce::String (c.shownPage) == "FX");
