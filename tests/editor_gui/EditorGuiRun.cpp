@@ -145,6 +145,34 @@ int runEditorChecks (const juce::File& screenshotFolder)
     script.thenOnce ([&] { return ! processor.isFxRackKilled(); }, 5000,
                      [&] { checks.expect (! processor.isFxRackKilled(), "a second click makes the rack active again"); });
 
+    // The MAIN page's Filter 2 tab, and a click on the lowest key of the on-screen keyboard.
+    script.then (100, [&] {
+        editor->selectPage (0);
+        if (auto* tab = dynamic_cast<juce::Button*> (findView (*editor, "Filter 2")))
+            tab->triggerClick();
+    });
+    script.then (400, [&] {
+        const auto shot = rsq::test::takeScreenshot (screenshotFolder.getChildFile ("editor-MAIN-filter2.png"),
+                                                     editor->getScreenBounds());
+        checks.expect (shot.isValid(), "editor-MAIN-filter2.png written");
+        if (auto* tab = dynamic_cast<juce::Button*> (findView (*editor, "Filter 1")))
+            tab->triggerClick();
+
+        auto* keyboard = dynamic_cast<juce::MidiKeyboardComponent*> (findView (*editor, "performanceKeyboard"));
+        checks.expect (keyboard != nullptr && keyboard->isShowing(), "the on-screen keyboard shows on MAIN");
+        if (keyboard == nullptr)
+            return;
+        const juce::Point<float> lowestKey (keyboard->getKeyWidth() * 0.5f, (float) keyboard->getHeight() - 4.0f);
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), lowestKey,
+                                      juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, keyboard, keyboard, now, lowestKey, now, 1, false);
+        keyboard->mouseDown (press);
+        checks.expect (processor.getKeyboardState().isNoteOn (1, 24), "a click on the lowest key turns note 24 on");
+        keyboard->mouseUp (press);
+        checks.expect (! processor.getKeyboardState().isNoteOn (1, 24), "releasing the key turns note 24 off");
+    });
+
     // Idle: three status ticks with nothing changed paint nothing.
     script.then (100, [&] {
         editor->selectPage (0);
