@@ -16,7 +16,7 @@ juce::File expansionFolder()
 RuvonaSovelQelAudioProcessor::RuvonaSovelQelAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, &undoManager, "RuvonaSovelQelParameters", rsq::params::createParameterLayout()),
-      presetManager (parameters),
+      presetManager (&parameters),
       expansionBankStore (expansionFolder())
 {
     parameterCache.bind (parameters);

@@ -1,5 +1,7 @@
 #include "presets/factory/FactoryBankStore.h"
 
+#include "presets/PresetsRoot.h"
+
 #include "presets/factory/Adjusters.h"
 #include "presets/factory/CategoryShaping.h"
 #include "presets/factory/ChoiceLookup.h"
@@ -134,6 +136,8 @@ void applyNamedAdjustments (PresetRecord& record)
 }
 } // namespace
 
+FactoryBankStore::FactoryBankStore() : FactoryBankStore (factoryOverrideFile()) {}
+
 FactoryBankStore::FactoryBankStore (juce::File overrideFileToUse) : overrideFile (std::move (overrideFileToUse))
 {
     presets.reserve (std::size (factoryRows) + 1);
@@ -152,10 +156,13 @@ FactoryBankStore::FactoryBankStore (juce::File overrideFileToUse) : overrideFile
     }
 
     sortPresetsByCategory (presets);
+    refinalizeAll();
+}
+
+void FactoryBankStore::refinalizeAll()
+{
     ensureInitPresetFirst (presets);
-    for (auto& record : presets)
-        finalizeFactoryPreset (record);
-    sortPresetsByCategory (presets);
+    finalizePresets (presets);
 }
 
 void FactoryBankStore::addFactoryPreset (const Row& row, Counters& counters)

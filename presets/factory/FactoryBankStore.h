@@ -8,11 +8,29 @@ namespace rsq::presets
 {
 // The built-in factory bank: the Init preset and 50 recipe presets in ten categories, computed in
 // code, the same every time. A preset's index is its position in presets.
+// Renames and removals change the list in memory and then write the whole list to the override
+// file. Nothing reads that file back: every start computes the bank afresh, so the edits last until
+// the program ends and the file is only a record of the edited bank.
 class FactoryBankStore
 {
 public:
+    // Builds the whole bank at the application's override file.
+    FactoryBankStore();
     // Builds the whole bank; the override file is only remembered for the store's edits.
     explicit FactoryBankStore (juce::File overrideFileToUse);
+
+    // The record at index, or null.
+    const PresetRecord* presetAt (int index) const;
+
+    // The edits keep the list non-empty, with an Init preset, sorted by category; each ends by
+    // writing the override file. A failed write is reported but the edit stays in memory. Failures
+    // set error and give false; success leaves error untouched.
+    bool renamePreset (int index, const juce::String& newName, juce::String& error);
+    bool removePreset (int index, juce::String& error);
+    bool saveOverrides (juce::String& error) const;
+
+    // Init guarantee, finishing pass over every record, sort.
+    void refinalizeAll();
 
     juce::File overrideFile;
     std::vector<PresetRecord> presets;
