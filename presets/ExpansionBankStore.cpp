@@ -1,19 +1,254 @@
 #include "presets/ExpansionBankStore.h"
 
+#include "presets/PresetNames.h"
+#include "presets/PresetsRoot.h"
+
+#include <algorithm>
+
 namespace rsq::presets
 {
-ExpansionBankStore::ExpansionBankStore (juce::File folderToUse) : folder (std::move (folderToUse))
+namespace
 {
-    rescan();
+constexpr auto bankFileExtension = ".qel";
+
+BankOperationResult failure (const juce::String& message) { return { false, message, {}, {} }; }
+
+// An id that names a file in the folder as it is. Anything that could reach another folder (a
+// separator, "..", a leading "." or "~", an absolute path) or that a file name should not hold (a
+// control character) is not.
+bool isPlainFileName (const juce::String& id)
+{
+    if (id.isEmpty() || id.startsWithChar ('.') || id.startsWithChar ('~') || id.containsAnyOf ("/\\")
+        || id.contains ("..") || juce::File::isAbsolutePath (id))
+        return false;
+    for (const auto c : id)
+        if (c < 0x20 || c == 0x7f)
+            return false;
+    return true;
 }
+
+// The same file on disk when both exist (so letter case counts exactly as the file system counts
+// it), else the same path.
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    const auto identityA = platform::fileIdentity (a);
+    const auto identityB = platform::fileIdentity (b);
+    if (identityA.has_value() && identityB.has_value())
+        return identityA->device == identityB->device && identityA->inode == identityB->inode;
+    return a.getFullPathName() == b.getFullPathName();
+}
+} // namespace
+
+BankOperationResult BankOperationResult::indexOutOfRange() { return failure ("Expansion bank index out of range"); }
+
+ExpansionBankStore::ExpansionBankStore (juce::File folderToUse) : folder (std::move (folderToUse)) { rescan(); }
 
 void ExpansionBankStore::rescan()
 {
-    // An empty folder means the user has no application-data folder: there is nothing to scan.
-    if (folder == juce::File())
-        return;
+    banks.clear();
+    std::map<juce::String, ScannedFile> stillThere;
 
-    if (! folder.isDirectory())
+    if (folder != juce::File())
+    {
         folder.createDirectory();
+        auto files = folder.findChildFiles (juce::File::findFiles, false, "*.qel");
+        files.addArray (folder.findChildFiles (juce::File::findFiles, false, "*.rsqbank"));
+
+        for (const auto& file : files)
+        {
+            const auto path = file.getFullPathName();
+            const auto identity = platform::fileIdentity (file);
+            const auto cached = scanned.find (path);
+            std::optional<BankRecord> bank;
+            if (identity.has_value() && cached != scanned.end() && cached->second.identity == *identity)
+            {
+                bank = std::move (cached->second.bank);
+            }
+            else
+            {
+                BankRecord read;
+                juce::String error;
+                if (readBankFile (file, read, error))
+                {
+                    read.file = file;
+                    bank = std::move (read);
+                }
+            }
+
+            if (bank.has_value())
+                banks.push_back (*bank);
+            if (identity.has_value())
+                stillThere[path] = { *identity, std::move (bank) };
+        }
+    }
+    scanned = std::move (stillThere);
+
+    std::sort (banks.begin(), banks.end(), [] (const BankRecord& a, const BankRecord& b) {
+        return a.file.getFileName().compareIgnoreCase (b.file.getFileName()) < 0;
+    });
+}
+
+juce::File ExpansionBankStore::bankFile (int index) const
+{
+    if (! inRange (index))
+        return {};
+    const auto& bank = banks[(size_t) index];
+    return bank.file.getFullPathName().isNotEmpty() ? bank.file : defaultBankFile (bank);
+}
+
+bool ExpansionBankStore::bankFileExists (int index) const
+{
+    const auto file = bankFile (index);
+    return file.getFullPathName().isNotEmpty() && file.existsAsFile();
+}
+
+juce::File ExpansionBankStore::defaultBankFile (const BankRecord& bank) const
+{
+    if (folder == juce::File())
+        return {};
+    const auto& id = bank.id;
+    const auto stem = id.isEmpty() ? bankSlug (bank.name) : (isPlainFileName (id) ? id : bankSlug (id));
+    return folder.getChildFile (stem).withFileExtension (bankFileExtension);
+}
+
+juce::File ExpansionBankStore::deletedFileFor (const juce::File& file) const
+{
+    return presets::deletedFileFor (folder, file, bankFileExtension);
+}
+
+bool ExpansionBankStore::isInsideFolder (const juce::File& file) const
+{
+    return folder != juce::File() && file.getParentDirectory() == folder;
+}
+
+BankOperationResult ExpansionBankStore::importBankFile (const juce::File& file)
+{
+    BankRecord bank;
+    juce::String error;
+    if (! readBankFile (file, bank, error))
+        return failure (error);
+
+    const auto target = defaultBankFile (bank);
+    if (folder != juce::File() && ! isInsideFolder (target))
+        return failure ("Could not write expansion bank: " + target.getFullPathName());
+
+    // Unrelated banks can share an id (every bank without one is "untitled-bank"): the bank being
+    // replaced is kept in "Deleted" before the new one takes its file.
+    juce::File kept;
+    if (target.existsAsFile() && ! isSameFile (target, file))
+    {
+        kept = deletedFileFor (target);
+        kept.getParentDirectory().createDirectory();
+        if (! target.copyFileTo (kept))
+            return failure ("Could not delete expansion bank: " + target.getFullPathName());
+    }
+
+    if (! bank.writeToFile (target, error))
+    {
+        if (kept != juce::File())
+            kept.deleteFile(); // the old bank is still in place
+        return failure (error);
+    }
+
+    rescan();
+    return { true, "Imported bank: " + bank.name + " (" + juce::String ((int) bank.presets.size()) + " presets)",
+             bank.name, target.getFullPathName() };
+}
+
+BankOperationResult ExpansionBankStore::renameBank (int index, const juce::String& newName)
+{
+    if (! inRange (index))
+        return BankOperationResult::indexOutOfRange();
+
+    auto copy = banks[(size_t) index];
+    const auto oldFile = bankFile (index);
+    if (newName.isNotEmpty())
+        copy.name = newName;
+    copy.id = bankSlug (copy.name);
+
+    const auto newFile = defaultBankFile (copy);
+    if (folder != juce::File() && ! isInsideFolder (newFile))
+        return failure ("Could not write expansion bank: " + newFile.getFullPathName());
+    if (newFile.existsAsFile() && ! isSameFile (oldFile, newFile))
+        return failure ("Expansion bank already exists: " + copy.name);
+
+    juce::String error;
+    if (! copy.writeToFile (newFile, error))
+        return failure (error);
+
+    if (oldFile.getFullPathName().isNotEmpty() && ! isSameFile (oldFile, newFile) && oldFile.existsAsFile())
+        oldFile.deleteFile();
+
+    rescan();
+    return { true, "Renamed bank: " + copy.name, copy.name, newFile.getFullPathName() };
+}
+
+BankOperationResult ExpansionBankStore::removeBank (int index)
+{
+    if (! inRange (index))
+        return BankOperationResult::indexOutOfRange();
+
+    const auto file = bankFile (index);
+    const auto name = banks[(size_t) index].name;
+    const auto target = deletedFileFor (file);
+    if (target != juce::File())
+        target.getParentDirectory().createDirectory();
+
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || target == juce::File() || ! file.moveFileTo (target))
+        return failure ("Could not delete expansion bank: " + file.getFullPathName());
+
+    rescan();
+    return { true, "Expansion bank moved to Deleted: " + target.getFileName(), name, target.getFullPathName() };
+}
+
+BankOperationResult ExpansionBankStore::writeBankChange (const BankRecord& copy, const juce::String& message)
+{
+    const auto target = copy.file.getFullPathName().isNotEmpty() ? copy.file : defaultBankFile (copy);
+    if (folder != juce::File() && ! isInsideFolder (target))
+        return failure ("Could not write expansion bank: " + target.getFullPathName());
+
+    juce::String error;
+    if (! copy.writeToFile (target, error))
+        return failure (error);
+
+    rescan();
+    return { true, message, copy.name, target.getFullPathName() };
+}
+
+BankOperationResult ExpansionBankStore::renamePreset (int bankIndex, int presetIndex, const juce::String& newName)
+{
+    if (! inRange (bankIndex))
+        return BankOperationResult::indexOutOfRange();
+
+    const auto name = newName.trim();
+    if (name.isEmpty())
+        return failure ("Expansion preset name is required");
+
+    auto copy = banks[(size_t) bankIndex];
+    if (presetIndex < 0 || presetIndex >= (int) copy.presets.size())
+        return failure ("Expansion preset index out of range");
+
+    for (int i = 0; i < (int) copy.presets.size(); ++i)
+        if (i != presetIndex && copy.presets[(size_t) i].name.equalsIgnoreCase (name))
+            return failure ("Expansion preset already exists: " + name);
+
+    auto& preset = copy.presets[(size_t) presetIndex];
+    preset.name = name;
+    preset.modified_at = currentTimestamp();
+    return writeBankChange (copy, "Renamed expansion preset: " + name);
+}
+
+BankOperationResult ExpansionBankStore::removePreset (int bankIndex, int presetIndex)
+{
+    if (! inRange (bankIndex))
+        return BankOperationResult::indexOutOfRange();
+
+    auto copy = banks[(size_t) bankIndex];
+    if (presetIndex < 0 || presetIndex >= (int) copy.presets.size())
+        return failure ("Expansion preset index out of range");
+
+    const auto name = copy.presets[(size_t) presetIndex].name;
+    copy.presets.erase (copy.presets.begin() + presetIndex);
+    return writeBankChange (copy, "Deleted expansion preset: " + name);
 }
 } // namespace rsq::presets

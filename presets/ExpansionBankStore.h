@@ -1,22 +1,62 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "platform/FileIdentity.h"
+#include "presets/BankRecord.h"
+
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace rsq::presets
 {
-// Stand-in until the preset system lands: keeps the expansion folder and makes sure it exists.
-// Bank files are not read yet, so the bank list stays empty.
+struct BankOperationResult
+{
+    bool ok = false;
+    juce::String message;
+    juce::String bankName; // on success: the bank written, moved or imported
+    juce::String bankFile; // on success: the file written, or where the bank file was moved
+
+    static BankOperationResult indexOutOfRange();
+};
+
+// The expansion banks of one folder. Every change works on a copy of a bank, writes it, and only
+// then touches other files and rescans, so the list mirrors the disk. Bank files never leave the
+// folder: ids that are not plain file names are slugged, and a file that a change would replace
+// is first kept in the "Deleted" folder beside it. With an empty folder nothing is touched.
 class ExpansionBankStore
 {
 public:
     explicit ExpansionBankStore (juce::File folderToUse);
 
     void rescan();
-    const juce::File& getFolder() const noexcept { return folder; }
-    int getNumBanks() const noexcept { return 0; }
+
+    juce::File bankFile (int index) const;
+    bool bankFileExists (int index) const;
+    juce::File defaultBankFile (const BankRecord& bank) const;
+    juce::File deletedFileFor (const juce::File& file) const;
+
+    BankOperationResult importBankFile (const juce::File& file);
+    BankOperationResult renameBank (int index, const juce::String& newName);
+    BankOperationResult removeBank (int index);
+    BankOperationResult renamePreset (int bankIndex, int presetIndex, const juce::String& newName);
+    BankOperationResult removePreset (int bankIndex, int presetIndex);
+
+    const juce::File folder;
+    // Every readable bank file, its file set, sorted by file name ignoring case.
+    std::vector<BankRecord> banks;
 
 private:
-    juce::File folder;
+    bool inRange (int index) const { return index >= 0 && index < (int) banks.size(); }
+    bool isInsideFolder (const juce::File& file) const;
+    BankOperationResult writeBankChange (const BankRecord& copy, const juce::String& message);
+
+    // What each file gave at the last scan (nothing for an unreadable one), reused while unchanged.
+    struct ScannedFile
+    {
+        platform::FileIdentity identity;
+        std::optional<BankRecord> bank;
+    };
+    std::map<juce::String, ScannedFile> scanned;
 
     JUCE_DECLARE_NON_COPYABLE (ExpansionBankStore)
 };

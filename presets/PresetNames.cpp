@@ -8,6 +8,8 @@ juce::String currentTimestamp() { return juce::Time::getCurrentTime().toISO8601 
 
 juce::String timestampDigits (const juce::String& timestamp) { return timestamp.retainCharacters ("0123456789T"); }
 
+juce::String timestampDigits() { return timestampDigits (currentTimestamp()); }
+
 juce::String sanitisePresetName (const juce::String& name)
 {
     auto stem = name.trim()
@@ -30,8 +32,11 @@ juce::File deletedFileFor (const juce::File& storeFolder, const juce::File& file
     if (storeFolder == juce::File())
         return {};
 
-    const auto stamp = timestampDigits (currentTimestamp());
-    return storeFolder.getParentDirectory().getChildFile ("Deleted").getChildFile (
-        file.getFileNameWithoutExtension() + "_" + stamp + extension);
+    // Two removals within one millisecond would share a name; the later one gets " (2)" and so on
+    // rather than replacing the earlier.
+    const auto deleted = storeFolder.getParentDirectory().getChildFile ("Deleted");
+    const auto stem = file.getFileNameWithoutExtension() + "_" + timestampDigits();
+    const auto target = deleted.getChildFile (stem + extension);
+    return target.exists() ? deleted.getNonexistentChildFile (stem, extension, true) : target;
 }
 } // namespace rsq::presets

@@ -10,6 +10,8 @@ juce::String currentTimestamp();
 
 // Only the digits and the "T" of a time stamp: 20261212T1819551230100. The zone's sign is dropped.
 juce::String timestampDigits (const juce::String& timestamp);
+// The digits of the current time stamp.
+juce::String timestampDigits();
 
 // The file name stem for a preset name: trimmed, only ASCII letters, digits, blank, "_" and "-",
 // blanks as "_", runs of "_" as one, "Untitled" when nothing is left, at most 96 characters.
@@ -23,6 +25,7 @@ juce::File presetFileForName (const juce::File& folder, const juce::String& name
 
 // Where a removed file of a store living in storeFolder is kept: the "Deleted" folder beside
 // storeFolder, named by the file's stem, "_", the current time stamp's digits and extension. The
-// folder is not created here. Empty when storeFolder is empty.
+// folder is not created here; a name already taken there gets " (2)", " (3)"... Empty when
+// storeFolder is empty.
 juce::File deletedFileFor (const juce::File& storeFolder, const juce::File& file, const juce::String& extension);
 } // namespace rsq::presets

@@ -43,6 +43,10 @@ struct PresetRecord
     void setParameter (const juce::String& id, float value);
     // Every stored preset plays at the same master level.
     void normaliseMasterGain();
+
+    // Gives the preset one category of the preset-category list as a preset of the named bank:
+    // sets the category, a generic type and the preset_category parameter.
+    void assignBankCategory (const juce::String& bankName);
 };
 
 bool operator== (const PresetRecord& a, const PresetRecord& b);

@@ -19,6 +19,8 @@ juce::File childOf (const juce::File& folder, const juce::String& name)
 
 juce::File userPresetFolder() { return childOf (presetsRootFolder(), "User"); }
 
+juce::File expansionFolder() { return childOf (childOf (presetsRootFolder(), "Factory"), "Expansions"); }
+
 juce::File factoryOverrideFile()
 {
     return childOf (childOf (presetsRootFolder(), "Factory"), "factory-overrides.rsqfactory");

@@ -13,6 +13,8 @@ juce::File presetsRootFolder();
 juce::File userPresetFolder();
 // Presets/Factory/factory-overrides.rsqfactory.
 juce::File factoryOverrideFile();
+// Presets/Factory/Expansions: expansion bank files.
+juce::File expansionFolder();
 
 // The child of folder with the given name, or an empty file when folder is empty. A plain
 // getChildFile on an empty file would give a path at the filesystem root.

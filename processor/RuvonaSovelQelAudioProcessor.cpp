@@ -4,20 +4,11 @@
 #include "presets/PresetsRoot.h"
 #include "processor/ParameterLayout.h"
 
-namespace
-{
-juce::File expansionFolder()
-{
-    const auto root = rsq::presets::presetsRootFolder();
-    return root == juce::File() ? juce::File() : root.getChildFile ("Factory").getChildFile ("Expansions");
-}
-} // namespace
-
 RuvonaSovelQelAudioProcessor::RuvonaSovelQelAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, &undoManager, "RuvonaSovelQelParameters", rsq::params::createParameterLayout()),
       presetManager (&parameters),
-      expansionBankStore (expansionFolder())
+      expansionBankStore (rsq::presets::expansionFolder())
 {
     parameterCache.bind (parameters);
     applyInitPatch (true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "platform/RegularFileRead.h"
 
 #include <juce_core/juce_core.h>
@@ -31,7 +32,7 @@ struct TempFolder
 // was created, removed or changed.
 inline juce::StringPairArray folderSnapshot (const juce::File& folder)
 {
-    juce::StringPairArray snapshot;
+    juce::StringPairArray snapshot (false);
     for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true))
     {
         const auto key = entry.getRelativePathFrom (folder);
@@ -43,5 +44,21 @@ inline juce::StringPairArray folderSnapshot (const juce::File& folder)
             snapshot.set (key, "<not a regular file>");
     }
     return snapshot;
+}
+
+// Every entry below a folder with its identity on disk (inode, size, modification and change
+// times): cheaper than the bytes, and equal identities mean unchanged files.
+inline juce::StringPairArray folderIdentities (const juce::File& folder)
+{
+    juce::StringPairArray identities (false);
+    for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true))
+    {
+        const auto id = platform::fileIdentity (entry);
+        identities.set (entry.getRelativePathFrom (folder),
+                        id.has_value() ? juce::String (id->inode) + "/" + juce::String (id->size) + "/"
+                                             + juce::String (id->modifiedNs) + "/" + juce::String (id->changedNs)
+                                       : juce::String ("?"));
+    }
+    return identities;
 }
 } // namespace rsq::test
