@@ -32,11 +32,10 @@ juce::String bankFileDisplayName (const juce::String& path)
 
 juce::String expansionBankDisplayName (const rsq::presets::ExpansionBankStore& store, int bankIndex)
 {
-    // The store lists no bank files yet, so every index lies outside its bank list; once it does,
-    // a listed bank is named by bankFileDisplayName of its stored file.
-    juce::ignoreUnused (store, bankIndex);
-    jassert (store.getNumBanks() == 0);
-    return "Untitled Bank.qel";
+    if (bankIndex < 0 || bankIndex >= (int) store.banks.size())
+        return "Untitled Bank.qel";
+    const auto file = store.bankFile (bankIndex);
+    return file == juce::File() ? store.banks[(size_t) bankIndex].name : file.getFileName();
 }
 
 int bankComboIdToExpansionIndex (int itemId) { return itemId > 2 ? itemId - 3 : -1; }

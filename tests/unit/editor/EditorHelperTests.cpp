@@ -32,7 +32,7 @@ TEST (EditorItemLists, BankIdsAndNames)
     {
         rsq::presets::ExpansionBankStore store (folder);
         EXPECT_EQ (expansionBankDisplayName (store, -1), "Untitled Bank.qel");
-        EXPECT_EQ (expansionBankDisplayName (store, store.getNumBanks()), "Untitled Bank.qel");
+        EXPECT_EQ (expansionBankDisplayName (store, (int) store.banks.size()), "Untitled Bank.qel");
     }
     folder.deleteRecursively();
     EXPECT_EQ (bankFileDisplayName ("/home/me/Expansions/Bass Tools.qel"), "Bass Tools.qel");
