@@ -91,6 +91,9 @@ struct FxSlotSettings
     float toMaster = 1.0f;       // 0..1
     std::array<float, 16> params {}; // 0..1 each
 
+    // A slot parameter steers its field only above 0.0001 after clamping to 0..1 (dsp/fx/FxSlotMappings.cpp).
+    static bool isParamActive (float value) noexcept;
+
     bool operator== (const FxSlotSettings&) const = default;
 };
 

@@ -1,28 +1,147 @@
 #include "dsp/fx/FxSlot.h"
 
 #include "dsp/engine/SynthEngine.h"
+#include "dsp/fx/FxSlotMappings.h"
 
-// Stand-in rack: every slot passes the pair through; the real effects replace these bodies.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace rsq::dsp
 {
-StereoSample SynthEngine::processFxRack (FxRack&, StereoSample input, const ParameterSnapshot&) noexcept
+namespace
 {
+constexpr float bypassLevel = 0.0001f;
+constexpr float nearSilence = 1e-8f;
+
+// Above the bypass level and finite: a mix or to-master that is not a number or infinite acts as 0.
+bool audible (float level) noexcept
+{
+    return level > bypassLevel && level <= std::numeric_limits<float>::max();
+}
+
+// The equaliser, saturator and distortion are memoryless enough to skip near-silent samples.
+bool skipsNearSilence (int type) noexcept
+{
+    return type == static_cast<int> (FxType::equalizer) || type == static_cast<int> (FxType::saturator)
+           || type == static_cast<int> (FxType::distortion);
+}
+
+bool channelIsFinite (const DistortionChannel& c) noexcept
+{
+    return std::isfinite (c.dcPreviousInput + c.dcPreviousOutput + c.lastInput + c.previousShaped + c.eqLowpass
+                          + c.toneLowpass + c.bodyLowpass + c.presenceLowpass + c.follower
+                          + c.antiderivativeLastInput + c.antiderivativeLastValue);
+}
+} // namespace
+
+StereoSample mixDryWet (StereoSample dry, StereoSample wet, float amount) noexcept
+{
+    const float a = std::clamp (amount, 0.0f, 1.0f);
+    const auto mix = [a] (float d, float w)
+    {
+        const float y = d + (w - d) * a;
+        return std::isfinite (y) ? y : 0.0f;
+    };
+    return { mix (dry.left, wet.left), mix (dry.right, wet.right) };
+}
+
+void FxSlot::prepare (double newSampleRate) noexcept
+{
+    const double rate = newSampleRate > 1000.0 ? newSampleRate : 44100.0; // NaN fails the test too
+    sampleRate = rate;
+    equalizer.prepare (rate);
+    saturator.prepare (rate);
+    distortion.prepare (rate);
+}
+
+void FxSlot::reset() noexcept
+{
+    equalizer.reset();
+    saturator.reset();
+    distortion.reset(); // its DC-blocker coefficients stay
+    lastType = 0;
+    active = false;
+    compressorEnvelopeLeft = compressorEnvelopeRight = 0.0f;
+    delayCache.valid = reverbCache.valid = eqCache.valid = saturatorCache.valid = false;
+    distortionCache.valid = chorusCache.valid = hyperCache.valid = false;
+}
+
+StereoSample FxSlot::processSample (StereoSample input, const FxSlotSettings& slot,
+                                    const ParameterSnapshot& snapshot) noexcept
+{
+    if (! slot.enabled || slot.type == static_cast<int> (FxType::none) || ! audible (slot.mix) || ! audible (slot.toMaster))
+    {
+        if (active)
+            reset();
+        return input;
+    }
+
+    // A pending type change waits for the first sample that is not near silent.
+    if (skipsNearSilence (slot.type) && std::abs (input.left) + std::abs (input.right) < nearSilence)
+        return input;
+
+    if (slot.type != lastType)
+    {
+        reset();
+        lastType = slot.type;
+    }
+    active = true;
+
+    const bool parametersActive = slotParametersActive (slot.params);
+    StereoSample wet = input;
+    switch (static_cast<FxType> (slot.type))
+    {
+        case FxType::dualDelay:
+            effectiveDelaySettings (snapshot.delay, slot, parametersActive);
+            break;
+        case FxType::reverb:
+            effectiveReverbSettings (snapshot.reverb, slot, parametersActive);
+            break;
+        case FxType::equalizer:
+            wet = equalizer.process (input, effectiveEqSettings (snapshot.eq, slot, parametersActive));
+            break;
+        case FxType::saturator:
+            wet = saturator.process (input, effectiveSaturatorSettings (snapshot.saturator, slot, parametersActive));
+            break;
+        case FxType::distortion:
+            wet = distortion.process (input, effectiveDistortionSettings (snapshot.distortion, slot, parametersActive));
+            if (! channelIsFinite (distortion.left) || ! channelIsFinite (distortion.right))
+                distortion.reset();
+            break;
+        case FxType::chorus:
+            effectiveChorusSettings (snapshot.chorus, slot, parametersActive);
+            break;
+        case FxType::compressor:
+            wet = processCompressor (input, slot);
+            break;
+        case FxType::hyperDimension:
+            effectiveHyperSettings (snapshot.chorus, slot, parametersActive);
+            break;
+        case FxType::none:
+            break;
+    }
+
+    const float amount = slot.type == static_cast<int> (FxType::equalizer) ? slot.mix * slot.toMaster : slot.toMaster;
+    return mixDryWet (input, wet, amount);
+}
+
+StereoSample SynthEngine::processFxRack (FxRack& slots, StereoSample input, const ParameterSnapshot& snapshot) noexcept
+{
+    for (size_t n = 0; n < slots.size(); ++n)
+        input = slots[n].processSample (input, snapshot.fxSlots[n], snapshot);
     return input;
 }
 
 void SynthEngine::prepareFxRack (FxRack& slots, double sampleRate) noexcept
 {
-    const double rate = sampleRate > 1000.0 ? sampleRate : 44100.0; // NaN fails the test too
     for (auto& slot : slots)
-        slot.sampleRate = rate;
+        slot.prepare (sampleRate);
 }
 
 void SynthEngine::resetFxRack (FxRack& slots) noexcept
 {
     for (auto& slot : slots)
-    {
-        slot.rememberedType = -1;
-        slot.active = false;
-    }
+        slot.reset();
 }
 } // namespace rsq::dsp

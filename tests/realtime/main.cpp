@@ -1,6 +1,7 @@
 // Counts heap allocations while the processor renders blocks full of MIDI: notes at distinct
 // positions, chords, steals, controllers, pitch bend, pressure, the on-screen keyboard, the panic,
-// the transport-stop, kill and overload paths, and the per-sample effect-modulation path. A second,
+// the transport-stop, kill and overload paths, the per-sample effect-modulation path, and the effects
+// rack with type changes, bypass toggles and slot-parameter automation on all six slots. A second,
 // scripted performance plays the heavy patch as a user would: notes, chords, pitch bend,
 // controllers, automation and patch edits, quality switches, transport stop and start, the
 // effects kill, shorter host blocks, at two sample rates. Runs as its own program because it
@@ -348,6 +349,28 @@ int main()
         }
         p.setTickSource ({ &slowClock, 1000000 });
         run (6, 40);
+        p.setTickSource ({ &frozenClock, 1000000 });
+
+        // The effects rack: every slot changes type, is bypassed and re-enabled, and has its mix,
+        // to-master and slot parameters automated between blocks.
+        for (int b = 0; b < 36; ++b)
+        {
+            for (int slot = 1; slot <= 6; ++slot)
+            {
+                const juce::String prefix = "fx" + juce::String (slot) + "_";
+                const int step = b + 2 * slot;
+                setPlainValue (p, (prefix + "type").toRawUTF8(), static_cast<float> ((b / 4 + slot) % 9));
+                setPlainValue (p, (prefix + "enabled").toRawUTF8(), step % 7 == 0 ? 0.0f : 1.0f);
+                setPlainValue (p, (prefix + "mix").toRawUTF8(), step % 5 == 0 ? 0.0f : 0.3f + 0.1f * static_cast<float> (step % 6));
+                setPlainValue (p, (prefix + "to_master").toRawUTF8(), 0.5f + 0.05f * static_cast<float> (step % 10));
+                for (int n = 1; n <= 16; ++n)
+                {
+                    const auto id = prefix + "param_" + juce::String (n).paddedLeft ('0', 2);
+                    setPlainValue (p, id.toRawUTF8(), static_cast<float> ((step * 7 + n * 3) % 11) / 10.0f);
+                }
+            }
+            run (1, 44 + b % 12);
+        }
 
         p.setPlayHead (nullptr);
 
