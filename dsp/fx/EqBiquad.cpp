@@ -7,19 +7,6 @@ namespace rsq::dsp
 {
 namespace
 {
-struct ClampedDesign
-{
-    float frequency;
-    float q;
-    float gain;
-};
-
-ClampedDesign clampDesign (float frequencyHz, float q, float gainDb, double sampleRate) noexcept
-{
-    const float f = frequencyHz < 20.0f ? 20.0f : std::min (frequencyHz, static_cast<float> (0.45 * sampleRate));
-    return { f, std::clamp (q, 0.1f, 18.0f), std::clamp (gainDb, -24.0f, 24.0f) };
-}
-
 float finiteOrZero (double x) noexcept
 {
     return std::isfinite (x) ? static_cast<float> (x) : 0.0f;
@@ -93,18 +80,11 @@ EqCoefficients designEqCoefficients (float frequencyHz, float q, float gainDb, i
              finiteOrZero (a2 / norm) };
 }
 
-bool EqBiquad::designUnchanged (float frequencyHz, float q, float gainDb, int type, double sampleRate) const noexcept
-{
-    const auto d = clampDesign (frequencyHz, q, gainDb, sampleRate);
-    return type == lastType && sampleRate == lastSampleRate && std::abs (d.frequency - lastFrequency) <= 0.01f
-           && std::abs (d.q - lastQ) <= 0.0005f && std::abs (d.gain - lastGain) <= 0.001f;
-}
-
 void EqBiquad::design (float frequencyHz, float q, float gainDb, int type, double sampleRate) noexcept
 {
     if (designUnchanged (frequencyHz, q, gainDb, type, sampleRate))
         return;
-    const auto d = clampDesign (frequencyHz, q, gainDb, sampleRate);
+    const auto d = clampEqDesign (frequencyHz, q, gainDb, sampleRate);
     setTargets (designEqCoefficients (d.frequency, d.q, d.gain, type, sampleRate), d.frequency, d.q, d.gain, type,
                 sampleRate);
 }
@@ -122,33 +102,6 @@ void EqBiquad::setTargets (const EqCoefficients& newTarget, float frequencyHz, f
     lastGain = gainDb;
     lastSampleRate = sampleRate;
     lastType = type;
-}
-
-float EqBiquad::process (float x) noexcept
-{
-    if (rampCountdown > 0)
-    {
-        current.b0 += increment.b0;
-        current.b1 += increment.b1;
-        current.b2 += increment.b2;
-        current.a1 += increment.a1;
-        current.a2 += increment.a2;
-        if (--rampCountdown == 0)
-            current = target; // land exactly, whatever the rounding of 64 steps
-    }
-
-    // y = b0 x + s1;  s1 = b1 x - a1 y + s2;  s2 = b2 x - a2 y
-    const float y = current.b0 * x + s1;
-    s1 = current.b1 * x - current.a1 * y + s2;
-    s2 = current.b2 * x - current.a2 * y;
-
-    if (! std::isfinite (s1) || ! std::isfinite (s2))
-    {
-        s1 = s2 = 0.0f;
-        invalidateDesign();
-        rampCountdown = 0;
-    }
-    return std::isfinite (y) ? y : 0.0f;
 }
 
 void EqBiquad::invalidateDesign() noexcept

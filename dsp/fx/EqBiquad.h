@@ -6,6 +6,9 @@
 // The gain of the shelving and bell designs uses A = 10^(g / 20), so the realised boost or cut in
 // dB is twice the gain asked for (a +6 dB bell peaks at +12 dB). Stored presets are voiced for it.
 
+#include <algorithm>
+#include <cmath>
+
 namespace rsq::dsp
 {
 // Positions in the "eq_band<n>_type" choice list.
@@ -28,6 +31,20 @@ struct EqCoefficients
     float a1 = 0.0f;
     float a2 = 0.0f;
 };
+
+// A design's frequency within 20 Hz .. 0.45 x rate, Q within 0.1..18, gain within -24..24 dB.
+struct EqDesign
+{
+    float frequency;
+    float q;
+    float gain;
+};
+
+inline EqDesign clampEqDesign (float frequencyHz, float q, float gainDb, double sampleRate) noexcept
+{
+    const float f = frequencyHz < 20.0f ? 20.0f : std::min (frequencyHz, static_cast<float> (0.45 * sampleRate));
+    return { f, std::clamp (q, 0.1f, 18.0f), std::clamp (gainDb, -24.0f, 24.0f) };
+}
 
 struct EqBiquad
 {
@@ -69,4 +86,39 @@ struct EqBiquad
 // The normalised coefficients of one design (frequency, Q and gain already clamped); a coefficient
 // that is not finite is 0.
 EqCoefficients designEqCoefficients (float frequencyHz, float q, float gainDb, int type, double sampleRate) noexcept;
+
+// Both run on every sample of every band: defined here so that they inline into the equaliser.
+inline bool EqBiquad::designUnchanged (float frequencyHz, float q, float gainDb, int type, double sampleRate) const noexcept
+{
+    const auto d = clampEqDesign (frequencyHz, q, gainDb, sampleRate);
+    return type == lastType && sampleRate == lastSampleRate && std::abs (d.frequency - lastFrequency) <= 0.01f
+           && std::abs (d.q - lastQ) <= 0.0005f && std::abs (d.gain - lastGain) <= 0.001f;
+}
+
+inline float EqBiquad::process (float x) noexcept
+{
+    if (rampCountdown > 0)
+    {
+        current.b0 += increment.b0;
+        current.b1 += increment.b1;
+        current.b2 += increment.b2;
+        current.a1 += increment.a1;
+        current.a2 += increment.a2;
+        if (--rampCountdown == 0)
+            current = target; // land exactly, whatever the rounding of 64 steps
+    }
+
+    // y = b0 x + s1;  s1 = b1 x - a1 y + s2;  s2 = b2 x - a2 y
+    const float y = current.b0 * x + s1;
+    s1 = current.b1 * x - current.a1 * y + s2;
+    s2 = current.b2 * x - current.a2 * y;
+
+    if (! std::isfinite (s1) || ! std::isfinite (s2))
+    {
+        s1 = s2 = 0.0f;
+        invalidateDesign();
+        rampCountdown = 0;
+    }
+    return std::isfinite (y) ? y : 0.0f;
+}
 } // namespace rsq::dsp

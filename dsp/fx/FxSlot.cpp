@@ -27,24 +27,15 @@ bool skipsNearSilence (int type) noexcept
            || type == static_cast<int> (FxType::distortion);
 }
 
-bool channelIsFinite (const DistortionChannel& c) noexcept
+// The distortion's recursive states: a value that is not finite would stay there. (Its other
+// fields are overwritten every sample.) A sum is not finite as soon as any term is not.
+bool distortionIsFinite (const Distortion& d) noexcept
 {
-    return std::isfinite (c.dcPreviousInput + c.dcPreviousOutput + c.lastInput + c.previousShaped + c.eqLowpass
-                          + c.toneLowpass + c.bodyLowpass + c.presenceLowpass + c.follower
-                          + c.antiderivativeLastInput + c.antiderivativeLastValue);
+    const auto recursive = [] (const DistortionChannel& c)
+    { return ((c.dcPreviousOutput + c.eqLowpass) + (c.toneLowpass + c.bodyLowpass)) + (c.presenceLowpass + c.follower); };
+    return std::isfinite (recursive (d.left) + recursive (d.right));
 }
 } // namespace
-
-StereoSample mixDryWet (StereoSample dry, StereoSample wet, float amount) noexcept
-{
-    const float a = std::clamp (amount, 0.0f, 1.0f);
-    const auto mix = [a] (float d, float w)
-    {
-        const float y = d + (w - d) * a;
-        return std::isfinite (y) ? y : 0.0f;
-    };
-    return { mix (dry.left, wet.left), mix (dry.right, wet.right) };
-}
 
 void FxSlot::prepare (double newSampleRate) noexcept
 {
@@ -106,7 +97,7 @@ StereoSample FxSlot::processSample (StereoSample input, const FxSlotSettings& sl
             break;
         case FxType::distortion:
             wet = distortion.process (input, effectiveDistortionSettings (snapshot.distortion, slot, parametersActive));
-            if (! channelIsFinite (distortion.left) || ! channelIsFinite (distortion.right))
+            if (! distortionIsFinite (distortion))
                 distortion.reset();
             break;
         case FxType::chorus:

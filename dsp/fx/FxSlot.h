@@ -16,6 +16,9 @@
 #include "dsp/fx/ThreeBandEq.h"
 #include "processor/ParameterSnapshot.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rsq::dsp
 {
 // Positions in the "fx<n>_type" choice list.
@@ -33,7 +36,16 @@ enum class FxType : int
 };
 
 // dry + (wet - dry) a per channel with a = amount clamped to 0..1; a channel that is not finite is 0.
-StereoSample mixDryWet (StereoSample dry, StereoSample wet, float amount) noexcept;
+inline StereoSample mixDryWet (StereoSample dry, StereoSample wet, float amount) noexcept
+{
+    const float a = std::clamp (amount, 0.0f, 1.0f);
+    const auto mix = [a] (float d, float w)
+    {
+        const float y = d + (w - d) * a;
+        return std::isfinite (y) ? y : 0.0f;
+    };
+    return { mix (dry.left, wet.left), mix (dry.right, wet.right) };
+}
 
 struct FxSlot
 {

@@ -33,18 +33,6 @@ bool FxSlotSettings::isParamActive (float value) noexcept
     return std::isfinite (value) && std::clamp (value, 0.0f, 1.0f) > activeThreshold;
 }
 
-float slotParameter (const SlotParameters& params, int n) noexcept
-{
-    const float p = params[static_cast<size_t> (n - 1)];
-    return std::isfinite (p) ? std::clamp (p, 0.0f, 1.0f) : 0.0f;
-}
-
-bool slotParametersActive (const SlotParameters& params) noexcept
-{
-    return std::any_of (params.begin(), params.end(),
-                        [] (float p) { return std::isfinite (p) && std::abs (p) > activeThreshold; });
-}
-
 int nearestInteger (float x) noexcept
 {
     return static_cast<int> (std::round (x));

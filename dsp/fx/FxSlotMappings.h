@@ -7,18 +7,35 @@
 
 #include "processor/ParameterSnapshot.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace rsq::dsp
 {
 using SlotParameters = std::array<float, 16>;
 
 // Slot parameter n (1 to 16), clamped to 0..1; 0 when not finite.
-float slotParameter (const SlotParameters& params, int n) noexcept;
+inline float slotParameter (const SlotParameters& params, int n) noexcept
+{
+    const float p = params[static_cast<size_t> (n - 1)];
+    return std::isfinite (p) ? std::clamp (p, 0.0f, 1.0f) : 0.0f;
+}
 
 // Any of the 16 has a magnitude above 0.0001 (a non-finite value counts as 0): the slot's own
-// parameters then steer its effect instead of the group.
-bool slotParametersActive (const SlotParameters& params) noexcept;
+// parameters then steer its effect instead of the group. Runs on every processed sample: one pass
+// without early exit, which the compiler vectorises; NaN and infinities fail the range test.
+inline bool slotParametersActive (const SlotParameters& params) noexcept
+{
+    bool active = false;
+    for (float p : params)
+    {
+        const float magnitude = std::abs (p);
+        active |= magnitude > 0.0001f && magnitude <= std::numeric_limits<float>::max();
+    }
+    return active;
+}
 
 // Integer nearest to x, halves away from zero.
 int nearestInteger (float x) noexcept;

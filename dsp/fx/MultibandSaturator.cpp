@@ -1,5 +1,8 @@
 #include "dsp/fx/MultibandSaturator.h"
 
+#include "dsp/filters/FilterFastMath.h"
+#include "dsp/fx/DistortionFastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,9 +41,10 @@ size_t voicingVariant (int type) noexcept
 
 bool stateIsFinite (const SaturatorBandState& s) noexcept
 {
-    // A single sum is not finite as soon as any term is not.
-    return std::isfinite (s.split180a + s.split180b + s.split680a + s.split680b + s.split3200a + s.split3200b
-                          + s.split7800a + s.split7800b + s.presence + s.body + s.drive);
+    // A sum is not finite as soon as any term is not; summed as a tree to keep the chain short.
+    const float splits = ((s.split180a + s.split180b) + (s.split680a + s.split680b))
+                         + ((s.split3200a + s.split3200b) + (s.split7800a + s.split7800b));
+    return std::isfinite (splits + ((s.presence + s.body) + s.drive));
 }
 } // namespace
 
@@ -71,7 +75,7 @@ float MultibandSaturator::warmCurve (float x, float e) noexcept
     const float c = std::clamp (e, 0.0f, 1.0f);
     const float d = std::clamp ((0.86f + 0.38f * c) * x, -3.2f, 3.2f);
     const float f = std::clamp ((0.72f + 0.18f * c) * d, -2.4f, 2.4f);
-    return std::tanh (0.42f * d) * (0.14f + 0.05f * c) + saturatorSoftCurve (f) * (0.86f - 0.05f * c);
+    return fastTanh (0.42f * d) * (0.14f + 0.05f * c) + saturatorSoftCurve (f) * (0.86f - 0.05f * c);
 }
 
 float MultibandSaturator::fold (float x) noexcept
@@ -101,7 +105,7 @@ float MultibandSaturator::driveBand (float x, float bandDrive, float globalAmoun
             const float s = (0.84f + 0.2f * e) * l;
             const float m = std::clamp (s + s * s * (0.018f + 0.056f * e), -3.5f, 3.5f);
             const float t = std::clamp ((0.32f + o) * l * (0.34f + 0.16f * e), -2.4f, 2.4f);
-            v = 0.64f * warmCurve (m, e) + 0.24f * saturatorSoftCurve (t) + 0.12f * std::tanh ((0.2f + o) * l);
+            v = 0.64f * warmCurve (m, e) + 0.24f * saturatorSoftCurve (t) + 0.12f * fastTanh ((0.2f + o) * l);
             w = 1.08f;
             break;
         }
@@ -109,7 +113,7 @@ float MultibandSaturator::driveBand (float x, float bandDrive, float globalAmoun
         {
             const float a = squareBoost ((1.06f + 0.34f * e) * l, e, -0.75f);
             v = 0.18f * softClip ((0.78f + 0.48f * e) * x, 0.66f) + 0.58f * warmCurve (a, e)
-                + 0.24f * std::tanh ((0.56f + 0.2f * e) * a);
+                + 0.24f * fastTanh ((0.56f + 0.2f * e) * a);
             w = 1.08f;
             break;
         }
@@ -120,7 +124,7 @@ float MultibandSaturator::driveBand (float x, float bandDrive, float globalAmoun
             const float d = std::clamp (b, -2.4f, 2.4f);
             const float f = std::clamp ((0.54f + 0.2f * e) * (0.42f + 0.12f * e) * x, -2.4f, 2.4f);
             const float i = std::clamp ((0.3f + 0.1f * e) * 0.34f * l, -2.4f, 2.4f);
-            v = 0.08f * std::tanh (0.18f * l) + 0.26f * saturatorSoftCurve (i)
+            v = 0.08f * fastTanh (0.18f * l) + 0.26f * saturatorSoftCurve (i)
                 + 0.62f * (0.22f * saturatorSoftCurve (f) + 0.78f * saturatorSoftCurve (d)) + 0.04f * x;
             w = 0.96f;
             break;
@@ -129,7 +133,7 @@ float MultibandSaturator::driveBand (float x, float bandDrive, float globalAmoun
         {
             const float c = softClip (squareBoost (0.92f * l, e, 0.7f), 0.72f + 0.24f * e);
             const float d = softClip ((1.24f + 0.58f * e) * c, 0.78f + 0.18f * e);
-            v = 0.84f * d + 0.16f * std::tanh ((0.62f + 0.22f * e) * c);
+            v = 0.84f * d + 0.16f * fastTanh ((0.62f + 0.22f * e) * c);
             w = 1.18f;
             break;
         }
@@ -137,7 +141,7 @@ float MultibandSaturator::driveBand (float x, float bandDrive, float globalAmoun
         {
             const float b = fold ((1.08f + 0.18f * e) * l);
             const float g = softClip (squareBoost (0.44f * x, e, 0.45f), 0.68f);
-            v = 0.14f * g + 0.24f * std::sin (std::clamp ((0.76f + 0.12f * e) * pi * b, -pi, pi))
+            v = 0.14f * g + 0.24f * fastmath::sin (std::clamp ((0.76f + 0.12f * e) * pi * b, -pi, pi))
                 + 0.62f * saturatorSoftCurve (std::clamp (0.96f * b, -2.4f, 2.4f));
             w = 1.35f;
             break;
@@ -147,7 +151,7 @@ float MultibandSaturator::driveBand (float x, float bandDrive, float globalAmoun
         {
             const float u = std::clamp ((0.38f + 0.26f * e) * l, -0.48f * pi, 0.48f * pi);
             const float b = softClip (squareBoost (0.34f * l, e, -0.35f), 0.32f + 0.2f * e);
-            v = 0.38f * b + 0.5f * std::sin (u) + 0.12f * x;
+            v = 0.38f * b + 0.5f * fastmath::sin (u) + 0.12f * x;
             w = 0.72f;
             break;
         }

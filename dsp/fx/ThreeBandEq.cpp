@@ -9,6 +9,22 @@ namespace
 {
 constexpr float outputLimit = 1.5f;
 
+// Both channels' biquads of a band get the same design: worked out once when either needs it (the
+// two differ only after one has cleared itself from a non-finite state).
+void designBand (EqBiquad& left, EqBiquad& right, const EqBandSettings& b, double sampleRate) noexcept
+{
+    const bool leftCurrent = left.designUnchanged (b.freq, b.q, b.gain, b.type, sampleRate);
+    const bool rightCurrent = right.designUnchanged (b.freq, b.q, b.gain, b.type, sampleRate);
+    if (leftCurrent && rightCurrent)
+        return;
+    const auto d = clampEqDesign (b.freq, b.q, b.gain, sampleRate);
+    const auto target = designEqCoefficients (d.frequency, d.q, d.gain, b.type, sampleRate);
+    if (! leftCurrent)
+        left.setTargets (target, d.frequency, d.q, d.gain, b.type, sampleRate);
+    if (! rightCurrent)
+        right.setTargets (target, d.frequency, d.q, d.gain, b.type, sampleRate);
+}
+
 float limitedOutput (float x, float gain) noexcept
 {
     const float y = gain * x;
@@ -22,9 +38,7 @@ StereoSample ThreeBandEq::process (StereoSample input, const EqSettings& setting
     float r = input.right;
     for (size_t band = 0; band < 3; ++band)
     {
-        const auto& b = settings.bands[band];
-        left[band].design (b.freq, b.q, b.gain, b.type, sampleRate);
-        right[band].design (b.freq, b.q, b.gain, b.type, sampleRate);
+        designBand (left[band], right[band], settings.bands[band], sampleRate);
         l = left[band].process (l);
         r = right[band].process (r);
     }
