@@ -5,6 +5,8 @@
 
 #include "dsp/fx/FxSlot.h"
 
+#include "bench/SampleCounters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -18,12 +20,7 @@ using rsq::dsp::FxType;
 constexpr double benchRate = 48000.0;
 constexpr int blockLength = 512;
 
-void countStereoSamples (benchmark::State& state)
-{
-    state.SetItemsProcessed (state.iterations() * blockLength);
-    state.counters["secondsPerSample"] = benchmark::Counter (
-        blockLength, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+void countStereoSamples (benchmark::State& state) { rsq::bench::countSamplesPerIteration (state, blockLength); }
 
 std::array<rsq::dsp::StereoSample, blockLength> testSignal()
 {

@@ -4,6 +4,8 @@
 #include "dsp/fx/Distortion.h"
 #include "dsp/insert/VoiceInsert.h"
 
+#include "bench/SampleCounters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -14,12 +16,7 @@ namespace
 constexpr double benchRate = 48000.0;
 constexpr int blockLength = 512;
 
-void countStereoSamples (benchmark::State& state)
-{
-    state.SetItemsProcessed (state.iterations() * blockLength);
-    state.counters["secondsPerSample"] = benchmark::Counter (
-        blockLength, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+void countStereoSamples (benchmark::State& state) { rsq::bench::countSamplesPerIteration (state, blockLength); }
 
 std::array<float, blockLength> testSignal()
 {
