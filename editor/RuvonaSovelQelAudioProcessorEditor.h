@@ -14,6 +14,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 class RuvonaSovelQelAudioProcessor;
@@ -86,6 +87,15 @@ public:
     void updateFilterSectionVisibility();
     void stepFilterType (int direction);
 
+    // Effect presets of the FX page, applied to currentFxSlot; an index outside 0..19 takes the
+    // nearest end of the table.
+    void applyDelayFxPreset (int index);
+    void applyReverbFxPreset (int index);
+    void applySaturatorFxPreset (int index);
+    void applyDistortionFxPreset (int index);
+    // After a preset load: gives each typed slot without own values those of its effect group.
+    void syncFxSlotParamsFromEffects();
+
 private:
     friend class rsq::editor::WidgetFactory;
     friend struct rsq::editor::EditorProbe;
@@ -122,6 +132,20 @@ private:
     void showBrowserPage();
     void refreshPresetSelectors();
     void applyFxTypeDefaults (int slot, int type);
+
+    // Effect presets and the fill after a preset load
+    struct FxGroupWrite
+    {
+        const char* parameterId;
+        float plainValue;
+    };
+    int beginFxPreset (int effectType, int index, int& lastIndexOfTable);
+    void writeFxPreset (int slot, float slotMix, std::span<const float> slotValues, std::span<const FxGroupWrite> groupWrites);
+    void showFxPresetStatus (const char* effectName, const char* presetName);
+    void ensureSlotLevels (const juce::String& slotPrefix, int effectType, float levelHint);
+    void writeSlotParamIfChanged (const juce::String& slotPrefix, int index, float value);
+    void setParameterIfChanged (const juce::String& parameterId, float value);
+    bool slotHasOwnParams (const juce::String& slotPrefix) const;
 
     // Combo reactions; the writing ones act only when usersChoice (a choice in the combo's popup).
     void chooseOscillatorOctave (int oscillatorIndex, int itemId);

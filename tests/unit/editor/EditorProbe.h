@@ -25,6 +25,14 @@ struct EditorProbe
     bool startupSuppressed() const { return editor.startupSuppressed; }
     void endStartupWindow() { editor.startupSuppressed = false; }
     void tick() { editor.timerCallback(); }
+    void setCurrentFxSlot (int slot) { editor.currentFxSlot = slot; }
+    int fxEffectPresetIndex (int slot) const { return editor.fxEffectPresetIndex[(size_t) (slot - 1)]; }
+    // Delay, reverb, saturator, distortion: the index last applied from each effect preset table.
+    std::array<int, 4> lastFxPresetIndexes() const
+    {
+        return { editor.lastDelayPresetIndex, editor.lastReverbPresetIndex, editor.lastSaturatorPresetIndex,
+                 editor.lastDistortionPresetIndex };
+    }
 
     juce::Component* firstOnPage (const juce::String& page) const
     {
