@@ -145,6 +145,19 @@ int runEditorChecks (const juce::File& screenshotFolder)
     script.thenOnce ([&] { return ! processor.isFxRackKilled(); }, 5000,
                      [&] { checks.expect (! processor.isFxRackKilled(), "a second click makes the rack active again"); });
 
+    // An effect preset on the first slot, with its status line.
+    script.then (100, [&] { editor->applyDelayFxPreset (9); });
+    script.then (400, [&] {
+        const auto shot = rsq::test::takeScreenshot (screenshotFolder.getChildFile ("editor-FX-delay-preset.png"),
+                                                     editor->getScreenBounds());
+        checks.expect (shot.isValid(), "editor-FX-delay-preset.png written");
+        bool statusShown = false;
+        for (auto* child : editor->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                statusShown = statusShown || (label->isShowing() && label->getText() == "Delay preset: Festival Throw");
+        checks.expect (statusShown, "the status line names the applied delay preset");
+    });
+
     // The MAIN page's Filter 2 tab, and a click on the lowest key of the on-screen keyboard.
     script.then (100, [&] {
         editor->selectPage (0);
