@@ -77,6 +77,7 @@ TEST_F (SlotFillFixture, AnEmptySlotTakesItsGroupsValuesAndBecomesAudible)
     set ("fx4_to_master", 0.0f);
     set ("dist_type", 5);
     type (5, 5);
+    set ("fx6_to_master", 0.0f); // slot 6 stays "None"
 
     e.editor->syncFxSlotParamsFromEffects();
 
@@ -100,8 +101,9 @@ TEST_F (SlotFillFixture, AnEmptySlotTakesItsGroupsValuesAndBecomesAudible)
     EXPECT_FLOAT_EQ (plain ("fx3_mix"), 1.0f);
     EXPECT_FLOAT_EQ (plain ("fx4_mix"), 0.72f);
     EXPECT_FLOAT_EQ (plain ("fx4_to_master"), 1.0f);
+    EXPECT_EQ (plain ("fx6_to_master"), 0.0f) << "a slot of type None is never written";
     for (int index = 1; index <= 16; ++index)
-        EXPECT_EQ (slotParam (6, index), 0.0f) << "a slot of type None is never written";
+        EXPECT_EQ (slotParam (6, index), 0.0f);
 }
 
 TEST_F (SlotFillFixture, ASilentGroupLeavesTheMixButOpensTheSlotToMaster)
