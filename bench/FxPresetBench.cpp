@@ -12,12 +12,11 @@ namespace
 {
 struct OpenEditor
 {
-    OpenEditor()
-    {
-        rsq::bench::guiSession();
-        editor.reset (static_cast<RuvonaSovelQelAudioProcessorEditor*> (processor.createEditor()));
-        rsq::editor::EditorProbe { *editor }.endStartupWindow();
-    }
+    // The JUCE session comes before the processor and its editor, which end their start-up window.
+    bool session = (rsq::bench::guiSession(), true);
+    rsq::test::EditorOnProcessor open;
+    RuvonaSovelQelAudioProcessor& processor = open.processor;
+    std::unique_ptr<RuvonaSovelQelAudioProcessorEditor>& editor = open.editor;
 
     void set (const juce::String& id, float plainValue)
     {
@@ -39,8 +38,6 @@ struct OpenEditor
         }
     }
 
-    RuvonaSovelQelAudioProcessor processor;
-    std::unique_ptr<RuvonaSovelQelAudioProcessorEditor> editor;
 };
 } // namespace
 
