@@ -3,6 +3,7 @@
 
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
 #include "gui/QelButton.h"
+#include "gui/QelComboBox.h"
 
 void RuvonaSovelQelAudioProcessorEditor::installControlBehaviours()
 {
@@ -19,7 +20,42 @@ void RuvonaSovelQelAudioProcessorEditor::installControlBehaviours()
     for (size_t i = 0; i < filterTabs.size(); ++i)
         if (filterTabs[i] != nullptr)
             filterTabs[i]->onClick = [this, i] { selectFilterTab ((int) i); };
+    for (size_t i = 0; i < envelopeTabs.size(); ++i)
+        if (envelopeTabs[i] != nullptr)
+            envelopeTabs[i]->onClick = [this, i] { selectMotionTab ((int) i); };
+    for (size_t i = 0; i < lfoTabs.size(); ++i)
+        if (lfoTabs[i] != nullptr)
+            lfoTabs[i]->onClick = [this, i] { selectLfo ((int) i); };
 
+    struct LfoWaveStep
+    {
+        rsq::gui::QelButton* button;
+        int direction, wave;
+    };
+    const LfoWaveStep lfoWaveSteps[] = { { lfoWaveAPreviousButton, -1, 0 }, { lfoWaveANextButton, +1, 0 },
+                                         { lfoWaveBPreviousButton, -1, 1 }, { lfoWaveBNextButton, +1, 1 } };
+    for (const auto& step : lfoWaveSteps)
+        if (step.button != nullptr)
+            step.button->onClick = [this, step] { stepLfoWave (step.direction, step.wave); };
+    if (lfoQuickSourceCombo != nullptr)
+        lfoQuickSourceCombo->onChange = [this]
+        {
+            if (! startupSuppressed)
+                selectLfo (juce::jlimit (0, 3, lfoQuickSourceCombo->getSelectedId() - 1));
+        };
+    if (lfoQuickTargetCombo != nullptr)
+        lfoQuickTargetCombo->onChange = [this]
+        {
+            if (! startupSuppressed)
+                applyLfoQuickRoute();
+        };
+
+    if (motionSyncButton != nullptr)
+        motionSyncButton->onClick = [this]
+        {
+            updateMotionBindings();
+            refreshParameterAttachments();
+        };
     const char* const enableIds[] = { "oscA_enabled", "oscB_enabled", "oscC_enabled" };
     for (size_t i = 0; i < oscEnableButtons.size(); ++i)
         if (auto* toggle = oscEnableButtons[i])

@@ -13,6 +13,18 @@ void tagControlWithParameter (juce::Component& control, const juce::String& para
     rsq::gui::setKnobRole (control, knobRoleForParameter (parameterId));
 }
 
+void setMotionToggleParameter (juce::Component* control, const juce::String& parameterId)
+{
+    if (control == nullptr)
+        return;
+    if (parameterId.isNotEmpty())
+        return tagControlWithParameter (*control, parameterId);
+    auto& properties = control->getProperties();
+    properties.remove ("parameterID");
+    properties.set ("displayOnly", true);
+    control->setComponentID ({});
+}
+
 int knobRoleForParameter (const juce::String& id)
 {
     using namespace rsq::gui::knobRoles;

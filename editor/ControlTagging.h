@@ -8,6 +8,8 @@
 namespace rsq::editor
 {
 void tagControlWithParameter (juce::Component& control, const juce::String& parameterId);
+// Tags the control, or with an empty id leaves it display-only: the binder then attaches nothing.
+void setMotionToggleParameter (juce::Component* control, const juce::String& parameterId);
 
 // The knob's drawing role (0..5, rsq::gui::knobRoles) for a parameter id; standard for any other id.
 int knobRoleForParameter (const juce::String& parameterId);

@@ -96,6 +96,14 @@ public:
     // After a preset load: gives each typed slot without own values those of its effect group.
     void syncFxSlotParamsFromEffects();
 
+    // Envelope and LFO panels: one set of controls re-targeted to the chosen envelope or LFO.
+    void selectMotionTab (int tabIndex);
+    void selectLfo (int lfoIndex);
+    void updateLfoTabButtons();
+    // wave: 0 wave A, 1 wave B; a negative direction steps back.
+    void stepLfoWave (int direction, int wave);
+    void applyLfoQuickRoute();
+
 private:
     friend class rsq::editor::WidgetFactory;
     friend struct rsq::editor::EditorProbe;
@@ -122,6 +130,9 @@ private:
     void installControlBehaviours();
     void updateMotionBindings();
     void updateLfoBindings();
+    void configureMotionKnob (int knobIndex, const juce::String& caption, const juce::String& parameterId, bool visible);
+    void configureLfoKnob (int knobIndex, const juce::String& caption, const juce::String& parameterId);
+    void updateUndoRedoButtons();
     void updateFxSlotSelection();
     void loadBrowserFavourites();
     void initialisePresetSelectors();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using rsq::test::EditorOnProcessor;
 
 namespace
@@ -119,7 +121,12 @@ TEST (EditorPages, EachTabShowsItsPageAndTheGlobalWidgets)
             const auto page = entry.component->getProperties()["pageID"].toString();
             // Filter 2's group shares Filter 1's places and waits for its tab.
             const bool behindFilterTab = entry.component->getProperties()["parameterID"].toString().startsWith ("filter2_");
-            EXPECT_EQ (entry.component->isVisible(), (page == "GLOBAL" || page == c.shownPage) && ! behindFilterTab) << page;
+            // The envelope panel's LFO view and LFO-style group are never shown.
+            const auto group = probe.motionLfoStyleGroup();
+            const bool neverShown = entry.component == probe.motionLfoDisplay()
+                                    || std::find (group.begin(), group.end(), entry.component) != group.end();
+            EXPECT_EQ (entry.component->isVisible(), (page == "GLOBAL" || page == c.shownPage) && ! behindFilterTab && ! neverShown)
+                << page;
         }
         EXPECT_EQ (probe.statusLabel()->getText(), c.status);
         EXPECT_EQ (e.editor->isFxPageSelected(), juce::String (c.shownPage) == "FX");

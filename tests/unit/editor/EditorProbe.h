@@ -3,7 +3,11 @@
 // Test access to the editor's widgets and state, and a headless editor on the real processor.
 
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
+#include "gui/CycleDisplays.h"
+#include "gui/EnvelopeDisplay.h"
+#include "gui/FilterCurveDisplay.h"
 #include "gui/QelButton.h"
+#include "gui/QelComboBox.h"
 #include "gui/QelKnob.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
@@ -33,6 +37,26 @@ struct EditorProbe
         return { editor.lastDelayPresetIndex, editor.lastReverbPresetIndex, editor.lastSaturatorPresetIndex,
                  editor.lastDistortionPresetIndex };
     }
+
+    // Envelope and LFO panels, previews and readouts
+    const std::array<rsq::gui::QelKnob*, 6>& motionKnobs() const { return editor.motionKnobs; }
+    const std::array<rsq::gui::QelKnob*, 8>& lfoKnobs() const { return editor.lfoKnobs; }
+    std::vector<juce::Component*> motionLfoStyleGroup() const
+    {
+        return { editor.motionWaveCombo,  editor.motionSyncButton,      editor.motionDotButton,
+                 editor.motionTripButton, editor.motionRetriggerButton, editor.motionBipolarButton };
+    }
+    rsq::gui::QelComboBox* lfoQuickSourceCombo() const { return editor.lfoQuickSourceCombo; }
+    rsq::gui::QelComboBox* lfoQuickTargetCombo() const { return editor.lfoQuickTargetCombo; }
+    rsq::gui::QelComboBox* lfoWaveACombo() const { return editor.lfoWaveACombo; }
+    rsq::gui::EnvelopeDisplay* envelopeDisplay() const { return editor.envelopeDisplay; }
+    rsq::gui::LfoDisplay* lfoDisplay() const { return editor.lfoDisplay; }
+    rsq::gui::LfoDisplay* motionLfoDisplay() const { return editor.motionLfoDisplay; }
+    rsq::gui::FilterCurveDisplay* filterCurveDisplay() const { return editor.filterCurveDisplay; }
+    rsq::gui::WaveformDisplay* oscWaveDisplay (int oscillator) const { return editor.oscWaveDisplays[(size_t) oscillator]; }
+    rsq::gui::ValueLabel* cpuLabel() const { return editor.cpuLabel; }
+    void refreshDisplays() { editor.refreshDisplays(); }
+    void refreshValueReadouts() { editor.refreshValueReadouts(); }
 
     juce::Component* firstOnPage (const juce::String& page) const
     {
