@@ -82,6 +82,13 @@ public:
     static int waveCategoryOf (int waveIndex);
     static int firstWaveOfCategory (int category);
 
+    // FX page pictures: pushing slot values in, and what a drag on a picture writes. The prefix
+    // names the slot ("fx1".."fx6"); positions and drives are 0..1.
+    void refreshFxDisplays();
+    void setEqBandFromDisplay (const juce::String& slotPrefix, int band, float x, float y);
+    void setReverbPointFromDisplay (const juce::String& slotPrefix, int handle, float x, float y);
+    void setSaturatorBandDriveFromDisplay (const juce::String& slotPrefix, int band, float drive);
+
     // Filter section
     void selectFilterTab (int tabIndex);
     void updateFilterSectionVisibility();
@@ -143,6 +150,9 @@ private:
     void showBrowserPage();
     void refreshPresetSelectors();
     void applyFxTypeDefaults (int slot, int type);
+    // Points the pictures of a slot's row at that slot and shows its current values.
+    void bindFxDisplays (int slot);
+    void pushFxDisplayValues (int slot);
 
     // Effect presets and the fill after a preset load
     struct FxGroupWrite

@@ -37,6 +37,15 @@ struct EditorProbe
         return { editor.lastDelayPresetIndex, editor.lastReverbPresetIndex, editor.lastSaturatorPresetIndex,
                  editor.lastDistortionPresetIndex };
     }
+    FxSlotRowWidgets& fxRow (int index) { return editor.fxEditorRows[(size_t) index]; }
+    void bindFxDisplays (int slot) { editor.bindFxDisplays (slot); }
+    // Selects the page whose tab reads the text, as the tab's click would.
+    void showPage (const juce::String& tabText)
+    {
+        for (size_t i = 0; i < editor.pageTabs.size(); ++i)
+            if (editor.pageTabs[i] != nullptr && editor.pageTabs[i]->getButtonText() == tabText)
+                editor.selectPage ((int) i);
+    }
 
     // Envelope and LFO panels, previews and readouts
     const std::array<rsq::gui::QelKnob*, 6>& motionKnobs() const { return editor.motionKnobs; }
