@@ -7,6 +7,7 @@
 
 void RuvonaSovelQelAudioProcessorEditor::installControlBehaviours()
 {
+    installPresetBehaviours();
     if (fxKillButton != nullptr)
         fxKillButton->onClick = [this] { toggleFxRackKill (fxKillButton->getToggleState()); };
     if (filterTypePreviousButton != nullptr)

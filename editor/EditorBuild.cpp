@@ -51,6 +51,8 @@ void RuvonaSovelQelAudioProcessorEditor::buildMainLayout()
     buildLfoPanel (make);
     make.page = "FX";
     buildFxPage (make);
+    make.page = "BROWSER";
+    buildBrowserPage (make);
     make.page = "MAIN";
     buildKeyboardRow (make);
     make.page = "GLOBAL";

@@ -29,6 +29,8 @@ RuvonaSovelQelAudioProcessorEditor::RuvonaSovelQelAudioProcessorEditor (RuvonaSo
 
     buildMainLayout();
     installControlBehaviours();
+    // An edit on an attached control is one undo step, named after its parameter.
+    parameterBinder.onGestureStart = [this] (juce::RangedAudioParameter& parameter) { beginUndoStep (parameter.getName (64)); };
     updateMotionBindings();
     updateLfoBindings();
     updateFxSlotSelection();
@@ -86,6 +88,8 @@ RuvonaSovelQelAudioProcessorEditor::~RuvonaSovelQelAudioProcessorEditor()
         stopListening (oscOctaveCombos[(size_t) i]);
     }
     stopListening (motionWaveCombo);
+    stopListening (browserSortCombo);
+    stopListening (browserOrderCombo);
     stopListening (lfoWaveACombo);
     stopListening (lfoWaveBCombo);
     for (auto* combo : fxTypeCombos)

@@ -2,16 +2,19 @@
 // switch pages and the FX ALL KILL switch works.
 
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
+#include "presets/PresetRecord.h"
 
 void RuvonaSovelQelAudioProcessorEditor::updateFxSlotSelection() {}
 void RuvonaSovelQelAudioProcessorEditor::loadBrowserFavourites() {}
-void RuvonaSovelQelAudioProcessorEditor::initialisePresetSelectors() {}
-void RuvonaSovelQelAudioProcessorEditor::refreshBrowserList() {}
 void RuvonaSovelQelAudioProcessorEditor::updateFxEditorList() {}
-void RuvonaSovelQelAudioProcessorEditor::updateUndoRedoButtons() {}
-void RuvonaSovelQelAudioProcessorEditor::showBrowserPage() {}
-void RuvonaSovelQelAudioProcessorEditor::refreshPresetSelectors() {}
 void RuvonaSovelQelAudioProcessorEditor::applyFxTypeDefaults (int, int) {}
+void RuvonaSovelQelAudioProcessorEditor::updatePatchSummary (const rsq::presets::PresetRecord*) {}
+
+// Until stored ratings exist, a preset's rating is its favourite flag.
+int RuvonaSovelQelAudioProcessorEditor::presetRating (bool, int, int, const rsq::presets::PresetRecord& record) const
+{
+    return record.favorite ? 5 : 0;
+}
 
 bool RuvonaSovelQelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
 {

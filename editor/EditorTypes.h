@@ -7,6 +7,11 @@
 #include <array>
 #include <vector>
 
+namespace rsq::presets
+{
+struct PresetRecord;
+}
+
 namespace rsq::gui
 {
 class QelButton;
@@ -58,6 +63,14 @@ struct PresetSelectionKey
     juce::String name;
     juce::String category;
     int index = -1;
+};
+
+// One preset of the browser list: its index inside its bank, its record and its rating 0..5.
+struct BrowserListEntry
+{
+    int entryIndex = -1;
+    const rsq::presets::PresetRecord* record = nullptr;
+    int rating = 0;
 };
 
 // The last wave preview drawn for an oscillator; -1 means none yet.

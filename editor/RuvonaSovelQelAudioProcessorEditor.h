@@ -28,6 +28,11 @@ class LfoDisplay;
 class WaveformDisplay;
 } // namespace rsq::gui
 
+namespace rsq::presets
+{
+struct PresetRecord;
+}
+
 namespace rsq::editor
 {
 class WidgetFactory;
@@ -139,7 +144,6 @@ private:
     void updateLfoBindings();
     void configureMotionKnob (int knobIndex, const juce::String& caption, const juce::String& parameterId, bool visible);
     void configureLfoKnob (int knobIndex, const juce::String& caption, const juce::String& parameterId);
-    void updateUndoRedoButtons();
     void updateFxSlotSelection();
     void loadBrowserFavourites();
     void initialisePresetSelectors();
@@ -153,6 +157,61 @@ private:
     // Points the pictures of a slot's row at that slot and shows its current values.
     void bindFxDisplays (int slot);
     void pushFxDisplayValues (int slot);
+
+    // BROWSER page and the preset selectors' reactions
+    void buildBrowserPage (rsq::editor::WidgetFactory& make);
+    void installPresetBehaviours();
+
+    // Bank, category and preset selectors. Bank selector ids: 1 factory, 2 user, 3 + k expansion bank k.
+    int selectedBankId() const;
+    bool isUserBankSelected() const { return selectedBankId() != 1; }
+    int selectedExpansionBankIndex() const;
+    juce::StringArray bankNames() const;
+    int findExpansionBankByName (const juce::String& name) const;
+    const rsq::presets::PresetRecord* expansionPreset (int bankIndex, int presetIndex) const;
+    juce::String currentCategoryFilter() const;
+    juce::StringArray categoriesForSelectedBank() const;
+    void rebuildBankSelectors (int requestedId);
+    void onBankSelectorChanged();
+    void onCategorySelectorChanged();
+    void selectFirstCategoryOfBank();
+    void selectCategoryInCombos (int categoryIndex);
+    void storePresetUiState();
+    PresetSelectionKey makePresetSelectionKey (int bankKind, int index) const;
+    int findPresetIndex (const PresetSelectionKey& key) const;
+    bool selectPresetComboItem (int index);
+    int selectPresetEntry (const PresetSelectionKey& key, int fallbackIndex);
+    void selectFirstPreset();
+    void stepPreset (int direction);
+    bool stepPresetCategory (int direction);
+    bool bankHoldsCategory (const juce::String& category) const;
+
+    // Preset loading
+    void loadSelectedPreset();
+    void loadPreset (int bankKind, int index);
+    void loadExpansionPreset (int bankIndex, int presetIndex);
+    void loadBrowserRow (int row);
+    void refreshAfterLoad();
+    void showExpansionBankMissing (const juce::String& displayName);
+
+    // Browser list
+    bool compareBrowserRows (const BrowserListEntry& a, const BrowserListEntry& b) const;
+    std::vector<BrowserListEntry> collectBrowserEntries() const;
+    void setBrowserSort (int key, bool ascending);
+    void selectBrowserCategory (const juce::String& name);
+    void syncComboItems (const juce::StringArray& names, const juce::String& current, juce::ComboBox* combo);
+    void scrollBrowserList();
+    void updatePatchSummary (const rsq::presets::PresetRecord* record);
+    int presetRating (bool userBank, int expansionIndex, int entryIndex, const rsq::presets::PresetRecord& record) const;
+
+    // Preset action buttons, undo and redo. A user action opens one named undo step; the steps it
+    // runs (a load inside a bank change) only rename it.
+    void updatePresetActionButtons();
+    void updateUndoRedoButtons();
+    void undoEdit();
+    void redoEdit();
+    void beginUndoStep (const juce::String& name);
+    void flushParameterState();
 
     // Effect presets and the fill after a preset load
     struct FxGroupWrite
@@ -299,6 +358,7 @@ private:
     bool oscWaveSelectorGuard = false;
     bool fxListScrollUpdating = false;
     bool browserScrollUpdating = false;
+    bool undoStepOpen = false;
     int fxDragSourceSlot = -1;
     bool fxSlotDragArmed = false;
     bool fxSlotDragActive = false;

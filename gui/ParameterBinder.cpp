@@ -46,18 +46,18 @@ void ParameterBinder::bindComponentTree (juce::Component& component, juce::Audio
             into.boundParameterIds.add (id);
         else if (slider != nullptr)
         {
-            sliderAttachments.push_back (std::make_unique<juce::SliderParameterAttachment> (*parameter, *slider, state.undoManager));
+            sliderAttachments.push_back (std::make_unique<SliderBinding> (*parameter, *slider, onGestureStart));
             into.boundParameterIds.add (id);
         }
         else if (button != nullptr)
         {
-            buttonAttachments.push_back (std::make_unique<juce::ButtonParameterAttachment> (*parameter, *button, state.undoManager));
+            buttonAttachments.push_back (std::make_unique<ButtonBinding> (*parameter, *button, onGestureStart));
             into.boundParameterIds.add (id);
         }
         else if (comboBox != nullptr)
         {
             comboBoxAttachments.push_back (
-                std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, *comboBox, state.undoManager));
+                std::make_unique<ComboBoxBinding> (*parameter, *comboBox, onGestureStart));
             into.boundParameterIds.add (id);
         }
         else if (! isUiOnlyControl (component))

@@ -3,6 +3,8 @@
 // Attaches every control the editor tagged with a parameter id to that parameter, and lists what it
 // bound, what names no parameter, what should have been tagged and the preset-store actions met.
 
+#include "gui/ControlBindings.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,15 +37,18 @@ public:
     void clear();
 
     const BindingReport& getReport() const noexcept { return report; }
+    // Told when a user's gesture on a bound control is about to change its parameter; bindings made
+    // afterwards use it.
+    GestureStartHandler onGestureStart;
     size_t attachmentCount() const noexcept
     {
         return sliderAttachments.size() + buttonAttachments.size() + comboBoxAttachments.size();
     }
 
 private:
-    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
-    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
-    std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> comboBoxAttachments;
+    std::vector<std::unique_ptr<SliderBinding>> sliderAttachments;
+    std::vector<std::unique_ptr<ButtonBinding>> buttonAttachments;
+    std::vector<std::unique_ptr<ComboBoxBinding>> comboBoxAttachments;
     BindingReport report;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterBinder)

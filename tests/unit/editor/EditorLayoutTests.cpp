@@ -125,6 +125,14 @@ TEST (EditorPages, EachTabShowsItsPageAndTheGlobalWidgets)
             const auto group = probe.motionLfoStyleGroup();
             const bool neverShown = entry.component == probe.motionLfoDisplay()
                                     || std::find (group.begin(), group.end(), entry.component) != group.end();
+            // The browser shows a category button per category of the bank, and its scroll bar only
+            // for a list longer than its rows.
+            const auto& properties = entry.component->getProperties();
+            const bool browserSpare = properties["viewID"] == "browserPresetScroll"
+                                      || (properties["presetStoreAction"] == "browserCategory"
+                                          && dynamic_cast<juce::Button*> (entry.component)->getButtonText().isEmpty());
+            if (browserSpare)
+                continue;
             EXPECT_EQ (entry.component->isVisible(), (page == "GLOBAL" || page == c.shownPage) && ! behindFilterTab && ! neverShown)
                 << page;
         }

@@ -67,6 +67,38 @@ struct EditorProbe
     void refreshDisplays() { editor.refreshDisplays(); }
     void refreshValueReadouts() { editor.refreshValueReadouts(); }
 
+    // Preset selection and the browser
+    rsq::gui::QelComboBox* bankCombo() const { return editor.bankCombo; }
+    rsq::gui::QelComboBox* categoryCombo() const { return editor.categoryCombo; }
+    rsq::gui::QelComboBox* presetCombo() const { return editor.presetCombo; }
+    rsq::gui::QelComboBox* browserBankCombo() const { return editor.browserBankCombo; }
+    rsq::gui::QelComboBox* browserCategoryCombo() const { return editor.browserCategoryCombo; }
+    rsq::gui::QelComboBox* browserSortCombo() const { return editor.browserSortCombo; }
+    rsq::gui::QelComboBox* browserOrderCombo() const { return editor.browserOrderCombo; }
+    const std::vector<rsq::gui::QelButton*>& browserCategoryButtons() const { return editor.browserCategoryButtons; }
+    const std::array<BrowserRowWidgets, 12>& browserRows() const { return editor.browserRows; }
+    juce::Slider* browserScrollSlider() const { return editor.browserScrollSlider; }
+    rsq::gui::QelButton* previousPresetButton() const { return editor.previousPresetButton; }
+    rsq::gui::QelButton* nextPresetButton() const { return editor.nextPresetButton; }
+    rsq::gui::QelButton* undoButton() const { return editor.undoButton; }
+    rsq::gui::QelButton* redoButton() const { return editor.redoButton; }
+    std::array<rsq::gui::QelButton*, 3> presetActionButtons() const
+    {
+        return { editor.deleteButton, editor.browserDeleteButton, editor.browserRenameButton };
+    }
+    const PresetSelectionKey& currentPresetKey() const { return editor.currentPresetKey; }
+    const juce::String& selectedExpansionBankName() const { return editor.selectedExpansionBankName; }
+    int browserFirstVisibleRow() const { return editor.browserFirstVisibleRow; }
+    int selectedBankId() const { return editor.selectedBankId(); }
+    juce::String currentCategoryFilter() const { return editor.currentCategoryFilter(); }
+    void selectPage (int index) { editor.selectPage (index); }
+    void refreshPresetSelectors() { editor.refreshPresetSelectors(); }
+    void loadPreset (int bankKind, int index) { editor.loadPreset (bankKind, index); }
+    void loadExpansionPreset (int bank, int index) { editor.loadExpansionPreset (bank, index); }
+    void selectBrowserCategory (const juce::String& name) { editor.selectBrowserCategory (name); }
+    void undo() { editor.undoEdit(); }
+    void redo() { editor.redoEdit(); }
+
     juce::Component* firstOnPage (const juce::String& page) const
     {
         for (const auto& entry : editor.layoutEntries)

@@ -236,3 +236,44 @@ TEST_F (BinderFixture, TeardownInTheEditorsOrderAndLateParameterChanges)
     root.removeAllChildren();
     owned.clear();
 }
+
+TEST_F (BinderFixture, CombosFollowTheirChoiceByItemIdAndGesturesAreAnnouncedBeforeTheirWrite)
+{
+    // A category combo listing only some categories, each with its choice index + 1 as id.
+    auto& box = add (std::make_unique<QelComboBox>(), "preset_category");
+    box.addItem ("Bass", 5);
+    box.addItem ("Reese Bass", 6);
+    box.addItem ("808 Bass", 7);
+    auto& knob = add (std::make_unique<QelKnob> ("Cutoff"), "filter_cutoff");
+    knob.setBounds (0, 0, 60, 80);
+    auto& toggle = add (std::make_unique<QelButton> ("Mono", 1), "voice_mono");
+    toggle.setClickingTogglesState (true);
+
+    ParameterBinder binder;
+    juce::StringArray announced;
+    binder.onGestureStart = [&announced] (juce::RangedAudioParameter& parameter)
+    { announced.add (parameter.paramID + "=" + juce::String (parameter.convertFrom0to1 (parameter.getValue()))); };
+    binder.rebuild (root, state);
+
+    auto* category = state.getParameter ("preset_category");
+    const auto plainCategory = [category] { return juce::roundToInt (category->convertFrom0to1 (category->getValue())); };
+    category->setValueNotifyingHost (category->convertTo0to1 (6.0f));
+    EXPECT_EQ (box.getText(), "808 Bass");
+    category->setValueNotifyingHost (category->convertTo0to1 (2.0f)); // a category the combo does not list
+    EXPECT_EQ (box.getText(), "808 Bass");
+    EXPECT_TRUE (announced.isEmpty()) << "a parameter change is no user gesture";
+
+    box.handlePopupResult (6);
+    EXPECT_EQ (plainCategory(), 5);
+    box.handlePopupResult (6); // the same item again writes nothing
+    EXPECT_EQ (announced, juce::StringArray ({ "preset_category=2" }));
+
+    knob.mouseDown (mouseEventOn (knob, 1));
+    knob.setValue (knob.proportionOfLengthToValue (0.25), juce::sendNotificationSync);
+    knob.mouseUp (mouseEventOn (knob, 1));
+    toggle.setToggleState (true, juce::sendNotificationSync); // as a click does
+    ASSERT_EQ (announced.size(), 3);
+    EXPECT_TRUE (announced[1].startsWith ("filter_cutoff="));
+    EXPECT_EQ (announced[2], "voice_mono=0");
+    EXPECT_EQ (state.getRawParameterValue ("voice_mono")->load(), 1.0f);
+}

@@ -1,0 +1,106 @@
+// The preset action buttons' enabled states, and undo and redo. Every user action is one named
+// undo step: it flushes the parameter state, so the changes before it stay in their own step, and
+// opens a transaction named after itself. The parameter state records its values only when it
+// flushes, so undo, redo and their buttons flush first too.
+
+#include "editor/RuvonaSovelQelAudioProcessorEditor.h"
+#include "gui/QelButton.h"
+#include "gui/QelComboBox.h"
+#include "gui/QelKnob.h"
+#include "processor/RuvonaSovelQelAudioProcessor.h"
+
+void RuvonaSovelQelAudioProcessorEditor::updatePresetActionButtons()
+{
+    if (presetCombo == nullptr)
+        return;
+    bool enabled = presetCombo->getSelectedId() > 0;
+    if (enabled)
+    {
+        const int id = selectedBankId();
+        const auto& manager = audioProcessor.presetManager;
+        if (id == 1)
+            enabled = manager.factory.presets.size() > 1;
+        else if (id == 2)
+            enabled = ! manager.user.entries.empty();
+        else
+        {
+            const int expansion = id - 3;
+            const auto& banks = audioProcessor.expansionBankStore.banks;
+            enabled = expansion < (int) banks.size() && ! banks[(size_t) expansion].presets.empty();
+        }
+    }
+    for (auto* button : { deleteButton, browserDeleteButton, browserRenameButton })
+        if (button != nullptr)
+            button->setEnabled (enabled);
+}
+
+void RuvonaSovelQelAudioProcessorEditor::flushParameterState()
+{
+    // Copying the state is the parameter state's only public way to flush its values.
+    audioProcessor.parameters.copyState();
+}
+
+void RuvonaSovelQelAudioProcessorEditor::beginUndoStep (const juce::String& name)
+{
+    auto& undo = audioProcessor.undoManager;
+    if (undoStepOpen)
+    {
+        undo.setCurrentTransactionName (name);
+        return;
+    }
+    flushParameterState();
+    undo.beginNewTransaction (name);
+}
+
+void RuvonaSovelQelAudioProcessorEditor::updateUndoRedoButtons()
+{
+    flushParameterState();
+    if (undoButton != nullptr)
+        undoButton->setEnabled (audioProcessor.undoManager.canUndo());
+    if (redoButton != nullptr)
+        redoButton->setEnabled (audioProcessor.undoManager.canRedo());
+}
+
+void RuvonaSovelQelAudioProcessorEditor::undoEdit()
+{
+    flushParameterState();
+    auto& undo = audioProcessor.undoManager;
+    if (! undo.canUndo())
+    {
+        updateUndoRedoButtons();
+        if (statusLabel != nullptr)
+            statusLabel->setText ("Nothing to undo", juce::dontSendNotification);
+        return;
+    }
+    const auto name = undo.getUndoDescription();
+    if (! undo.undo())
+        return;
+    updateOscillatorEnabledLook();
+    refreshDisplays();
+    refreshValueReadouts();
+    updateUndoRedoButtons();
+    if (statusLabel != nullptr)
+        statusLabel->setText (name.isNotEmpty() ? "Undo: " + name : juce::String ("Undo"), juce::dontSendNotification);
+}
+
+void RuvonaSovelQelAudioProcessorEditor::redoEdit()
+{
+    flushParameterState();
+    auto& undo = audioProcessor.undoManager;
+    if (! undo.canRedo())
+    {
+        updateUndoRedoButtons();
+        if (statusLabel != nullptr)
+            statusLabel->setText ("Nothing to redo", juce::dontSendNotification);
+        return;
+    }
+    const auto name = undo.getRedoDescription();
+    if (! undo.redo())
+        return;
+    updateOscillatorEnabledLook();
+    refreshDisplays();
+    refreshValueReadouts();
+    updateUndoRedoButtons();
+    if (statusLabel != nullptr)
+        statusLabel->setText (name.isNotEmpty() ? "Redo: " + name : juce::String ("Redo"), juce::dontSendNotification);
+}
