@@ -1,6 +1,7 @@
 #include "EditorGuiRun.h"
 
 #include "GuiScript.h"
+#include "ModulatorPanelShots.h"
 #include "Screenshot.h"
 
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
@@ -185,6 +186,8 @@ int runEditorChecks (const juce::File& screenshotFolder)
         keyboard->mouseUp (press);
         checks.expect (! processor.getKeyboardState().isNoteOn (1, 24), "releasing the key turns note 24 off");
     });
+
+    addModulatorPanelSteps (script, checks, processor, *editor, screenshotFolder);
 
     // Idle: three status ticks with nothing changed paint nothing.
     script.then (100, [&] {
