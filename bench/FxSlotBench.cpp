@@ -1,8 +1,11 @@
 // Cost of one effect slot per type at its heaviest settings, as time per stereo sample at 48 kHz
 // (the secondsPerSample counter): the equaliser with all three bands gliding, the saturator at
 // quality "High" for each of its types, the distortion slot next to Distortion::process alone at
-// the same settings, the compressor, and a bypassed slot.
+// the same settings, the compressor, and a bypassed slot; the dual delay and the chorus and
+// hyper/dimension at eight voices at 48 and 96 kHz; six active slots as a share of one core; and the
+// reset of a whole rack whose lines are full.
 
+#include "dsp/engine/SynthEngine.h"
 #include "dsp/fx/FxSlot.h"
 
 #include "bench/SampleCounters.h"
@@ -10,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -130,6 +134,102 @@ void fxCompressor (benchmark::State& state)
     runSlot (state, *slot, settings, snapshot);
 }
 
+// The delay's heaviest settings: the modulation sine every sample, output saturation, both
+// feedback paths and resonant filters.
+rsq::dsp::DelaySettings heavyDelay()
+{
+    rsq::dsp::DelaySettings d;
+    d.mixL = d.mixR = 0.42f;
+    d.feedbackL = d.feedbackR = 0.64f;
+    d.crossFeedback = 0.3f;
+    d.saturate = 0.58f;
+    d.saturationType = 3;
+    d.modAmount = 0.3f;
+    d.filterTypeL = 8;
+    d.filterResoL = d.filterResoR = 0.8f;
+    d.dotL = true;
+    return d;
+}
+
+// Eight voices with feedback and both shifts; hyper/dimension from its slot parameters.
+rsq::dsp::ParameterSnapshot eightVoiceChorus()
+{
+    rsq::dsp::ParameterSnapshot snapshot;
+    auto& c = snapshot.chorus;
+    c.mix = 0.6f;
+    c.voices = 8;
+    c.depth = 0.7f;
+    c.feedback = 0.5f;
+    c.shift1 = 0.3f;
+    c.shift2 = -0.2f;
+    return snapshot;
+}
+
+rsq::dsp::FxSlotSettings benchSlotOf (FxType type)
+{
+    auto settings = slotOf (type);
+    if (type == FxType::hyperDimension)
+        settings.params = { 1.0f, 0.4f, 0.7f, 0.6f, 0.5f, 0.6f, 0.2f, 0.8f };
+    return settings;
+}
+
+// One line-based type at the rate given by the argument.
+void fxLineEffect (benchmark::State& state, FxType type)
+{
+    auto slot = std::make_unique<rsq::dsp::FxSlot>();
+    slot->prepare (static_cast<double> (state.range (0)));
+    auto snapshot = eightVoiceChorus();
+    snapshot.delay = heavyDelay();
+    runSlot (state, *slot, benchSlotOf (type), snapshot);
+}
+
+// Six active slots in series at 48 kHz: coreShare is the per-cent of one core that the rack takes.
+void fxRackSixSlots (benchmark::State& state)
+{
+    rsq::dsp::SynthEngine::FxRack rack;
+    rsq::dsp::SynthEngine::prepareFxRack (rack, benchRate);
+    auto snapshot = eightVoiceChorus();
+    snapshot.delay = heavyDelay();
+    snapshot.reverb.mix = 0.4f;
+    constexpr FxType types[] { FxType::dualDelay, FxType::reverb,     FxType::chorus,
+                               FxType::hyperDimension, FxType::distortion, FxType::compressor };
+    snapshot.distortion = heavyDistortion (0);
+    for (size_t n = 0; n < rack.size(); ++n)
+        snapshot.fxSlots[n] = benchSlotOf (types[n]);
+    const auto signal = testSignal();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        for (const auto& x : signal)
+            benchmark::DoNotOptimize (rsq::dsp::SynthEngine::processFxRack (rack, x, snapshot));
+    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    countStereoSamples (state);
+    state.counters["corePercent"] = 100.0 * seconds * benchRate / (static_cast<double> (state.iterations()) * blockLength);
+}
+
+// A reset of six slots after their lines filled (more than 2^19 samples of delay): Time is per reset.
+void fxRackReset (benchmark::State& state)
+{
+    rsq::dsp::SynthEngine::FxRack rack;
+    rsq::dsp::SynthEngine::prepareFxRack (rack, benchRate);
+    auto snapshot = eightVoiceChorus();
+    snapshot.delay = heavyDelay();
+    const auto signal = testSignal();
+    for (size_t n = 0; n < rack.size(); ++n)
+    {
+        const auto settings = benchSlotOf (n % 2 == 0 ? FxType::dualDelay : FxType::chorus);
+        for (int i = 0; i < 1100; ++i)
+            for (const auto& x : signal)
+                rack[n].processSample (x, settings, snapshot);
+    }
+    for (auto _ : state)
+    {
+        rsq::dsp::SynthEngine::resetFxRack (rack);
+        benchmark::ClobberMemory();
+        for (auto& slot : rack) // active again, so that every reset clears
+            slot.active = true;
+    }
+}
+
 void fxBypassed (benchmark::State& state)
 {
     auto slot = std::make_unique<rsq::dsp::FxSlot>();
@@ -146,4 +246,12 @@ BENCHMARK (fxSaturatorHigh)->Name ("fx/saturator/high")->DenseRange (0, 5);
 BENCHMARK (fxDistortionSlot)->Name ("fx/distortion/slot")->DenseRange (0, rsq::dsp::distortionTypeCount - 1);
 BENCHMARK (fxDistortionAlone)->Name ("fx/distortion/alone")->DenseRange (0, rsq::dsp::distortionTypeCount - 1);
 BENCHMARK (fxCompressor)->Name ("fx/compressor");
+BENCHMARK_CAPTURE (fxLineEffect, delay, FxType::dualDelay)->Name ("fx/delay")->Arg (48000)->Arg (96000);
+BENCHMARK_CAPTURE (fxLineEffect, chorus, FxType::chorus)->Name ("fx/chorus/8voices")->Arg (48000)->Arg (96000);
+BENCHMARK_CAPTURE (fxLineEffect, hyper, FxType::hyperDimension)
+    ->Name ("fx/hyperdimension/8voices")
+    ->Arg (48000)
+    ->Arg (96000);
+BENCHMARK (fxRackSixSlots)->Name ("fx/rack/six-active");
+BENCHMARK (fxRackReset)->Name ("fx/rack/reset");
 BENCHMARK (fxBypassed)->Name ("fx/bypassed");

@@ -61,6 +61,7 @@ void processorConstruction (benchmark::State& state)
     state.counters["voice_B"] = static_cast<double> (sizeof (rsq::dsp::SynthVoice));
     state.counters["filter_B"] = static_cast<double> (sizeof (rsq::dsp::VoiceFilter));
     state.counters["slot_B"] = static_cast<double> (sizeof (rsq::dsp::FxSlot));
+    state.counters["rack_B"] = static_cast<double> (sizeof (rsq::dsp::SynthEngine::FxRack::Slots)); // on the heap
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "dsp/engine/OutputStage.h"
 #include "dsp/engine/StereoSample.h"
 #include "dsp/fx/FxSlot.h"
+#include "dsp/fx/FxSlotRack.h"
 #include "dsp/voice/SynthVoice.h"
 #include "processor/ParameterSnapshot.h"
 
@@ -43,10 +44,10 @@ struct SynthEngine
     static constexpr int fxSlotCount = 6;
     static constexpr int keyCount = 128;
     static constexpr int maxPressesPerKey = 32;
-    using FxRack = std::array<FxSlot, fxSlotCount>;
+    using FxRack = FxSlotRack<fxSlotCount>;
 
     std::array<SynthVoice, voiceCount> voices {};
-    FxRack fxSlots {};
+    FxRack fxSlots;
     MidiControllerState controllers {};
     double sampleRate = 44100.0;
     int32_t blockSize = 128;

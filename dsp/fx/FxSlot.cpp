@@ -41,16 +41,20 @@ void FxSlot::prepare (double newSampleRate) noexcept
 {
     const double rate = newSampleRate > 1000.0 ? newSampleRate : 44100.0; // NaN fails the test too
     sampleRate = rate;
+    delay.prepare (rate);
     equalizer.prepare (rate);
     saturator.prepare (rate);
     distortion.prepare (rate);
+    chorus.prepare (rate);
 }
 
 void FxSlot::reset() noexcept
 {
+    delay.reset(); // every line clear costs the same, whatever the line held
     equalizer.reset();
     saturator.reset();
     distortion.reset(); // its DC-blocker coefficients stay
+    chorus.reset();
     lastType = 0;
     active = false;
     compressorEnvelopeLeft = compressorEnvelopeRight = 0.0f;
@@ -84,7 +88,7 @@ StereoSample FxSlot::processSample (StereoSample input, const FxSlotSettings& sl
     switch (static_cast<FxType> (slot.type))
     {
         case FxType::dualDelay:
-            effectiveDelaySettings (snapshot.delay, slot, parametersActive);
+            wet = delay.process (input, effectiveDelaySettings (snapshot.delay, slot, parametersActive));
             break;
         case FxType::reverb:
             effectiveReverbSettings (snapshot.reverb, slot, parametersActive);
@@ -101,13 +105,13 @@ StereoSample FxSlot::processSample (StereoSample input, const FxSlotSettings& sl
                 distortion.reset();
             break;
         case FxType::chorus:
-            effectiveChorusSettings (snapshot.chorus, slot, parametersActive);
+            wet = chorus.process (input, effectiveChorusSettings (snapshot.chorus, slot, parametersActive));
             break;
         case FxType::compressor:
             wet = processCompressor (input, slot);
             break;
         case FxType::hyperDimension:
-            effectiveHyperSettings (snapshot.chorus, slot, parametersActive);
+            wet = chorus.process (input, effectiveHyperSettings (snapshot.chorus, slot, parametersActive));
             break;
         case FxType::none:
             break;

@@ -3,14 +3,16 @@
 // One effect slot of the rack: the state of every effect type at once, so that choosing another
 // type never allocates, plus the slot's bookkeeping (last type, active flag) and its settings caches.
 // Six slots in series, slot 1 first, sit between the voice sum and the output stage; each one runs
-// the type its "fx<n>_type" parameter chooses. Everything runs on the audio thread.
+// the type its "fx<n>_type" parameter chooses. Everything runs on the audio thread. A slot is
+// megabytes large (its delay lines): build it on the heap.
 //
-// The delay, the reverb and the chorus engines are not part of the slot yet: "Dual Delay",
-// "Reverb", "Qel Chorus" and "Hyper/Dimension" slots resolve their settings and give their input
-// as the wet signal.
+// The reverb is not part of the slot yet: "Reverb" slots resolve their settings and give their
+// input as the wet signal.
 
 #include "dsp/engine/StereoSample.h"
+#include "dsp/fx/ChorusEngine.h"
 #include "dsp/fx/Distortion.h"
+#include "dsp/fx/DualDelay.h"
 #include "dsp/fx/FxSettingsCache.h"
 #include "dsp/fx/MultibandSaturator.h"
 #include "dsp/fx/ThreeBandEq.h"
@@ -49,9 +51,11 @@ inline StereoSample mixDryWet (StereoSample dry, StereoSample wet, float amount)
 
 struct FxSlot
 {
+    DualDelay delay;
     ThreeBandEq equalizer;
     MultibandSaturator saturator;
     Distortion distortion;
+    ChorusEngine chorus;         // "Qel Chorus" and "Hyper/Dimension" share it
     double sampleRate = 44100.0; // the compressor's rate
     int lastType = 0;            // the type processed last; 0 after construction and reset
     bool active = false;         // there is state to clear when the slot is bypassed

@@ -155,9 +155,10 @@ TEST (FxNonFiniteSettingsTest, EffectStateThatStopsBeingFiniteIsClearedOnTheSpot
 {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     ParameterSnapshot patch = busyPatch();
-    for (int type : { 3, 4, 5, 7 })
+    for (int type : { 1, 3, 4, 5, 6, 7, 8 })
     {
-        FxSlot slot;
+        auto heapSlot = std::make_unique<FxSlot>();
+        FxSlot& slot = *heapSlot;
         slot.prepare (48000.0);
         auto settings = slotOf (type, type == 7);
         for (int n = 0; n < block; ++n)
@@ -166,6 +167,11 @@ TEST (FxNonFiniteSettingsTest, EffectStateThatStopsBeingFiniteIsClearedOnTheSpot
         slot.saturator.left.body = nan;
         slot.distortion.left.bodyLowpass = nan;
         slot.compressorEnvelopeLeft = nan;
+        slot.delay.left.wetS1 = nan;
+        slot.delay.left.feedbackS2 = nan;
+        slot.delay.left.colourEnvelope = nan;
+        slot.chorus.lowCutLeft = nan;
+        slot.chorus.highCutLeft = nan;
         std::vector<StereoSample> after;
         for (int n = block; n < 3 * block; ++n)
         {
@@ -174,6 +180,15 @@ TEST (FxNonFiniteSettingsTest, EffectStateThatStopsBeingFiniteIsClearedOnTheSpot
                 after.push_back ({ y.left, y.left }); // the spoiled channel
         }
         EXPECT_GT (rms (after), 0.05) << "type " << type;
+        const auto& d = slot.delay.left;
+        if (type == 1)
+        {
+            EXPECT_TRUE (std::isfinite (d.wetS1 + d.feedbackS2 + d.colourEnvelope));
+        }
+        if (type == 6 || type == 8)
+        {
+            EXPECT_TRUE (std::isfinite (slot.chorus.lowCutLeft + slot.chorus.highCutLeft));
+        }
     }
 }
 } // namespace

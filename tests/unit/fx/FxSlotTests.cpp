@@ -58,7 +58,8 @@ struct FxSlotTest : ::testing::Test
 
 TEST_F (FxSlotTest, ConstructionAndPreparationValues)
 {
-    FxSlot fresh;
+    auto freshSlot = std::make_unique<FxSlot>();
+    FxSlot& fresh = *freshSlot;
     EXPECT_EQ (fresh.sampleRate, 44100.0);
     EXPECT_EQ (fresh.lastType, 0);
     EXPECT_FALSE (fresh.active);
@@ -73,6 +74,8 @@ TEST_F (FxSlotTest, ConstructionAndPreparationValues)
         EXPECT_EQ (fresh.equalizer.sampleRate, 44100.0);
         EXPECT_EQ (fresh.saturator.sampleRate, 44100.0);
         EXPECT_EQ (fresh.distortion.sampleRate, 44100.0);
+        EXPECT_EQ (fresh.delay.sampleRate, 44100.0);
+        EXPECT_EQ (fresh.chorus.sampleRate, 44100.0);
     }
 }
 
@@ -175,7 +178,8 @@ TEST_F (FxSlotTest, NearSilenceSkipsEqualiserSaturatorAndDistortion)
 {
     for (FxType type : { FxType::equalizer, FxType::saturator, FxType::distortion })
     {
-        FxSlot s;
+        auto heapSlot = std::make_unique<FxSlot>();
+        FxSlot& s = *heapSlot;
         s.prepare (rate);
         const StereoSample quiet { 4e-9f, -5e-9f };
         const auto y = s.processSample (quiet, enabledSlot (type), snapshot);
@@ -204,7 +208,8 @@ TEST_F (FxSlotTest, TheEqualiserIsMixedWithMixTimesToMasterAndOtherTypesWithToMa
         ASSERT_FLOAT_EQ (y.left, x.left + 0.25f * (wet.left - x.left));
     }
 
-    FxSlot referenceSlot;
+    auto referenceHeap = std::make_unique<FxSlot>();
+    FxSlot& referenceSlot = *referenceHeap;
     referenceSlot.prepare (rate);
     auto compressorSlot = enabledSlot (FxType::compressor, 0.5f, 0.5f);
     compressorSlot.params[5] = 1.0f; // its own mix at 1
@@ -229,7 +234,8 @@ TEST (MixDryWetTest, ClampsTheAmountAndZeroesNonFiniteChannels)
 // The compressor's static cases on a fresh slot.
 struct CompressorTest : ::testing::Test
 {
-    FxSlot slot;
+    std::unique_ptr<FxSlot> heapSlot = std::make_unique<FxSlot>();
+    FxSlot& slot = *heapSlot;
     FxSlotSettings settings = enabledSlot (FxType::compressor);
 
     CompressorTest() { slot.prepare (rate); }
