@@ -24,6 +24,15 @@ juce::String boundId (juce::Component* control)
 {
     return control->getProperties()["parameterID"].toString();
 }
+
+juce::Button& buttonWithView (EditorOnProcessor& e, const juce::String& viewId)
+{
+    for (const auto& entry : e.probe().layoutEntries())
+        if (entry.component->getProperties()["viewID"].toString() == viewId)
+            if (auto* button = dynamic_cast<juce::Button*> (entry.component))
+                return *button;
+    throw std::runtime_error ("no button " + viewId.toStdString());
+}
 } // namespace
 
 TEST (EnvelopePanel, TabsRetargetTheSixKnobs)
@@ -181,4 +190,25 @@ TEST (LfoPanel, WaveStepsWrapAroundTheShapeList)
     }
     EXPECT_EQ (probe.lfoWaveACombo()->getSelectedId(), 1);
     EXPECT_EQ (valueOf (e, "lfoA_wave_a"), 0.0f);
+
+    // The panel's "<" and ">" buttons step the shown LFO's waves.
+    setAsHost (e, "lfoC_wave_a", 0.0f);
+    setAsHost (e, "lfoC_wave_b", 0.0f);
+    buttonWithView (e, "lfoPreviewWavePrevious").onClick();
+    buttonWithView (e, "lfoPreviewWaveBNext").onClick();
+    EXPECT_EQ (valueOf (e, "lfoC_wave_a"), 21.0f);
+    EXPECT_EQ (valueOf (e, "lfoC_wave_b"), 1.0f);
+}
+
+TEST (LfoPanel, QuickRouteCombosWaitForTheStartUpWindow)
+{
+    EditorOnProcessor e (false);
+    auto probe = e.probe();
+    const auto status = probe.statusLabel()->getText();
+    probe.lfoQuickTargetCombo()->handlePopupResult (40);
+    probe.lfoQuickSourceCombo()->handlePopupResult (3);
+    EXPECT_EQ (valueOf (e, "mod9_target"), 0.0f);
+    EXPECT_EQ (valueOf (e, "mod9_enabled"), 0.0f);
+    EXPECT_EQ (boundId (probe.lfoKnobs()[0]), "lfoA_sync_rate");
+    EXPECT_EQ (probe.statusLabel()->getText(), status);
 }
