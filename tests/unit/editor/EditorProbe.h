@@ -12,6 +12,7 @@
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace rsq::editor
 {
@@ -122,6 +123,17 @@ struct EditorOnProcessor
     }
 
     rsq::editor::EditorProbe probe() { return { *editor }; }
+
+    // Sets a parameter the way a host or a preset load does: no gesture, on the message thread.
+    void setAsHost (const juce::String& id, float plainValue)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        if (parameter == nullptr)
+            throw std::runtime_error ("no parameter " + id.toStdString());
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    float valueOf (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
 
     RuvonaSovelQelAudioProcessor processor;
     std::unique_ptr<RuvonaSovelQelAudioProcessorEditor> editor;

@@ -36,19 +36,6 @@ rsq::gui::QelComboBox& combo (EditorOnProcessor& e, const juce::String& key)
         throw std::runtime_error ("no combo " + key.toStdString());
     return *box;
 }
-
-// Sets a parameter the way a host or a preset load does: no gesture, on the message thread.
-void setAsHost (EditorOnProcessor& e, const juce::String& id, float plainValue)
-{
-    auto* parameter = e.processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
-float valueOf (EditorOnProcessor& e, const juce::String& id)
-{
-    return e.processor.parameters.getRawParameterValue (id)->load();
-}
 } // namespace
 
 TEST (MainPage, HeaderAndSectionsSitAtTheirDesignRectangles)
@@ -102,7 +89,7 @@ TEST (MainPage, HeaderAndSectionsSitAtTheirDesignRectangles)
 TEST (MainPage, WaveStepsWrapAndTheCategoryFollows)
 {
     EditorOnProcessor e;
-    const float oscAWave = valueOf (e, "oscA_wave_index");
+    const float oscAWave = e.valueOf ("oscA_wave_index");
     struct Case
     {
         int from, direction, to, category;
@@ -119,15 +106,15 @@ TEST (MainPage, WaveStepsWrapAndTheCategoryFollows)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.from);
-        setAsHost (e, "oscB_wave_index", (float) c.from);
+        e.setAsHost ("oscB_wave_index", (float) c.from);
         e.editor->stepOscillatorWave (1, c.direction);
-        EXPECT_EQ (valueOf (e, "oscB_wave_index"), (float) c.to);
-        EXPECT_EQ (valueOf (e, "oscB_wave_category"), (float) c.category);
+        EXPECT_EQ (e.valueOf ("oscB_wave_index"), (float) c.to);
+        EXPECT_EQ (e.valueOf ("oscB_wave_category"), (float) c.category);
         EXPECT_EQ (combo (e, "oscB_wave_index").getSelectedId(), c.to + 1);
         EXPECT_EQ (combo (e, "oscB_wave_category").getSelectedId(), c.category + 1);
         EXPECT_EQ (e.probe().statusLabel()->getText(), c.status);
     }
-    EXPECT_EQ (valueOf (e, "oscA_wave_index"), oscAWave);
+    EXPECT_EQ (e.valueOf ("oscA_wave_index"), oscAWave);
 }
 
 TEST (MainPage, OctaveSelectorShowsTheNearestOctaveTiesToEven)
@@ -138,16 +125,16 @@ TEST (MainPage, OctaveSelectorShowsTheNearestOctaveTiesToEven)
                                                   { 18, "+2 Oct" }, { 30, "+2 Oct" }, { -24, "-2 Oct" }, { 36, "+3 Oct" }, { -36, "-3 Oct" } };
     for (const auto& [semi, text] : cases)
     {
-        setAsHost (e, "oscA_semi", (float) semi);
-        ASSERT_EQ (valueOf (e, "oscA_semi"), (float) semi);
+        e.setAsHost ("oscA_semi", (float) semi);
+        ASSERT_EQ (e.valueOf ("oscA_semi"), (float) semi);
         e.editor->updateOctaveSelector (0);
         EXPECT_EQ (octave.getText(), text) << semi;
     }
 
     // A choice replaces the whole transposition with the octave's semitones.
-    setAsHost (e, "oscA_semi", 7.0f);
+    e.setAsHost ("oscA_semi", 7.0f);
     octave.handlePopupResult (6);
-    EXPECT_EQ (valueOf (e, "oscA_semi"), -24.0f);
+    EXPECT_EQ (e.valueOf ("oscA_semi"), -24.0f);
     EXPECT_EQ (octave.getText(), "-2 Oct");
 }
 
@@ -168,11 +155,11 @@ TEST (MainPage, FilterStepsSkipHiddenModelsOnTheShownTabOnly)
         const juce::String shown = c.tab == 0 ? "filter_type" : "filter2_type";
         const juce::String other = c.tab == 0 ? "filter2_type" : "filter_type";
         e.editor->selectFilterTab (c.tab);
-        setAsHost (e, shown, (float) c.from);
-        setAsHost (e, other, 3.0f);
+        e.setAsHost (shown, (float) c.from);
+        e.setAsHost (other, 3.0f);
         e.editor->stepFilterType (c.direction);
-        EXPECT_EQ (valueOf (e, shown), (float) c.to);
-        EXPECT_EQ (valueOf (e, other), 3.0f);
+        EXPECT_EQ (e.valueOf (shown), (float) c.to);
+        EXPECT_EQ (e.valueOf (other), 3.0f);
         EXPECT_EQ (combo (e, shown).getSelectedId(), c.to + 1);
         EXPECT_TRUE (e.probe().statusLabel()->getText().startsWith (c.tab == 0 ? "Filter Type: " : "Filter 2 Type: "));
     }
@@ -203,8 +190,8 @@ TEST (MainPage, FilterTabsShowOneGroupAtTheSamePlaces)
 TEST (MainPage, SwitchedOffOscillatorIsDimmedButItsOnToggle)
 {
     EditorOnProcessor e;
-    setAsHost (e, "oscA_enabled", 1.0f);
-    setAsHost (e, "oscB_enabled", 0.0f);
+    e.setAsHost ("oscA_enabled", 1.0f);
+    e.setAsHost ("oscB_enabled", 0.0f);
     e.editor->updateOscillatorEnabledLook();
     auto* onB = findWidget (e, "oscB_enabled");
     EXPECT_NEAR (findWidget (e, "oscB_level")->getAlpha(), 0.38f, 0.005f);
@@ -215,7 +202,7 @@ TEST (MainPage, SwitchedOffOscillatorIsDimmedButItsOnToggle)
     auto& toggle = dynamic_cast<juce::Button&> (*onB);
     toggle.setToggleState (true, juce::sendNotificationSync); // the attachment writes the switch
     e.editor->toggleOscillatorEnabled (toggle, "oscB_enabled");
-    EXPECT_EQ (valueOf (e, "oscB_enabled"), 1.0f);
+    EXPECT_EQ (e.valueOf ("oscB_enabled"), 1.0f);
     EXPECT_EQ (findWidget (e, "oscB_level")->getAlpha(), 1.0f);
 }
 
@@ -225,35 +212,35 @@ TEST (MainPage, OnlyTheUsersCategoryChoiceResetsTheWave)
     auto& category = combo (e, "oscA_wave_category");
 
     category.handlePopupResult (2); // "Modern Club OSC"
-    EXPECT_EQ (valueOf (e, "oscA_wave_category"), 1.0f);
-    EXPECT_EQ (valueOf (e, "oscA_wave_index"), 6.0f);
+    EXPECT_EQ (e.valueOf ("oscA_wave_category"), 1.0f);
+    EXPECT_EQ (e.valueOf ("oscA_wave_index"), 6.0f);
     EXPECT_EQ (combo (e, "oscA_wave_index").getSelectedId(), 7);
 
     combo (e, "oscA_wave_index").handlePopupResult (14); // a wave of another category pulls it along
-    EXPECT_EQ (valueOf (e, "oscA_wave_index"), 13.0f);
-    EXPECT_EQ (valueOf (e, "oscA_wave_category"), 2.0f);
+    EXPECT_EQ (e.valueOf ("oscA_wave_index"), 13.0f);
+    EXPECT_EQ (e.valueOf ("oscA_wave_category"), 2.0f);
 
     // A host moving the category leaves the wave alone.
-    setAsHost (e, "oscA_wave_index", 3.0f);
-    setAsHost (e, "oscA_wave_category", 2.0f);
-    EXPECT_EQ (valueOf (e, "oscA_wave_index"), 3.0f);
+    e.setAsHost ("oscA_wave_index", 3.0f);
+    e.setAsHost ("oscA_wave_category", 2.0f);
+    EXPECT_EQ (e.valueOf ("oscA_wave_index"), 3.0f);
     EXPECT_EQ (category.getSelectedId(), 3);
 
     // A preset load restores both as stored, whatever order they arrive in.
-    setAsHost (e, "oscA_wave_index", 14.0f);
-    setAsHost (e, "oscA_wave_category", 2.0f);
+    e.setAsHost ("oscA_wave_index", 14.0f);
+    e.setAsHost ("oscA_wave_category", 2.0f);
     juce::MemoryBlock stored;
     e.processor.getStateInformation (stored);
-    setAsHost (e, "oscA_wave_index", 1.0f);
-    setAsHost (e, "oscA_wave_category", 0.0f);
+    e.setAsHost ("oscA_wave_index", 1.0f);
+    e.setAsHost ("oscA_wave_category", 0.0f);
     e.processor.setStateInformation (stored.getData(), (int) stored.getSize());
-    EXPECT_EQ (valueOf (e, "oscA_wave_index"), 14.0f);
-    EXPECT_EQ (valueOf (e, "oscA_wave_category"), 2.0f);
+    EXPECT_EQ (e.valueOf ("oscA_wave_index"), 14.0f);
+    EXPECT_EQ (e.valueOf ("oscA_wave_category"), 2.0f);
 
     // Undo of a host-style change brings back the wave without the category reaction rewriting it.
     e.processor.undoManager.beginNewTransaction();
-    setAsHost (e, "oscA_wave_category", 1.0f);
-    EXPECT_EQ (valueOf (e, "oscA_wave_index"), 14.0f);
+    e.setAsHost ("oscA_wave_category", 1.0f);
+    EXPECT_EQ (e.valueOf ("oscA_wave_index"), 14.0f);
 }
 
 TEST (MainPage, ClickingTheKeyboardPlaysANoteInTheProcessor)

@@ -8,18 +8,6 @@ using rsq::test::EditorOnProcessor;
 
 namespace
 {
-void setAsHost (EditorOnProcessor& e, const juce::String& id, float plainValue)
-{
-    auto* parameter = e.processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
-float valueOf (EditorOnProcessor& e, const juce::String& id)
-{
-    return e.processor.parameters.getRawParameterValue (id)->load();
-}
-
 juce::String boundId (juce::Component* control)
 {
     return control->getProperties()["parameterID"].toString();
@@ -51,20 +39,20 @@ TEST (EnvelopePanel, TabsRetargetTheSixKnobs)
         EXPECT_TRUE (knobs[k]->isVisible());
     }
     EXPECT_EQ (probe.statusLabel()->getText(), "Deep Ruvona Engine");
-    EXPECT_EQ (probe.envelopeDisplay()->getAttack(), juce::jlimit (0.001f, 10.0f, valueOf (e, "envC_attack")));
+    EXPECT_EQ (probe.envelopeDisplay()->getAttack(), juce::jlimit (0.001f, 10.0f, e.valueOf ("envC_attack")));
 
     // Env B: plain captions, and its Attack moves envelope B only, showing B's value at once.
-    setAsHost (e, "envB_attack", 1.25f);
-    const float envAAttack = valueOf (e, "envA_attack");
+    e.setAsHost ("envB_attack", 1.25f);
+    const float envAAttack = e.valueOf ("envA_attack");
     e.editor->selectMotionTab (1);
     EXPECT_EQ (knobs[0]->getCaption(), "Attack");
     EXPECT_EQ (knobs[5]->getCaption(), "Level");
     EXPECT_NEAR (knobs[0]->getValue(), 1.25, 1e-3);
-    EXPECT_FLOAT_EQ (probe.envelopeDisplay()->getAttack(), valueOf (e, "envB_attack"));
+    EXPECT_FLOAT_EQ (probe.envelopeDisplay()->getAttack(), e.valueOf ("envB_attack"));
     knobs[0]->setValue (2.5, juce::sendNotificationSync);
-    EXPECT_NEAR (valueOf (e, "envB_attack"), 2.5f, 1e-3f);
-    EXPECT_EQ (valueOf (e, "envA_attack"), envAAttack);
-    EXPECT_EQ (valueOf (e, "envC_attack"), valueOf (e, "envD_attack"));
+    EXPECT_NEAR (e.valueOf ("envB_attack"), 2.5f, 1e-3f);
+    EXPECT_EQ (e.valueOf ("envA_attack"), envAAttack);
+    EXPECT_EQ (e.valueOf ("envC_attack"), e.valueOf ("envD_attack"));
 }
 
 TEST (EnvelopePanel, LfoStyleGroupIsNeverShownNorAttached)
@@ -96,7 +84,7 @@ TEST (EnvelopePanel, LfoStyleGroupIsNeverShownNorAttached)
     // Unattached: the LFO's sync moving does not move the hidden SYNC toggle.
     auto* sync = dynamic_cast<juce::Button*> (probe.motionLfoStyleGroup()[1]);
     const bool shown = sync->getToggleState();
-    setAsHost (e, "lfoA_sync", shown ? 0.0f : 1.0f);
+    e.setAsHost ("lfoA_sync", shown ? 0.0f : 1.0f);
     EXPECT_EQ (sync->getToggleState(), shown);
 }
 
@@ -127,20 +115,20 @@ TEST (LfoPanel, QuickRouteWiresTheShownLfo)
         auto probe = e.probe();
         const auto lfo = juce::String ("lfo") + (char) ('A' + c.lfo);
         const auto route = "mod" + juce::String (c.lfo + 9);
-        setAsHost (e, lfo + "_enabled", 0.0f);
-        setAsHost (e, lfo + "_level", c.level);
-        setAsHost (e, route + "_amount", c.amount);
-        setAsHost (e, route + "_enabled", c.enabled ? 0.0f : 1.0f);
-        setAsHost (e, route + "_target", 5.0f);
+        e.setAsHost (lfo + "_enabled", 0.0f);
+        e.setAsHost (lfo + "_level", c.level);
+        e.setAsHost (route + "_amount", c.amount);
+        e.setAsHost (route + "_enabled", c.enabled ? 0.0f : 1.0f);
+        e.setAsHost (route + "_target", 5.0f);
         e.editor->selectLfo (c.lfo);
 
         probe.lfoQuickTargetCombo()->handlePopupResult (c.targetId);
-        EXPECT_EQ (valueOf (e, route + "_enabled"), c.enabled ? 1.0f : 0.0f);
-        EXPECT_EQ (valueOf (e, route + "_source"), (float) (14 + c.lfo));
-        EXPECT_EQ (valueOf (e, route + "_target"), (float) c.target);
-        EXPECT_EQ (valueOf (e, lfo + "_enabled"), c.enabled ? 1.0f : 0.0f);
-        EXPECT_NEAR (valueOf (e, lfo + "_level"), c.levelAfter, 1e-6f);
-        EXPECT_NEAR (valueOf (e, route + "_amount"), c.amountAfter, 1e-6f);
+        EXPECT_EQ (e.valueOf (route + "_enabled"), c.enabled ? 1.0f : 0.0f);
+        EXPECT_EQ (e.valueOf (route + "_source"), (float) (14 + c.lfo));
+        EXPECT_EQ (e.valueOf (route + "_target"), (float) c.target);
+        EXPECT_EQ (e.valueOf (lfo + "_enabled"), c.enabled ? 1.0f : 0.0f);
+        EXPECT_NEAR (e.valueOf (lfo + "_level"), c.levelAfter, 1e-6f);
+        EXPECT_NEAR (e.valueOf (route + "_amount"), c.amountAfter, 1e-6f);
         EXPECT_EQ (probe.lfoQuickTargetCombo()->getSelectedId(), c.target + 1);
         EXPECT_EQ (probe.statusLabel()->getText(), c.status);
     }
@@ -150,8 +138,8 @@ TEST (LfoPanel, SelectingAnLfoShowsItsRouteAndRetargetsTheControls)
 {
     EditorOnProcessor e;
     auto probe = e.probe();
-    setAsHost (e, "mod10_target", 39.0f);
-    setAsHost (e, "lfoB_level", 0.3f);
+    e.setAsHost ("mod10_target", 39.0f);
+    e.setAsHost ("lfoB_level", 0.3f);
 
     e.editor->selectLfo (1);
     EXPECT_EQ (probe.statusLabel()->getText(), "LFO B");
@@ -184,20 +172,20 @@ TEST (LfoPanel, WaveStepsWrapAroundTheShapeList)
     for (const auto& c : cases)
     {
         const juce::String id = c.wave == 0 ? "lfoC_wave_a" : "lfoC_wave_b";
-        setAsHost (e, id, (float) c.from);
+        e.setAsHost (id, (float) c.from);
         e.editor->stepLfoWave (c.direction, c.wave);
-        EXPECT_EQ (valueOf (e, id), (float) c.to) << id << " from " << c.from;
+        EXPECT_EQ (e.valueOf (id), (float) c.to) << id << " from " << c.from;
     }
     EXPECT_EQ (probe.lfoWaveACombo()->getSelectedId(), 1);
-    EXPECT_EQ (valueOf (e, "lfoA_wave_a"), 0.0f);
+    EXPECT_EQ (e.valueOf ("lfoA_wave_a"), 0.0f);
 
     // The panel's "<" and ">" buttons step the shown LFO's waves.
-    setAsHost (e, "lfoC_wave_a", 0.0f);
-    setAsHost (e, "lfoC_wave_b", 0.0f);
+    e.setAsHost ("lfoC_wave_a", 0.0f);
+    e.setAsHost ("lfoC_wave_b", 0.0f);
     buttonWithView (e, "lfoPreviewWavePrevious").onClick();
     buttonWithView (e, "lfoPreviewWaveBNext").onClick();
-    EXPECT_EQ (valueOf (e, "lfoC_wave_a"), 21.0f);
-    EXPECT_EQ (valueOf (e, "lfoC_wave_b"), 1.0f);
+    EXPECT_EQ (e.valueOf ("lfoC_wave_a"), 21.0f);
+    EXPECT_EQ (e.valueOf ("lfoC_wave_b"), 1.0f);
 }
 
 TEST (LfoPanel, QuickRouteCombosWaitForTheStartUpWindow)
@@ -207,8 +195,8 @@ TEST (LfoPanel, QuickRouteCombosWaitForTheStartUpWindow)
     const auto status = probe.statusLabel()->getText();
     probe.lfoQuickTargetCombo()->handlePopupResult (40);
     probe.lfoQuickSourceCombo()->handlePopupResult (3);
-    EXPECT_EQ (valueOf (e, "mod9_target"), 0.0f);
-    EXPECT_EQ (valueOf (e, "mod9_enabled"), 0.0f);
+    EXPECT_EQ (e.valueOf ("mod9_target"), 0.0f);
+    EXPECT_EQ (e.valueOf ("mod9_enabled"), 0.0f);
     EXPECT_EQ (boundId (probe.lfoKnobs()[0]), "lfoA_sync_rate");
     EXPECT_EQ (probe.statusLabel()->getText(), status);
 }

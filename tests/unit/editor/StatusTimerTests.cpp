@@ -7,16 +7,6 @@
 
 using rsq::test::EditorOnProcessor;
 
-namespace
-{
-void setAsHost (EditorOnProcessor& e, const juce::String& id, float plainValue)
-{
-    auto* parameter = e.processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-} // namespace
-
 TEST (StatusTimer, CpuReadoutFollowsTheProcessor)
 {
     EditorOnProcessor e;
@@ -33,10 +23,10 @@ TEST (StatusTimer, PreviewsAndReadoutsWaitWhileAVoiceSounds)
 {
     EditorOnProcessor e;
     auto probe = e.probe();
-    setAsHost (e, "oscA_wave_index", 4.0f); // Pulse: its width follows the morph
-    setAsHost (e, "oscA_morph", 0.0f);
-    setAsHost (e, "lfoA_sync", 1.0f);
-    setAsHost (e, "lfoA_sync_rate", 4.0f);
+    e.setAsHost ("oscA_wave_index", 4.0f); // Pulse: its width follows the morph
+    e.setAsHost ("oscA_morph", 0.0f);
+    e.setAsHost ("lfoA_sync", 1.0f);
+    e.setAsHost ("lfoA_sync_rate", 4.0f);
     probe.tick();
     auto* wave = probe.oscWaveDisplay (0);
     const auto pulse = wave->getSamples();
@@ -44,9 +34,9 @@ TEST (StatusTimer, PreviewsAndReadoutsWaitWhileAVoiceSounds)
     EXPECT_EQ (probe.lfoKnobs()[0]->getValueText(), "1/8");
 
     e.processor.activeVoiceCount = 1;
-    setAsHost (e, "oscA_morph", 1.0f);
-    setAsHost (e, "lfoA_xfade", 0.5f);
-    setAsHost (e, "lfoA_sync", 0.0f);
+    e.setAsHost ("oscA_morph", 1.0f);
+    e.setAsHost ("lfoA_xfade", 0.5f);
+    e.setAsHost ("lfoA_sync", 0.0f);
     probe.tick();
     EXPECT_EQ (wave->getSamples(), pulse);
     EXPECT_EQ (probe.lfoDisplay()->getCaption(), "Sine");
@@ -64,15 +54,15 @@ TEST (DisplayRefresh, PreviewsFollowBeyondTheirTolerance)
 {
     EditorOnProcessor e;
     auto probe = e.probe();
-    setAsHost (e, "oscB_wave_index", 1.0f); // Triangle: the morph adds its third harmonic
-    setAsHost (e, "oscB_morph", 0.5f);
+    e.setAsHost ("oscB_wave_index", 1.0f); // Triangle: the morph adds its third harmonic
+    e.setAsHost ("oscB_morph", 0.5f);
     probe.refreshDisplays();
     auto* wave = probe.oscWaveDisplay (1);
     const auto before = wave->getSamples();
     const float baseMorph = wave->getShapeValue();
 
     // The morph moves in steps of 0.001, above the preview's tolerance: every step redraws.
-    setAsHost (e, "oscB_morph", baseMorph + 0.001f);
+    e.setAsHost ("oscB_morph", baseMorph + 0.001f);
     probe.refreshDisplays();
     EXPECT_NE (wave->getSamples(), before);
     EXPECT_FLOAT_EQ (wave->getShapeValue(), baseMorph + 0.001f);
@@ -81,15 +71,15 @@ TEST (DisplayRefresh, PreviewsFollowBeyondTheirTolerance)
     EXPECT_EQ (wave->getSamples(), after);
 
     // The filter curve follows the shown tab on a log axis: 8 kHz sits at ln 400 / ln 1000.
-    setAsHost (e, "filter_cutoff", 8000.0f);
-    setAsHost (e, "filter2_cutoff", 500.0f);
+    e.setAsHost ("filter_cutoff", 8000.0f);
+    e.setAsHost ("filter2_cutoff", 500.0f);
     const float at8k = std::log (400.0f) / std::log (1000.0f);
     e.editor->selectFilterTab (0);
     EXPECT_NEAR (probe.filterCurveDisplay()->getCutoff(), at8k, 1e-4f);
     EXPECT_NEAR (at8k, 0.867f, 0.001f);
     e.editor->selectFilterTab (1);
     EXPECT_NEAR (probe.filterCurveDisplay()->getCutoff(), std::log (25.0f) / std::log (1000.0f), 1e-4f);
-    setAsHost (e, "filter2_cutoff", 8000.0f);
+    e.setAsHost ("filter2_cutoff", 8000.0f);
     probe.refreshDisplays();
     EXPECT_NEAR (probe.filterCurveDisplay()->getCutoff(), at8k, 1e-4f);
 }
@@ -98,10 +88,10 @@ TEST (ValueReadouts, TimeKnobReadsTheShownLfo)
 {
     EditorOnProcessor e;
     auto probe = e.probe();
-    setAsHost (e, "lfoA_sync", 1.0f);
-    setAsHost (e, "lfoA_sync_rate", 4.0f);
-    setAsHost (e, "lfoB_sync", 0.0f);
-    setAsHost (e, "lfoB_rate", 0.25f);
+    e.setAsHost ("lfoA_sync", 1.0f);
+    e.setAsHost ("lfoA_sync_rate", 4.0f);
+    e.setAsHost ("lfoB_sync", 0.0f);
+    e.setAsHost ("lfoB_rate", 0.25f);
     auto* time = probe.lfoKnobs()[0];
 
     e.editor->selectLfo (0);
@@ -116,7 +106,7 @@ TEST (ValueReadouts, TimeKnobReadsTheShownLfo)
     EXPECT_TRUE (probe.motionKnobs()[0]->getTooltip().isEmpty());
 
     // The SYNC toggle has no reaction of its own: the next tick shows the change.
-    setAsHost (e, "lfoB_sync", 1.0f);
+    e.setAsHost ("lfoB_sync", 1.0f);
     probe.tick();
     EXPECT_EQ (time->getValueText(), e.processor.parameters.getParameter ("lfoB_sync_rate")->getCurrentValueAsText());
 }
@@ -126,8 +116,8 @@ TEST (EditorIdle, TenTicksOnEveryPageRepaintNothing)
     EditorOnProcessor e;
     auto probe = e.probe();
     for (int slot = 1; slot <= 3; ++slot)
-        setAsHost (e, "fx" + juce::String (slot) + "_type", (float) slot);
-    setAsHost (e, "lfoA_sync", 0.0f); // the free-rate readout is the one that used to repaint
+        e.setAsHost ("fx" + juce::String (slot) + "_type", (float) slot);
+    e.setAsHost ("lfoA_sync", 0.0f); // the free-rate readout is the one that used to repaint
 
     auto& repaints = rsq::gui::testing::countRepaints (*e.editor);
     for (int page : { 0, 1, 2, 3 })
