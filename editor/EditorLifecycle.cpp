@@ -52,18 +52,14 @@ RuvonaSovelQelAudioProcessorEditor::RuvonaSovelQelAudioProcessorEditor (RuvonaSo
         redoButton->setEnabled (audioProcessor.undoManager.canRedo());
 
     startTimer (statusTimerMs);
-    juce::Timer::callAfterDelay (startupWindowMs,
-                                 [editor = juce::Component::SafePointer<RuvonaSovelQelAudioProcessorEditor> (this)]
-                                 {
-                                     if (editor != nullptr)
-                                         editor->startupSuppressed = false;
-                                 });
+    startupWindowTimer.startTimer (startupWindowMs);
 }
 
 RuvonaSovelQelAudioProcessorEditor::~RuvonaSovelQelAudioProcessorEditor()
 {
     audioProcessor.editorOpen.store (false, std::memory_order_relaxed);
     stopTimer();
+    startupWindowTimer.stopTimer();
 
     // No reaction may run against a half-destroyed editor.
     for (auto& owned : ownedComponents)

@@ -242,6 +242,19 @@ private:
     std::unique_ptr<juce::AlertWindow> activeDialog;
     std::unique_ptr<juce::FileChooser> bankImportChooser;
 
+    // Ends the start-up window. Owned here rather than left to a self-deleting timer, so a closed
+    // editor leaves no callback pending (one that would outlive the editor until it fired).
+    struct StartupWindowTimer final : juce::Timer
+    {
+        explicit StartupWindowTimer (bool& suppressedToClear) : suppressed (suppressedToClear) {}
+        void timerCallback() override
+        {
+            stopTimer();
+            suppressed = false;
+        }
+        bool& suppressed;
+    };
+
     // Header
     rsq::gui::QelComboBox* bankCombo = nullptr;
     rsq::gui::QelComboBox* categoryCombo = nullptr;
@@ -354,6 +367,7 @@ private:
 
     // Guards, drag state and caches
     bool startupSuppressed = true;
+    StartupWindowTimer startupWindowTimer { startupSuppressed };
     bool selectorUpdateGuard = false;
     bool oscWaveSelectorGuard = false;
     bool fxListScrollUpdating = false;

@@ -6,6 +6,7 @@
 // finite and that the state survives.
 
 #include "processor/RuvonaSovelQelAudioProcessor.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -18,32 +19,16 @@
 #include <thread>
 #include <vector>
 
-namespace juce
-{
-// JUCE's one round of pending events on Linux (poll without waiting, then the callbacks).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 using namespace std::chrono_literals;
+using rsq::test::pumpMessages;
 
 constexpr double sampleRate = 48000.0;
 constexpr int maxBlockSize = 512;
 // Enough blocks for every message-thread operation to meet a block in flight many times, few
 // enough to stay within seconds under ThreadSanitizer.
 constexpr int minimumBlocks = 3000;
-
-// Runs JUCE's message loop (timers, async updates, X events) for a while.
-void pumpMessages (std::chrono::milliseconds duration)
-{
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        juce::dispatchNextMessageOnSystemQueue (true);
-        std::this_thread::sleep_for (1ms);
-    }
-}
 
 std::unique_ptr<RuvonaSovelQelAudioProcessor> makePlugin()
 {

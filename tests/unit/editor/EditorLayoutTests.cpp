@@ -2,6 +2,7 @@
 
 #include "gui/QelButton.h"
 #include "gui/QelKnob.h"
+#include "tests/support/MessagePump.h"
 #include "tests/unit/gui/GuiRender.h"
 
 #include <gtest/gtest.h>
@@ -234,4 +235,21 @@ TEST (EditorLifecycle, OpeningAndClosingMarksTheEditorOpen)
         editor.reset();
         EXPECT_FALSE (processor.editorOpen.load());
     }
+}
+
+TEST (EditorLifecycle, TheStartupWindowEndsOnItsOwnAfterAQuarterSecond)
+{
+    using namespace std::chrono_literals;
+    RuvonaSovelQelAudioProcessor processor;
+    const auto opened = std::chrono::steady_clock::now();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    rsq::editor::EditorProbe probe { static_cast<RuvonaSovelQelAudioProcessorEditor&> (*editor) };
+
+    EXPECT_TRUE (rsq::test::pumpMessagesUntil ([&] { return ! probe.startupSuppressed(); }, 5s));
+    EXPECT_GE (std::chrono::steady_clock::now() - opened, 240ms);
+
+    // An editor closed inside its window: the loop runs on past where the window would have ended.
+    editor.reset (processor.createEditor());
+    editor.reset();
+    rsq::test::pumpMessages (300ms);
 }
