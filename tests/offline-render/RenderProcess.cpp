@@ -6,7 +6,36 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
+
+extern char** environ;
+
+namespace
+{
+constexpr unsigned long memoryLimitMb = 4096;
+
+// The renderer's environment. Under AddressSanitizer the renderer reserves terabytes of address
+// space for its shadow memory at start, so an address-space limit would stop it before main; the
+// sanitizer's own resident-memory limit takes that limit's place.
+std::vector<std::string> rendererEnvironment()
+{
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        variables.emplace_back (*variable);
+#if defined(__SANITIZE_ADDRESS__)
+    const auto limit = ":hard_rss_limit_mb=" + std::to_string (memoryLimitMb);
+    const auto options = std::find_if (variables.begin(), variables.end(),
+                                       [] (const std::string& v) { return v.rfind ("ASAN_OPTIONS=", 0) == 0; });
+    if (options != variables.end())
+        *options += limit;
+    else
+        variables.push_back ("ASAN_OPTIONS=" + limit);
+#endif
+    return variables;
+}
+} // namespace
 
 RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingFolder, int interruptAfterMs)
 {
@@ -19,6 +48,11 @@ RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingF
     for (auto& a : argv)
         pointers.push_back (a.data());
     pointers.push_back (nullptr);
+    auto environment = rendererEnvironment();
+    std::vector<char*> environmentPointers;
+    for (auto& variable : environment)
+        environmentPointers.push_back (variable.data());
+    environmentPointers.push_back (nullptr);
 
     const auto outPath = outFile.getFile().getFullPathName().toStdString();
     const auto errPath = errFile.getFile().getFullPathName().toStdString();
@@ -33,9 +67,11 @@ RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingF
         // A renderer that hangs or reads without end is stopped rather than stalling the suite or
         // filling the machine's memory (the alarm and the limit survive exec).
         alarm (120);
-        const rlimit memory { 4ul << 30, 4ul << 30 };
+#if ! defined(__SANITIZE_ADDRESS__)
+        const rlimit memory { memoryLimitMb << 20, memoryLimitMb << 20 };
         setrlimit (RLIMIT_AS, &memory);
-        execv (pointers[0], pointers.data());
+#endif
+        execve (pointers[0], pointers.data(), environmentPointers.data());
         _exit (127);
     }
     if (pid > 0 && interruptAfterMs >= 0)

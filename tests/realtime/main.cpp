@@ -7,21 +7,18 @@
 // effects kill, shorter host blocks, at two sample rates. Runs as its own program because it
 // replaces the global allocation functions.
 
+#include "CountingAllocator.h"
 #include "bench/HeavyPatch.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <utility>
 
 namespace
 {
-std::atomic<long> allocationCount { 0 };
-
 int64_t slowClockTicks = 0;
 int64_t slowClock()
 {
@@ -244,9 +241,9 @@ PerformanceResult playScriptedPerformance (RuvonaSovelQelAudioProcessor& p, doub
         setPlainValue (p, "global_macro_1", static_cast<float> (block % 10) / 10.0f);
 
         juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, blockSamples);
-        const long before = allocationCount.load();
+        const long before = rsq::test::allocationCount();
         p.processBlock (view, midi);
-        result.allocations += allocationCount.load() - before;
+        result.allocations += rsq::test::allocationCount() - before;
         result.peak = std::max (result.peak, view.getMagnitude (0, blockSamples));
         result.mostVoices = std::max (result.mostVoices, p.activeVoiceCount.load());
     }
@@ -255,24 +252,6 @@ PerformanceResult playScriptedPerformance (RuvonaSovelQelAudioProcessor& p, doub
     return result;
 }
 } // namespace
-
-void* operator new (std::size_t size)
-{
-    allocationCount.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    return operator new (size);
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 int main()
 {
@@ -301,9 +280,9 @@ int main()
             for (int b = 0; b < blocks; ++b)
             {
                 fillBusyMidi (midi, numSamples, baseKey + (b % 3));
-                const long before = allocationCount.load();
+                const long before = rsq::test::allocationCount();
                 p.processBlock (audio, midi);
-                allocations += allocationCount.load() - before;
+                allocations += rsq::test::allocationCount() - before;
             }
         };
 
@@ -343,9 +322,9 @@ int main()
         midi.clear();
         midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
         {
-            const long before = allocationCount.load();
+            const long before = rsq::test::allocationCount();
             p.processBlock (audio, midi);
-            allocations += allocationCount.load() - before;
+            allocations += rsq::test::allocationCount() - before;
         }
         p.setTickSource ({ &slowClock, 1000000 });
         run (6, 40);
@@ -411,6 +390,6 @@ int main()
     sandbox.deleteRecursively();
 
     std::printf ("allocations inside processBlock: %ld (of %ld in the whole run)\n", allocations,
-                 allocationCount.load());
+                 rsq::test::allocationCount());
     return allocations == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -42,21 +42,43 @@ for _ in $(seq 1 300); do
 done
 if [ -z "$window" ]; then echo "no window appeared"; cat "$sandbox/app.log"; exit 1; fi
 
-sleep 2 # let the editor paint
+# A blank screen has no spread of colours; the painted editor has. A slow build (a sanitizer's)
+# takes many seconds to paint, so the screen is looked at until the editor is there.
 shot="$outdir/standalone-$screen.png"
-xwd -root -silent | /usr/bin/convert xwd:- "png:$shot"
+colours=0
+for _ in $(seq 1 60); do
+    sleep 1
+    xwd -root -silent | /usr/bin/convert xwd:- "png:$shot"
+    colours=$(/usr/bin/convert "$shot" -format '%k' info:)
+    [ "$colours" -ge 16 ] && break
+done
 echo "screenshot: $shot"
-
-# A blank screen has no spread of colours; the editor has.
-colours=$(/usr/bin/convert "$shot" -format '%k' info:)
 echo "distinct colours: $colours"
 if [ "$colours" -lt 16 ]; then echo "screenshot looks blank"; exit 1; fi
 
+# The program's window as it is now (a slow start may replace the first one it showed).
+read_geometry() {
+    X=-1 Y=-1 WIDTH=0 HEIGHT=0
+    window=$(xdotool search --onlyvisible --name "Ruvona Sovel Qel Pelto" 2>/dev/null | head -n1 || true)
+    if [ -n "$window" ]; then eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null || true)"; fi
+}
+on_screen() {
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_w" ] && [ $((Y + HEIGHT)) -le "$screen_h" ]
+}
+# A slow build may still be fitting the window, so it gets up to 30 s to be wholly on the screen.
 check_on_screen() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    for _ in $(seq 1 60); do
+        read_geometry
+        on_screen && break
+        sleep 0.5
+    done
     echo "screen ${screen_w}x${screen_h}, window ${WIDTH}x${HEIGHT} at ${X},${Y} ($1)"
-    if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt "$screen_w" ] || [ $((Y + HEIGHT)) -gt "$screen_h" ]; then
-        echo "the window is not wholly on the screen"; exit 1
+    if ! on_screen; then
+        echo "the window is not wholly on the screen; the program's windows:"
+        for w in $(xdotool search --name "Ruvona Sovel Qel Pelto" 2>/dev/null); do
+            xdotool getwindowgeometry "$w" 2>&1 || true
+        done
+        exit 1
     fi
 }
 check_on_screen "at start"
@@ -64,8 +86,12 @@ check_on_screen "at start"
 # The Options button sits at the left of the title bar; a click there opens its menu, a new window.
 windows_before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)
 xdotool mousemove $((X + 30)) $((Y + 12)) click 1
-sleep 1
-windows_after=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)
+for _ in $(seq 1 40); do
+    sleep 0.5
+    windows_after=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)
+    [ "$windows_after" -gt "$windows_before" ] && break
+done
+sleep 0.5 # let the menu paint
 menu_shot="$outdir/standalone-$screen-options.png"
 xwd -root -silent | /usr/bin/convert xwd:- "png:$menu_shot"
 echo "screenshot with the Options menu: $menu_shot"
@@ -79,7 +105,7 @@ sleep 2
 check_on_screen "after Reset to default state"
 
 kill -INT "$app_pid"
-for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then echo "program did not quit"; exit 1; fi
 status=0; wait "$app_pid" || status=$?
 app_pid=""
