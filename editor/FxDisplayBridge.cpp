@@ -3,6 +3,7 @@
 // parameter together, so the two stay consistent, as plain value changes without a gesture.
 
 #include "editor/FxEqCurveDisplay.h"
+#include "editor/FxPictureMath.h"
 #include "editor/FxReverbSpaceDisplay.h"
 #include "editor/FxSaturatorDriveDisplay.h"
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
@@ -13,6 +14,7 @@
 using rsq::editor::FxEqCurveDisplay;
 using rsq::editor::FxReverbSpaceDisplay;
 using rsq::editor::FxSaturatorDriveDisplay;
+using rsq::editor::picture::clamp01;
 
 namespace
 {
@@ -54,8 +56,6 @@ juce::String slotParameterId (const juce::String& prefix, int n)
 {
     return prefix + "_param_" + juce::String (n).paddedLeft ('0', 2);
 }
-
-float clamp01 (float v) { return juce::jlimit (0.0f, 1.0f, v); }
 
 template <typename Display>
 Display* shownPicture (juce::Component* component)

@@ -1,6 +1,7 @@
 #include "editor/FxEqCurveDisplay.h"
 
 #include "editor/FxDisplayText.h"
+#include "editor/FxPictureMath.h"
 #include "gui/PaintHelpers.h"
 #include "gui/Palette.h"
 
@@ -12,6 +13,7 @@ namespace
 {
 using rsq::gui::palette;
 using namespace rsq::gui::paint;
+using picture::clamp01;
 
 struct EqBand
 {
@@ -43,8 +45,6 @@ juce::Colour bandColour (int band)
     return band == 0 ? palette.gold : band == 1 ? palette.accent : palette.primary;
 }
 
-float clamp01 (float v) { return juce::jlimit (0.0f, 1.0f, v); }
-
 float bandHz (const FxEqCurveDisplay::Values& values, int band)
 {
     const auto& b = eqBands[band];
@@ -53,16 +53,14 @@ float bandHz (const FxEqCurveDisplay::Values& values, int band)
 
 float bandGainDb (const FxEqCurveDisplay::Values& values, int band) { return 24.0f * values[(size_t) (3 * band + 2)] - 12.0f; }
 
-// Position of a frequency on the 20 Hz..20 kHz axis, 0..1.
-float axisFraction (float hz)
-{
-    return (std::log (juce::jlimit (20.0f, 20000.0f, hz)) - std::log (20.0f)) / (std::log (20000.0f) - std::log (20.0f));
-}
+float axisFraction (float hz) { return picture::axisFraction (hz, 20.0f, 20000.0f); }
 
 // The plot inside the frame: 10 px in from the sides, 8 px from the top and bottom.
 struct Plot
 {
     float x, y, w, h;
+
+    juce::Rectangle<float> area() const { return { x, y, w, h }; }
 
     // +-18 dB reach 0.46 of the height above and below the 0 dB centre line.
     float yOfDb (float dB) const { return y + h / 2.0f - (juce::jlimit (-18.0f, 18.0f, dB) / 18.0f) * 0.46f * h; }
@@ -104,13 +102,8 @@ FxEqCurveDisplay::~FxEqCurveDisplay() = default;
 void FxEqCurveDisplay::setValues (float lowFreq, float lowQ, float lowGain, float midFreq, float midQ, float midGain,
                                   float highFreq, float highQ, float highGain)
 {
-    Values next { lowFreq, lowQ, lowGain, midFreq, midQ, midGain, highFreq, highQ, highGain };
-    for (auto& v : next)
-        v = clamp01 (v);
-    if (next == values)
-        return;
-    values = next;
-    repaint();
+    if (picture::storeClamped (values, { lowFreq, lowQ, lowGain, midFreq, midQ, midGain, highFreq, highQ, highGain }))
+        repaint();
 }
 
 juce::Point<float> FxEqCurveDisplay::handleCentre (int band) const
@@ -131,17 +124,7 @@ juce::String FxEqCurveDisplay::readoutText() const
 
 void FxEqCurveDisplay::mouseDown (const juce::MouseEvent& event)
 {
-    // No distance limit: a press anywhere takes the nearest band, an equal distance the earlier one.
-    float nearest = 0.0f;
-    for (int band = 0; band < 3; ++band)
-    {
-        const float distance = handleCentre (band).getDistanceSquaredFrom (event.position);
-        if (band == 0 || distance < nearest)
-        {
-            nearest = distance;
-            selectedHandle = band;
-        }
-    }
+    selectedHandle = picture::nearestHandle (event.position, 3, [this] (int band) { return handleCentre (band); });
     moveSelectedHandle (event.position);
 }
 
@@ -153,8 +136,7 @@ void FxEqCurveDisplay::mouseDrag (const juce::MouseEvent& event)
 void FxEqCurveDisplay::moveSelectedHandle (juce::Point<float> pointer)
 {
     const auto p = plotOf (*this);
-    if (pointer.x < p.x - 18.0f || pointer.x >= p.x + p.w + 18.0f || pointer.y < p.y - 18.0f
-        || pointer.y >= p.y + p.h + 18.0f)
+    if (! picture::insideDragArea (pointer, p.area()))
         return;
 
     if (selectedHandle != 0 && selectedHandle != 1)

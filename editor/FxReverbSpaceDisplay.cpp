@@ -1,6 +1,7 @@
 #include "editor/FxReverbSpaceDisplay.h"
 
 #include "editor/FxDisplayText.h"
+#include "editor/FxPictureMath.h"
 #include "gui/PaintHelpers.h"
 #include "gui/Palette.h"
 
@@ -12,6 +13,7 @@ namespace
 {
 using rsq::gui::palette;
 using namespace rsq::gui::paint;
+using picture::clamp01;
 
 const char* const handleLabels[4] = { "LC", "HC", "TAIL", "W" };
 constexpr float gridHz[] = { 100.0f, 300.0f, 1000.0f, 3000.0f, 10000.0f };
@@ -22,14 +24,7 @@ juce::Colour handleColour (int handle)
     return colours[handle];
 }
 
-float clamp01 (float v) { return juce::jlimit (0.0f, 1.0f, v); }
-
-// Position of a frequency on the 40 Hz..20 kHz axis, 0..1.
-float axisFraction (float hz)
-{
-    return clamp01 ((std::log (juce::jlimit (40.0f, 20000.0f, hz)) - std::log (40.0f))
-                    / (std::log (20000.0f) - std::log (40.0f)));
-}
+float axisFraction (float hz) { return picture::axisFraction (hz, 40.0f, 20000.0f); }
 
 float lowCutHz (float s10) { return 40.0f * std::pow (25.0f, s10); }
 float highCutHz (float s11) { return 2500.0f * std::pow (8.0f, s11); }
@@ -39,6 +34,8 @@ float highCutHz (float s11) { return 2500.0f * std::pow (8.0f, s11); }
 struct Plot
 {
     float x, y, w, h;
+
+    juce::Rectangle<float> area() const { return { x, y, w, h }; }
 
     juce::Point<float> at (float a, float b) const { return { x + w * clamp01 (a), y + h - h * clamp01 (b) }; }
 };
@@ -61,13 +58,8 @@ FxReverbSpaceDisplay::~FxReverbSpaceDisplay() = default;
 void FxReverbSpaceDisplay::setValues (float s1, float s2, float s3, float s4, float s5, float s6, float s7, float s8,
                                       float s9, float s10, float s11, float s12)
 {
-    Values next { s1, s2, s3, s4, s5, s6, s7, s8, s9, s10, s11, s12 };
-    for (auto& v : next)
-        v = clamp01 (v);
-    if (next == values)
-        return;
-    values = next;
-    repaint();
+    if (picture::storeClamped (values, { s1, s2, s3, s4, s5, s6, s7, s8, s9, s10, s11, s12 }))
+        repaint();
 }
 
 juce::Point<float> FxReverbSpaceDisplay::handleFractions (int handle) const
@@ -96,17 +88,7 @@ juce::String FxReverbSpaceDisplay::readoutText() const
 
 void FxReverbSpaceDisplay::mouseDown (const juce::MouseEvent& event)
 {
-    // No distance limit: a press anywhere takes the nearest handle, an equal distance the earlier one.
-    float nearest = 0.0f;
-    for (int handle = 0; handle < 4; ++handle)
-    {
-        const float distance = handleCentre (handle).getDistanceSquaredFrom (event.position);
-        if (handle == 0 || distance < nearest)
-        {
-            nearest = distance;
-            selectedHandle = handle;
-        }
-    }
+    selectedHandle = picture::nearestHandle (event.position, 4, [this] (int handle) { return handleCentre (handle); });
     moveSelectedHandle (event.position);
 }
 
@@ -118,8 +100,7 @@ void FxReverbSpaceDisplay::mouseDrag (const juce::MouseEvent& event)
 void FxReverbSpaceDisplay::moveSelectedHandle (juce::Point<float> pointer)
 {
     const auto p = plotOf (*this);
-    if (pointer.x < p.x - 18.0f || pointer.x >= p.x + p.w + 18.0f || pointer.y < p.y - 18.0f
-        || pointer.y >= p.y + p.h + 18.0f)
+    if (! picture::insideDragArea (pointer, p.area()))
         return;
 
     const float xn = clamp01 ((pointer.x - p.x) / juce::jmax (p.w, 1.0f));

@@ -1,5 +1,6 @@
 #include "editor/FxSaturatorDriveDisplay.h"
 
+#include "editor/FxPictureMath.h"
 #include "gui/PaintHelpers.h"
 #include "gui/Palette.h"
 
@@ -11,6 +12,7 @@ namespace
 {
 using rsq::gui::palette;
 using namespace rsq::gui::paint;
+using picture::clamp01;
 
 struct SaturatorBand
 {
@@ -27,8 +29,6 @@ constexpr SaturatorBand saturatorBands[4] {
     { "Air",     5, "7.8k"  },
 };
 // clang-format on
-
-float clamp01 (float v) { return juce::jlimit (0.0f, 1.0f, v); }
 
 float slotValue (const FxSaturatorDriveDisplay::Values& values, int n) { return values[(size_t) (n - 1)]; }
 
@@ -94,13 +94,8 @@ FxSaturatorDriveDisplay::~FxSaturatorDriveDisplay() = default;
 void FxSaturatorDriveDisplay::setValues (float s1, float s2, float s3, float s4, float s5, float s6, float s7, float s8,
                                          float s9, float s10)
 {
-    Values next { s1, s2, s3, s4, s5, s6, s7, s8, s9, s10 };
-    for (auto& v : next)
-        v = clamp01 (v);
-    if (next == values)
-        return;
-    values = next;
-    repaint();
+    if (picture::storeClamped (values, { s1, s2, s3, s4, s5, s6, s7, s8, s9, s10 }))
+        repaint();
 }
 
 juce::String FxSaturatorDriveDisplay::readoutText() const
