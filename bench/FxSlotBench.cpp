@@ -1,9 +1,9 @@
 // Cost of one effect slot per type at its heaviest settings, as time per stereo sample at 48 kHz
 // (the secondsPerSample counter): the equaliser with all three bands gliding, the saturator at
 // quality "High" for each of its types, the distortion slot next to Distortion::process alone at
-// the same settings, the compressor, and a bypassed slot; the dual delay and the chorus and
-// hyper/dimension at eight voices at 48 and 96 kHz; six active slots as a share of one core; and the
-// reset of a whole rack whose lines are full.
+// the same settings, the compressor, and a bypassed slot; the dual delay, each reverb character and
+// the chorus and hyper/dimension at eight voices at 48 and 96 kHz; six active slots as a share of one
+// core; and the reset of a whole rack whose lines are full.
 
 #include "dsp/engine/SynthEngine.h"
 #include "dsp/fx/FxSlot.h"
@@ -173,6 +173,18 @@ rsq::dsp::FxSlotSettings benchSlotOf (FxType type)
     return settings;
 }
 
+rsq::dsp::ReverbSettings longReverb (int character)
+{
+    rsq::dsp::ReverbSettings r;
+    r.type = character;
+    r.mix = 0.6f;
+    r.size = 1.0f;
+    r.diffusion = 1.0f;
+    r.modulate = 0.22f;
+    r.decay = 10.0f;
+    return r;
+}
+
 // One line-based type at the rate given by the argument.
 void fxLineEffect (benchmark::State& state, FxType type)
 {
@@ -181,6 +193,17 @@ void fxLineEffect (benchmark::State& state, FxType type)
     auto snapshot = eightVoiceChorus();
     snapshot.delay = heavyDelay();
     runSlot (state, *slot, benchSlotOf (type), snapshot);
+}
+
+// Each reverb character at the rate of the second argument on its heaviest settings: the largest
+// size, full diffusion, the fastest modulation the safety clamps allow, a long decay.
+void fxReverb (benchmark::State& state)
+{
+    auto slot = std::make_unique<rsq::dsp::FxSlot>();
+    slot->prepare (static_cast<double> (state.range (1)));
+    rsq::dsp::ParameterSnapshot snapshot;
+    snapshot.reverb = longReverb (static_cast<int> (state.range (0)));
+    runSlot (state, *slot, slotOf (FxType::reverb), snapshot);
 }
 
 // Six active slots in series at 48 kHz: coreShare is the per-cent of one core that the rack takes.
@@ -213,10 +236,12 @@ void fxRackReset (benchmark::State& state)
     rsq::dsp::SynthEngine::prepareFxRack (rack, benchRate);
     auto snapshot = eightVoiceChorus();
     snapshot.delay = heavyDelay();
+    snapshot.reverb = longReverb (3);
     const auto signal = testSignal();
+    constexpr FxType filled[] { FxType::dualDelay, FxType::reverb, FxType::chorus };
     for (size_t n = 0; n < rack.size(); ++n)
     {
-        const auto settings = benchSlotOf (n % 2 == 0 ? FxType::dualDelay : FxType::chorus);
+        const auto settings = benchSlotOf (filled[n % 3]);
         for (int i = 0; i < 1100; ++i)
             for (const auto& x : signal)
                 rack[n].processSample (x, settings, snapshot);
@@ -247,6 +272,7 @@ BENCHMARK (fxDistortionSlot)->Name ("fx/distortion/slot")->DenseRange (0, rsq::d
 BENCHMARK (fxDistortionAlone)->Name ("fx/distortion/alone")->DenseRange (0, rsq::dsp::distortionTypeCount - 1);
 BENCHMARK (fxCompressor)->Name ("fx/compressor");
 BENCHMARK_CAPTURE (fxLineEffect, delay, FxType::dualDelay)->Name ("fx/delay")->Arg (48000)->Arg (96000);
+BENCHMARK (fxReverb)->Name ("fx/reverb")->ArgNames ({ "character", "rate" })->ArgsProduct ({ { 0, 1, 2, 3 }, { 48000, 96000 } });
 BENCHMARK_CAPTURE (fxLineEffect, chorus, FxType::chorus)->Name ("fx/chorus/8voices")->Arg (48000)->Arg (96000);
 BENCHMARK_CAPTURE (fxLineEffect, hyper, FxType::hyperDimension)
     ->Name ("fx/hyperdimension/8voices")

@@ -42,6 +42,7 @@ void FxSlot::prepare (double newSampleRate) noexcept
     const double rate = newSampleRate > 1000.0 ? newSampleRate : 44100.0; // NaN fails the test too
     sampleRate = rate;
     delay.prepare (rate);
+    reverb.prepare (rate);
     equalizer.prepare (rate);
     saturator.prepare (rate);
     distortion.prepare (rate);
@@ -51,6 +52,7 @@ void FxSlot::prepare (double newSampleRate) noexcept
 void FxSlot::reset() noexcept
 {
     delay.reset(); // every line clear costs the same, whatever the line held
+    reverb.clear();
     equalizer.reset();
     saturator.reset();
     distortion.reset(); // its DC-blocker coefficients stay
@@ -91,7 +93,7 @@ StereoSample FxSlot::processSample (StereoSample input, const FxSlotSettings& sl
             wet = delay.process (input, effectiveDelaySettings (snapshot.delay, slot, parametersActive));
             break;
         case FxType::reverb:
-            effectiveReverbSettings (snapshot.reverb, slot, parametersActive);
+            wet = reverb.process (input, effectiveReverbSettings (snapshot.reverb, slot, parametersActive));
             break;
         case FxType::equalizer:
             wet = equalizer.process (input, effectiveEqSettings (snapshot.eq, slot, parametersActive));

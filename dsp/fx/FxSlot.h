@@ -5,9 +5,6 @@
 // Six slots in series, slot 1 first, sit between the voice sum and the output stage; each one runs
 // the type its "fx<n>_type" parameter chooses. Everything runs on the audio thread. A slot is
 // megabytes large (its delay lines): build it on the heap.
-//
-// The reverb is not part of the slot yet: "Reverb" slots resolve their settings and give their
-// input as the wet signal.
 
 #include "dsp/engine/StereoSample.h"
 #include "dsp/fx/ChorusEngine.h"
@@ -15,6 +12,7 @@
 #include "dsp/fx/DualDelay.h"
 #include "dsp/fx/FxSettingsCache.h"
 #include "dsp/fx/MultibandSaturator.h"
+#include "dsp/fx/ReverbTank.h"
 #include "dsp/fx/ThreeBandEq.h"
 #include "processor/ParameterSnapshot.h"
 
@@ -52,6 +50,7 @@ inline StereoSample mixDryWet (StereoSample dry, StereoSample wet, float amount)
 struct FxSlot
 {
     DualDelay delay;
+    ReverbTank reverb;
     ThreeBandEq equalizer;
     MultibandSaturator saturator;
     Distortion distortion;

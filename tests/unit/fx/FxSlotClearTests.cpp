@@ -1,7 +1,9 @@
 // A slot reset forgets its lines in constant time instead of zeroing megabytes on the audio thread.
 // It must sound exactly like zeroed memory: after every bypass and type change the slot renders bit
-// for bit what a freshly built slot renders, even when long tails filled every line beforehand.
+// for bit what a freshly built slot renders, even when long tails filled every line beforehand, and a
+// whole rack after its reset renders what a rack that never ran renders.
 
+#include "dsp/engine/SynthEngine.h"
 #include "dsp/fx/FxSlot.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,28 @@ ParameterSnapshot longTails()
     c.voices = 8;
     c.depth = 1.0f;
     c.predelay = 0.05f;
+    auto& r = s.reverb;
+    r.type = 3; // Cave: its long lines too
+    r.decay = 10.0f;
+    r.size = 1.0f;
+    r.feedback = 0.68f;
     return s;
+}
+
+// The reverb on slot parameters with its own mix at 0: the tank clears itself, the slot stays active.
+FxSlotSettings reverbMixZero()
+{
+    auto s = slotOf (FxType::reverb);
+    s.params[1] = 0.5f; // pre-delay, so that slot parameters are in use; p1, the mix, stays 0
+    return s;
+}
+
+// Quiet noise on the left with impulses on both sides.
+StereoSample testInput (uint32_t& seed, int n)
+{
+    seed = seed * 1664525u + 1013904223u;
+    const float noise = static_cast<float> (seed >> 8) / 8388608.0f - 1.0f;
+    return { n % 5000 == 0 ? 0.9f : 0.2f * noise, n % 7000 == 0 ? -0.9f : 0.0f };
 }
 
 // One stretch of the script: the slot's settings for a number of samples. A stretch that starts
@@ -68,6 +91,13 @@ TEST (FxSlotClearTest, ResetsSoundExactlyLikeZeroedLines)
         { slotOf (FxType::dualDelay),                   160000, true  }, // old tails lie beyond what was written since
         { slotOf (FxType::dualDelay, true, 0.0f),            1, false }, // the slot mix at 0: a reset
         { slotOf (FxType::dualDelay),                   150000, true  },
+        { slotOf (FxType::reverb),                      140000, true  }, // more than a whole reverb line
+        { slotOf (FxType::reverb, false),                    1, false },
+        { slotOf (FxType::reverb),                      140000, true  },
+        { reverbMixZero(),                                   1, false }, // the reverb's own clear
+        { slotOf (FxType::reverb),                       30000, true  },
+        { slotOf (FxType::chorus),                        1000, true  },
+        { slotOf (FxType::reverb),                       30000, true  },
     };
     // clang-format on
     const ParameterSnapshot patch = longTails();
@@ -85,9 +115,7 @@ TEST (FxSlotClearTest, ResetsSoundExactlyLikeZeroedLines)
         }
         for (int n = 0; n < stretch.samples; ++n)
         {
-            seed = seed * 1664525u + 1013904223u;
-            const float noise = static_cast<float> (seed >> 8) / 8388608.0f - 1.0f;
-            const StereoSample x { n % 5000 == 0 ? 0.9f : 0.2f * noise, n % 7000 == 0 ? -0.9f : 0.0f };
+            const auto x = testInput (seed, n);
             const auto y = slot->processSample (x, stretch.settings, patch);
             if (stretch.startsFromReset)
             {
@@ -97,6 +125,31 @@ TEST (FxSlotClearTest, ResetsSoundExactlyLikeZeroedLines)
             }
         }
         ++stretchIndex;
+    }
+}
+
+TEST (FxSlotClearTest, ARackResetSoundsExactlyLikeARackThatNeverRan)
+{
+    auto patch = longTails();
+    constexpr FxType types[] { FxType::dualDelay, FxType::reverb,         FxType::chorus,
+                               FxType::reverb,    FxType::hyperDimension, FxType::dualDelay };
+    for (size_t n = 0; n < 6; ++n)
+        patch.fxSlots[n] = slotOf (types[n]);
+    SynthEngine::FxRack used;
+    SynthEngine::FxRack fresh;
+    SynthEngine::prepareFxRack (used, rate);
+    SynthEngine::prepareFxRack (fresh, rate);
+
+    uint32_t seed = 7u;
+    for (int n = 0; n < 140000; ++n) // every reverb line wraps; the delay lines fill past their taps
+        SynthEngine::processFxRack (used, testInput (seed, n), patch);
+    SynthEngine::resetFxRack (used);
+    for (int n = 0; n < 30000; ++n)
+    {
+        const auto x = testInput (seed, n);
+        const auto y = SynthEngine::processFxRack (used, x, patch);
+        const auto expected = SynthEngine::processFxRack (fresh, x, patch);
+        ASSERT_TRUE (y.left == expected.left && y.right == expected.right) << "sample " << n;
     }
 }
 } // namespace

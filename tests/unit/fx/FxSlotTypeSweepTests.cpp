@@ -15,7 +15,8 @@ namespace rsq::dsp
 namespace
 {
 // The largest output magnitude each type may give for input within -1..1. The delay's wet path can
-// exceed its line's 1.25 in its filters' resonant rows; the chorus sanitises its output to 1.5.
+// exceed its line's 1.25 in its filters' resonant rows; the chorus sanitises its output to 1.5; the
+// reverb's soft limiter keeps its wet signal near its dry level.
 struct TypeBound
 {
     FxType type;
@@ -25,6 +26,7 @@ struct TypeBound
 // clang-format off
 constexpr TypeBound sweptTypes[] {
     { FxType::dualDelay,      2.0f },
+    { FxType::reverb,         2.0f },
     { FxType::chorus,         1.5f },
     { FxType::hyperDimension, 1.5f },
 };
@@ -75,6 +77,16 @@ ParameterSnapshot hardPatch()
     c.rate = 10.0f;
     c.predelay = 0.05f;
     c.offset = 1.0f;
+    auto& r = s.reverb;
+    r.type = 2; // Plate: the loudest character
+    r.mix = 1.0f;
+    r.decay = 10.0f;
+    r.feedback = 1.0f;
+    r.size = 1.0f;
+    r.modulate = 1.0f;
+    r.diffusion = 1.0f;
+    r.earlyLate = 0.0f;
+    r.width = 1.0f;
     return s;
 }
 

@@ -177,15 +177,18 @@ TEST (ReverbTankTest, TuningFollowsTheCharacterTable)
 TEST (ReverbTankTest, MixZeroReturnsTheInputExactlyAndClearsTheTankOnce)
 {
     auto tank = preparedTank (48000.0);
-    const auto on = character (ReverbCharacter::hall, 0.5f);
-    for (int n = 0; n < 4000; ++n)
+    auto on = character (ReverbCharacter::cave, 0.5f);
+    on.decay = 10.0f;
+    on.size = 1.0f;
+    // Longer than the longest line, so that every line holds tail samples all the way round.
+    for (int n = 0; n < 140000; ++n)
         tank->process (noise (n), on);
     EXPECT_TRUE (tank->active);
 
     for (float mix : { 0.0f, 0.00001f, -1.0f, nan })
     {
         const auto x = noise (7);
-        const auto y = tank->process (x, character (ReverbCharacter::hall, mix));
+        const auto y = tank->process (x, character (ReverbCharacter::cave, mix));
         EXPECT_EQ (y.left, x.left) << mix;
         EXPECT_EQ (y.right, x.right) << mix;
         EXPECT_FALSE (tank->active);
@@ -195,8 +198,8 @@ TEST (ReverbTankTest, MixZeroReturnsTheInputExactlyAndClearsTheTankOnce)
         tank->process (x, on);
     }
 
-    // Back on, it sounds exactly like a tank that never ran.
-    tank->process (noise (0), character (ReverbCharacter::hall, 0.0f));
+    // Back on, it sounds exactly like a tank whose lines were never written.
+    tank->process (noise (0), character (ReverbCharacter::cave, 0.0f));
     auto fresh = preparedTank (48000.0);
     for (int n = 0; n < 20000; ++n)
     {
