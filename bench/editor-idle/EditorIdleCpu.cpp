@@ -38,9 +38,10 @@ struct PaintCounter : juce::Component
     int paints = 0;
 };
 
+// The measured window, looked up when each step runs: the editor is opened by an earlier step.
 struct Window
 {
-    juce::Component* component;
+    std::function<juce::Component*()> component;
     PaintCounter* counter;
 };
 
@@ -51,8 +52,8 @@ void addMeasuredStep (rsq::test::Script& script, int secondsPerPage, const juce:
     auto start = std::make_shared<std::pair<double, double>>();
     script.then (100, [window, prepare] {
         prepare();
-        window.component->addAndMakeVisible (*window.counter);
-        window.counter->setBounds (window.component->getLocalBounds());
+        window.component()->addAndMakeVisible (*window.counter);
+        window.counter->setBounds (window.component()->getLocalBounds());
     });
     script.then (2000, [window, start] {
         window.counter->paints = 0;
@@ -62,7 +63,7 @@ void addMeasuredStep (rsq::test::Script& script, int secondsPerPage, const juce:
         const double cpu = processCpuSeconds() - start->first;
         const double wall = juce::Time::getMillisecondCounterHiRes() * 0.001 - start->second;
         const double share = 100.0 * cpu / wall;
-        const auto* peer = window.component->getPeer();
+        const auto* peer = window.component()->getPeer();
         std::printf ("%-28s %6.2f%% of one core (%.3f s CPU in %.1f s), %d paints, %s\n", name.toRawUTF8(), share, cpu, wall,
                      window.counter->paints, peer != nullptr && peer->isFocused() ? "focused" : "NOT focused");
         report (share);
@@ -76,8 +77,8 @@ int measure (int secondsPerPage)
         if (auto* type = processor.parameters.getParameter ("fx" + juce::String (slot) + "_type"))
             type->setValueNotifyingHost (type->convertTo0to1 ((float) slot));
 
-    std::unique_ptr<RuvonaSovelQelAudioProcessorEditor> editor (
-        static_cast<RuvonaSovelQelAudioProcessorEditor*> (processor.createEditor()));
+    // Opened after the empty window's measurement, so that its timers stay out of that figure.
+    std::unique_ptr<RuvonaSovelQelAudioProcessorEditor> editor;
     PaintCounter counter;
 
     rsq::test::Script script;
@@ -90,7 +91,7 @@ int measure (int secondsPerPage)
     if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         std::printf ("display refresh rate reported: %.0f Hz (JUCE's window peers wake at it, 100 Hz when none)\n",
                      display->verticalFrequencyHz.value_or (0.0));
-    addMeasuredStep (script, secondsPerPage, "empty JUCE window", { &emptyWindow, &emptyCounter }, [&] {
+    addMeasuredStep (script, secondsPerPage, "empty JUCE window", { [&] { return &emptyWindow; }, &emptyCounter }, [&] {
         emptyWindow.setSize (1440, 768);
         emptyWindow.addToDesktop (0);
         emptyWindow.setVisible (true);
@@ -100,13 +101,14 @@ int measure (int secondsPerPage)
     double worstAboveFloor = 0.0;
     script.then (100, [&] {
         emptyWindow.removeFromDesktop();
+        editor.reset (static_cast<RuvonaSovelQelAudioProcessorEditor*> (processor.createEditor()));
         editor->addToDesktop (0);
         editor->setTopLeftPosition (0, 0);
         editor->setVisible (true);
         editor->toFront (true);
     });
     for (int page = 0; page < 4; ++page)
-        addMeasuredStep (script, secondsPerPage, juce::String ("editor idle on ") + pageNames[page], { editor.get(), &counter },
+        addMeasuredStep (script, secondsPerPage, juce::String ("editor idle on ") + pageNames[page], { [&] { return editor.get(); }, &counter },
                          [&, page] { editor->selectPage (page); },
                          [&] (double share) { worstAboveFloor = juce::jmax (worstAboveFloor, share - floor); });
     script.run();
