@@ -10,6 +10,8 @@ void RuvonaSovelQelAudioProcessorEditor::installControlBehaviours()
     installPresetBehaviours();
     if (fxKillButton != nullptr)
         fxKillButton->onClick = [this] { toggleFxRackKill (fxKillButton->getToggleState()); };
+    if (fxListScrollSlider != nullptr)
+        fxListScrollSlider->onValueChange = [this] { scrollFxListFromSlider(); };
     if (filterTypePreviousButton != nullptr)
         filterTypePreviousButton->onClick = [this] { stepFilterType (-1); };
     if (filterTypeNextButton != nullptr)

@@ -55,6 +55,8 @@ void RuvonaSovelQelAudioProcessorEditor::buildMainLayout()
     buildBrowserPage (make);
     make.page = "MAIN";
     buildKeyboardRow (make);
+    make.page = "MOD";
+    buildModPage (make);
     make.page = "GLOBAL";
     buildStatusLine (make);
 
@@ -66,15 +68,6 @@ void RuvonaSovelQelAudioProcessorEditor::buildMainPagePanels (WidgetFactory& mak
 {
     for (const auto& panel : mainPagePanels)
         make.makePanel (panel.title, panel.bounds);
-}
-
-void RuvonaSovelQelAudioProcessorEditor::buildFxPage (WidgetFactory& make)
-{
-    fxKillButton = make.makeButton ("FX ALL KILL", { 96, 136, 118, 28 }, {}, buttonStyles::dangerAction, true);
-    fxKillButton->getProperties().set ("viewID", "fxRackAllKill");
-    fxKillButton->setTooltip ("Bypass the whole FX Rack DSP without changing slot settings.");
-    fxKillButton->setToggleState (audioProcessor.isFxRackKilled(), juce::dontSendNotification);
-    updateFxKillButton();
 }
 
 void RuvonaSovelQelAudioProcessorEditor::buildKeyboardRow (WidgetFactory& make)

@@ -6,7 +6,6 @@
 
 void RuvonaSovelQelAudioProcessorEditor::updateFxSlotSelection() {}
 void RuvonaSovelQelAudioProcessorEditor::loadBrowserFavourites() {}
-void RuvonaSovelQelAudioProcessorEditor::updateFxEditorList() {}
 void RuvonaSovelQelAudioProcessorEditor::applyFxTypeDefaults (int, int) {}
 void RuvonaSovelQelAudioProcessorEditor::updatePatchSummary (const rsq::presets::PresetRecord*) {}
 

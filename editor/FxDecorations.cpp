@@ -48,7 +48,10 @@ void TileBackground::paint (juce::Graphics& g)
     {
         g.setFont (juce::Font (10.0f, juce::Font::bold));
         g.setColour ((highlighted ? palette.text : palette.textSecondary).withAlpha (e));
-        g.drawFittedText (title, { 10, 2, juce::jmax (getWidth() - 20, 0), juce::jmax (getHeight() - 4, 0) },
+        // At the top left: a tall tile's own controls cover its middle.
+        constexpr int titleBandHeight = 24;
+        g.drawFittedText (title,
+                          { 10, 2, juce::jmax (getWidth() - 20, 0), juce::jlimit (0, titleBandHeight, getHeight() - 4) },
                           juce::Justification::centredLeft, 1);
     }
 }

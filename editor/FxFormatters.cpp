@@ -1,5 +1,7 @@
 #include "editor/FxFormatters.h"
 
+#include <cmath>
+
 namespace rsq::editor
 {
 juce::String formatTimeSeconds (float seconds)
@@ -8,6 +10,18 @@ juce::String formatTimeSeconds (float seconds)
     if (seconds < 1.0f)
         return juce::String (juce::roundToInt (seconds * 1000.0f)) + "ms";
     return juce::String (seconds, seconds < 10.0f ? 2 : 1) + "s";
+}
+
+juce::String formatHertz (float hertz)
+{
+    if (hertz >= 1000.0f)
+        return juce::String (hertz / 1000.0f, hertz < 10000.0f ? 2 : 1) + "k";
+    return juce::String (juce::roundToInt (hertz)) + "Hz";
+}
+
+float mapUnitToLogRange (float x, float lo, float hi)
+{
+    return lo * std::pow (hi / lo, juce::jlimit (0.0f, 1.0f, x));
 }
 
 float encodeStereoToggle (bool left, bool right)

@@ -76,6 +76,8 @@ public:
     void refreshParameterAttachments();
     // The current plain value of a parameter, or the fallback when no parameter has that id.
     float parameterValueOr (const juce::String& parameterId, float fallback) const;
+    // The same value rounded to the nearest integer (halves to even), or the fallback.
+    int roundedParameterValueOr (const juce::String& parameterId, int fallback) const;
 
     // Oscillator sections
     void toggleOscillatorEnabled (juce::Button& toggle, const juce::String& parameterId);
@@ -137,7 +139,9 @@ private:
     void buildEnvelopePanel (rsq::editor::WidgetFactory& make);
     void buildLfoPanel (rsq::editor::WidgetFactory& make);
     void buildFxPage (rsq::editor::WidgetFactory& make);
+    void buildFxEditorRow (rsq::editor::WidgetFactory& make, int slot);
     void buildKeyboardRow (rsq::editor::WidgetFactory& make);
+    void buildModPage (rsq::editor::WidgetFactory& make);
     void buildStatusLine (rsq::editor::WidgetFactory& make);
     void installControlBehaviours();
     void updateMotionBindings();
@@ -226,6 +230,16 @@ private:
     void writeSlotParamIfChanged (const juce::String& slotPrefix, int index, float value);
     void setParameterIfChanged (const juce::String& parameterId, float value);
     bool slotHasOwnParams (const juce::String& slotPrefix) const;
+
+    // FX editor rows: one row per slot that holds an effect, three at a time, placed by code.
+    void updateFxEditorRow (int slot, int visibleRow, bool shown, std::vector<juce::Component*>& raisedOnTop);
+    void hideFxSlotRow (FxSlotRowWidgets& row);
+    void placeFxEditorComponent (juce::Component* component, juce::Rectangle<int> designBounds);
+    void fillFxItemsCombo (rsq::gui::QelComboBox* combo, const juce::StringArray& items, const juce::String& key,
+                           int selectedId, const juce::String& tooltip);
+    int currentFxAlgorithmIndex (int fxType, int itemCount) const;
+    void raiseInOrder (const std::vector<juce::Component*>& components);
+    void scrollFxListFromSlider();
 
     // Combo reactions; the writing ones act only when usersChoice (a choice in the combo's popup).
     void chooseOscillatorOctave (int oscillatorIndex, int itemId);

@@ -189,6 +189,66 @@ int runEditorChecks (const juce::File& screenshotFolder)
 
     addModulatorPanelSteps (script, checks, processor, *editor, screenshotFolder);
 
+    // The FX rows with a delay, a reverb and an equaliser, then five typed slots scrolled to the
+    // end; the MOD page with one route on and one with a source only.
+    const auto setPlain = [&] (const juce::String& id, float value) {
+        if (auto* parameter = processor.parameters.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    const auto shoot = [&] (const juce::String& name) {
+        const auto shot = rsq::test::takeScreenshot (screenshotFolder.getChildFile (name), editor->getScreenBounds());
+        checks.expect (shot.isValid(), name + " written");
+    };
+    script.then (100, [&] {
+        const int types[] = { 1, 2, 3, 0, 0, 0 };
+        for (int n = 1; n <= 6; ++n)
+        {
+            setPlain ("fx" + juce::String (n) + "_type", (float) types[n - 1]);
+            setPlain ("fx" + juce::String (n) + "_enabled", 1.0f);
+        }
+        setPlain ("fx1_param_09", 0.0f);
+        setPlain ("fx2_param_03", 0.6f);
+        editor->selectPage (1);
+    });
+    script.then (600, [&] {
+        shoot ("editor-FX-rows.png");
+        auto* delayDivider = findView (*editor, "fxEditorRowDivider1");
+        auto* reverbSpace = findView (*editor, "fxEditorReverbSpace2");
+        auto* eqCurve = findView (*editor, "fxEditorEqCurve3");
+        checks.expect (delayDivider != nullptr && delayDivider->isShowing() && reverbSpace != nullptr
+                           && reverbSpace->isShowing() && eqCurve != nullptr && eqCurve->isShowing(),
+                       "the delay, reverb and equaliser rows show their divider and pictures");
+        setPlain ("fx4_type", 4.0f);
+        setPlain ("fx5_type", 7.0f);
+        setPlain ("fx5_enabled", 0.0f);
+        editor->applyScaledLayout();
+        if (auto* scroll = dynamic_cast<juce::Slider*> (findView (*editor, "fxEditorListScroll")))
+            scroll->setValue (scroll->getMinimum(), juce::sendNotificationSync);
+    });
+    script.then (600, [&] {
+        shoot ("editor-FX-scrolled.png");
+        auto* compressorSlot = findView (*editor, "fxEditorRowSlot5");
+        auto* delaySlot = findView (*editor, "fxEditorRowSlot1");
+        checks.expect (compressorSlot != nullptr && compressorSlot->isShowing() && delaySlot != nullptr
+                           && ! delaySlot->isShowing(),
+                       "scrolled to the end, the rows show the last three typed slots");
+        editor->addAndMakeVisible (counter);
+        counter.setBounds (editor->getLocalBounds());
+    });
+    script.then (800, [&] { counter.paints = 0; });
+    script.then (1600, [&] {
+        checks.expect (counter.paints == 0, "status ticks on an unchanged FX rack paint nothing ("
+                                                + juce::String (counter.paints) + " paints)");
+        editor->removeChildComponent (&counter);
+        setPlain ("mod1_enabled", 1.0f);
+        setPlain ("mod1_source", 6.0f);
+        setPlain ("mod1_target", 3.0f);
+        setPlain ("mod1_amount", 0.8f);
+        setPlain ("mod3_source", 2.0f);
+        editor->selectPage (2);
+    });
+    script.then (600, [&] { shoot ("editor-MOD-routes.png"); });
+
     // Idle: three status ticks with nothing changed paint nothing.
     script.then (100, [&] {
         editor->selectPage (0);

@@ -126,3 +126,21 @@ TEST (TileBackground, DimsWhenItOrItsParentIsDisabledAndLightsUpOnTheProperty)
     EXPECT_TRUE (tile.isHighlighted());
     EXPECT_FALSE (rsq::gui::testing::sameImage (snapshot (tile), enabled));
 }
+
+TEST (TileBackground, ATallTilesTitleStaysInItsTopBand)
+{
+    using rsq::gui::testing::snapshot;
+    rsq::editor::TileBackground titled ("COMMON TARGETS", true), plain ("", true);
+    titled.setBounds (0, 0, 276, 104);
+    plain.setBounds (0, 0, 276, 104);
+    const auto withTitle = snapshot (titled);
+    const auto without = snapshot (plain);
+
+    int lowestTextRow = -1;
+    for (int y = 0; y < withTitle.getHeight(); ++y)
+        for (int x = 0; x < withTitle.getWidth(); ++x)
+            if (withTitle.getPixelAt (x, y) != without.getPixelAt (x, y))
+                lowestTextRow = y;
+    EXPECT_GT (lowestTextRow, 0);
+    EXPECT_LT (lowestTextRow, 26);
+}

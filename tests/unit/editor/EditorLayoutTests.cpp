@@ -122,6 +122,9 @@ TEST (EditorPages, EachTabShowsItsPageAndTheGlobalWidgets)
             const auto page = entry.component->getProperties()["pageID"].toString();
             // Filter 2's group shares Filter 1's places and waits for its tab.
             const bool behindFilterTab = entry.component->getProperties()["parameterID"].toString().startsWith ("filter2_");
+            // The FX editor rows and their scroll bar show as the typed slots ask.
+            if (entry.component->getProperties()["viewID"].toString().startsWith ("fxEditor"))
+                continue;
             // The envelope panel's LFO view and LFO-style group are never shown.
             const auto group = probe.motionLfoStyleGroup();
             const bool neverShown = entry.component == probe.motionLfoDisplay()

@@ -100,6 +100,16 @@ struct EditorProbe
     void undo() { editor.undoEdit(); }
     void redo() { editor.redoEdit(); }
 
+    std::array<FxSlotRowWidgets, 6>& fxRows() const { return editor.fxEditorRows; }
+    const std::vector<rsq::gui::QelButton*>& fxSlotButtons() const { return editor.fxSlotButtons; }
+    const std::array<rsq::gui::QelComboBox*, 6>& fxTypeCombos() const { return editor.fxTypeCombos; }
+    juce::Slider* fxListScrollSlider() const { return editor.fxListScrollSlider; }
+    int& fxListFirstVisibleRow() const { return editor.fxListFirstVisibleRow; }
+    int& currentFxSlot() const { return editor.currentFxSlot; }
+    std::array<int, 6>& fxEffectPresetIndex() const { return editor.fxEffectPresetIndex; }
+    void updateFxEditorList() { editor.updateFxEditorList(); }
+    int currentFxAlgorithmIndex (int fxType, int itemCount) const { return editor.currentFxAlgorithmIndex (fxType, itemCount); }
+
     juce::Component* firstOnPage (const juce::String& page) const
     {
         for (const auto& entry : editor.layoutEntries)
