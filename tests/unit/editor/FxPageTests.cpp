@@ -363,7 +363,7 @@ TEST (FxPage, WithThePageHiddenRowsAreWrittenButNothingShowsFillsOrPlacesAPictur
 TEST (FxPage, AnUnchangedRackRepaintsNothing)
 {
     FxRack rack ({ 1, 0, 2, 0, 3, 0 });
-    rack.probe.updateFxEditorList();
+    rack.probe.tick();
     auto& repaints = rsq::gui::testing::countRepaints (*rack.e.editor);
     for (int i = 0; i < 10; ++i)
     {
