@@ -41,10 +41,11 @@ struct BridgeFixture : ::testing::Test
             row.reverbSpace = add<FxReverbSpaceDisplay>();
             row.saturatorCurve = add<FxSaturatorDriveDisplay>();
         }
-        probe.showPage ("FX");
         setPlain ("fx1_type", equalizerType);
         setPlain ("fx2_type", reverbType);
         setPlain ("fx3_type", saturatorType);
+        // The FX rows then show each slot's own picture.
+        probe.showPage ("FX");
         for (int slot = 1; slot <= 6; ++slot)
             probe.bindFxDisplays (slot);
     }
