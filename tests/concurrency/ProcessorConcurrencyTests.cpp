@@ -1,9 +1,9 @@
 // The processor as a host and a user drive it at the same time: blocks on an audio thread with
 // notes, controllers and automation, while the message thread edits parameters, plays the
-// on-screen keyboard, saves and restores, applies the Init patch, undoes, and opens and closes the
-// editor with its timers running. Everything the two threads share is exercised at once, which is
-// what ThreadSanitizer needs to see the races; the normal build checks that the output stays
-// finite and that the state survives.
+// on-screen keyboard, saves and restores, applies the Init patch, undoes, saves and loads presets,
+// refreshes the banks, and opens and closes the editor with its timers running. Everything the two
+// threads share is exercised at once, which is what ThreadSanitizer needs to see the races; the
+// normal build checks that the output stays finite and that the state survives.
 
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 #include "tests/support/MessagePump.h"
@@ -142,7 +142,8 @@ private:
     std::thread thread;
 };
 
-// The message thread's side: what the editor, the on-screen keyboard and the host do there.
+// The message thread's side: what the editor, the preset browser, the on-screen keyboard and the
+// host do there.
 class MessageThreadUser
 {
 public:
@@ -168,7 +169,7 @@ public:
     void step()
     {
         const auto& parameters = processor.getParameters();
-        switch (uniform (0, 8))
+        switch (uniform (0, 10))
         {
             case 0: case 1:
             {
@@ -209,8 +210,31 @@ public:
                 processor.setPresetUiState (uniform (1, 4), uniform (0, 40), "Pad", {});
                 (void) processor.getPresetUiState();
                 break;
-            default:
+            case 8:
                 processor.fxRackKilled.store (! processor.isFxRackKilled(), std::memory_order_relaxed);
+                break;
+            case 9:
+            {
+                // A preset from the browser: a factory one, or the user's own saved a moment ago.
+                auto& presets = processor.presetManager;
+                if (uniform (0, 2) == 0)
+                {
+                    rsq::presets::UserPresetFields fields;
+                    fields.name = "Take " + juce::String (uniform (1, 3));
+                    fields.overwrite = true;
+                    (void) presets.savePreset (fields);
+                    if (! presets.user.entries.empty())
+                        (void) presets.loadPreset (true, uniform (0, (int) presets.user.entries.size() - 1));
+                }
+                else
+                {
+                    (void) presets.loadPreset (false, uniform (0, (int) presets.factory.presets.size() - 1));
+                }
+                break;
+            }
+            default:
+                // The browser's refresh: both banks read again.
+                processor.presetManager.refreshAll();
                 break;
         }
     }
