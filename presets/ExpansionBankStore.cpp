@@ -2,6 +2,7 @@
 
 #include "presets/PresetNames.h"
 #include "presets/PresetsRoot.h"
+#include "presets/ScanCache.h"
 
 #include <algorithm>
 
@@ -45,41 +46,46 @@ ExpansionBankStore::ExpansionBankStore (juce::File folderToUse) : folder (std::m
 
 void ExpansionBankStore::rescan()
 {
-    banks.clear();
-    std::map<juce::String, ScannedFile> stillThere;
-
+    juce::Array<juce::File> files;
     if (folder != juce::File())
     {
         folder.createDirectory();
-        auto files = folder.findChildFiles (juce::File::findFiles, false, "*.qel");
+        files = folder.findChildFiles (juce::File::findFiles, false, "*.qel");
         files.addArray (folder.findChildFiles (juce::File::findFiles, false, "*.rsqbank"));
+    }
+    if (isSameAsLastScan (files, scanned, lastScanIdentifiedAll))
+        return;
 
-        for (const auto& file : files)
+    banks.clear();
+    std::map<juce::String, ScannedFile> stillThere;
+    lastScanIdentifiedAll = true;
+    for (const auto& file : files)
+    {
+        const auto path = file.getFullPathName();
+        const auto identity = platform::fileIdentity (file);
+        const auto cached = scanned.find (path);
+        std::optional<BankRecord> bank;
+        if (identity.has_value() && cached != scanned.end() && cached->second.identity == *identity)
         {
-            const auto path = file.getFullPathName();
-            const auto identity = platform::fileIdentity (file);
-            const auto cached = scanned.find (path);
-            std::optional<BankRecord> bank;
-            if (identity.has_value() && cached != scanned.end() && cached->second.identity == *identity)
-            {
-                bank = std::move (cached->second.bank);
-            }
-            else
-            {
-                BankRecord read;
-                juce::String error;
-                if (readBankFile (file, read, error))
-                {
-                    read.file = file;
-                    bank = std::move (read);
-                }
-            }
-
-            if (bank.has_value())
-                banks.push_back (*bank);
-            if (identity.has_value())
-                stillThere[path] = { *identity, std::move (bank) };
+            bank = std::move (cached->second.bank);
         }
+        else
+        {
+            BankRecord read;
+            juce::String error;
+            if (readBankFile (file, read, error))
+            {
+                read.file = file;
+                bank = std::move (read);
+            }
+        }
+
+        if (bank.has_value())
+            banks.push_back (*bank);
+        if (identity.has_value())
+            stillThere[path] = { *identity, std::move (bank) };
+        else
+            lastScanIdentifiedAll = false;
     }
     scanned = std::move (stillThere);
 

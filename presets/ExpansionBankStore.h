@@ -57,6 +57,8 @@ private:
         std::optional<BankRecord> bank;
     };
     std::map<juce::String, ScannedFile> scanned;
+    // Whether every file of the last scan had an identity and so is in scanned.
+    bool lastScanIdentifiedAll = false;
 
     JUCE_DECLARE_NON_COPYABLE (ExpansionBankStore)
 };

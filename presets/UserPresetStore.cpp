@@ -2,6 +2,7 @@
 
 #include "presets/PresetNames.h"
 #include "presets/PresetXml.h"
+#include "presets/ScanCache.h"
 
 #include <algorithm>
 
@@ -30,27 +31,32 @@ UserPresetStore::UserPresetStore (juce::File folderToUse) : folder (std::move (f
 
 void UserPresetStore::refresh()
 {
-    entries.clear();
-    std::map<juce::String, ScannedFile> stillThere;
-
+    juce::Array<juce::File> files;
     if (folder != juce::File())
     {
         folder.createDirectory();
         if (folder.isDirectory())
-        {
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetFileExtension))
-            {
-                const auto path = file.getFullPathName();
-                const auto identity = platform::fileIdentity (file);
-                const auto cached = scanned.find (path);
-                auto entry = identity.has_value() && cached != scanned.end() && cached->second.identity == *identity
-                                 ? std::move (cached->second.entry)
-                                 : scanFile (file);
-                if (identity.has_value())
-                    stillThere[path] = { *identity, entry };
-                entries.push_back (std::move (entry));
-            }
-        }
+            files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetFileExtension);
+    }
+    if (isSameAsLastScan (files, scanned, lastScanIdentifiedAll))
+        return;
+
+    entries.clear();
+    std::map<juce::String, ScannedFile> stillThere;
+    lastScanIdentifiedAll = true;
+    for (const auto& file : files)
+    {
+        const auto path = file.getFullPathName();
+        const auto identity = platform::fileIdentity (file);
+        const auto cached = scanned.find (path);
+        auto entry = identity.has_value() && cached != scanned.end() && cached->second.identity == *identity
+                         ? std::move (cached->second.entry)
+                         : scanFile (file);
+        if (identity.has_value())
+            stillThere[path] = { *identity, entry };
+        else
+            lastScanIdentifiedAll = false;
+        entries.push_back (std::move (entry));
     }
     scanned = std::move (stillThere);
 

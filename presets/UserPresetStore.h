@@ -42,6 +42,8 @@ private:
         UserPresetEntry entry;
     };
     std::map<juce::String, ScannedFile> scanned;
+    // Whether every file of the last scan had an identity and so is in scanned.
+    bool lastScanIdentifiedAll = false;
 
     UserPresetEntry scanFile (const juce::File& file);
     bool moveToDeleted (const juce::File& file, juce::String& error) const;
