@@ -30,7 +30,7 @@ RuvonaSovelQelAudioProcessorEditor::RuvonaSovelQelAudioProcessorEditor (RuvonaSo
     buildMainLayout();
     installControlBehaviours();
     // An edit on an attached control is one undo step, named after its parameter.
-    parameterBinder.onGestureStart = [this] (juce::RangedAudioParameter& parameter) { beginUndoStep (parameter.getName (64)); };
+    parameterBinder.onGestureStart = [this] (juce::RangedAudioParameter& parameter) { beginUndoStepFor (parameter.paramID); };
     updateMotionBindings();
     updateLfoBindings();
     updateFxSlotSelection();

@@ -52,6 +52,7 @@ int RuvonaSovelQelAudioProcessorEditor::beginFxPreset (int effectType, int index
     const int slot = std::clamp (currentFxSlot, 1, 6);
     fxEffectPresetIndex[(size_t) (slot - 1)] = lastIndexOfTable;
     const auto prefix = "fx" + juce::String (slot);
+    beginUndoStep ("Effect preset");
     setParameterFromUi (prefix + "_enabled", 1.0f);
     setParameterFromUi (prefix + "_type", (float) effectType);
     return slot;

@@ -140,6 +140,7 @@ void RuvonaSovelQelAudioProcessorEditor::stepLfoWave (int direction, int wave)
     current = juce::jlimit (0, n - 1, current);
     const int next = (current + n + (direction < 0 ? -1 : 1)) % n;
 
+    beginUndoStepFor (parameterId);
     setParameterFromUi (parameterId, (float) next);
     if (combo != nullptr)
         combo->setSelectedId (next + 1, juce::dontSendNotification);
@@ -161,6 +162,7 @@ void RuvonaSovelQelAudioProcessorEditor::applyLfoQuickRoute()
         target = 0;
     const int source = juce::jmax (0, rsq::params::modSourceChoices().indexOf (name));
 
+    beginUndoStep ("Quick route: " + name);
     setParameterFromUi (route + "_enabled", target > 0 ? 1.0f : 0.0f);
     setParameterFromUi (route + "_source", (float) source);
     setParameterFromUi (route + "_target", (float) target);

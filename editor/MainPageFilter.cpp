@@ -120,6 +120,7 @@ void RuvonaSovelQelAudioProcessorEditor::stepFilterType (int direction)
     const int current = (int) std::nearbyint (parameterValueOr (parameterId, (float) fromCombo));
     const int next = rsq::editor::nextVisibleFilterType (current, direction);
 
+    beginUndoStepFor (parameterId);
     setParameterFromUi (parameterId, (float) next);
     if (combo != nullptr)
         combo->setSelectedId (next + 1, juce::dontSendNotification);

@@ -215,6 +215,8 @@ private:
     void undoEdit();
     void redoEdit();
     void beginUndoStep (const juce::String& name);
+    // A step named after the parameter (its name, such as "Cutoff").
+    void beginUndoStepFor (const juce::String& parameterId);
     void flushParameterState();
 
     // Effect presets and the fill after a preset load

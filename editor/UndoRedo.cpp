@@ -52,6 +52,12 @@ void RuvonaSovelQelAudioProcessorEditor::beginUndoStep (const juce::String& name
     undo.beginNewTransaction (name);
 }
 
+void RuvonaSovelQelAudioProcessorEditor::beginUndoStepFor (const juce::String& parameterId)
+{
+    const auto* parameter = audioProcessor.parameters.getParameter (parameterId);
+    beginUndoStep (parameter != nullptr ? parameter->getName (64) : parameterId);
+}
+
 void RuvonaSovelQelAudioProcessorEditor::updateUndoRedoButtons()
 {
     flushParameterState();

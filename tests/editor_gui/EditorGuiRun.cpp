@@ -1,5 +1,6 @@
 #include "EditorGuiRun.h"
 
+#include "BrowserShots.h"
 #include "GuiScript.h"
 #include "ModulatorPanelShots.h"
 #include "Screenshot.h"
@@ -188,6 +189,7 @@ int runEditorChecks (const juce::File& screenshotFolder)
     });
 
     addModulatorPanelSteps (script, checks, processor, *editor, screenshotFolder);
+    addBrowserSteps (script, checks, processor, *editor, screenshotFolder);
 
     // The FX rows with a delay, a reverb and an equaliser, then five typed slots scrolled to the
     // end; the MOD page with one route on and one with a source only.

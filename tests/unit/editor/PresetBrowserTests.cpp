@@ -521,3 +521,34 @@ TEST_F (PresetBrowserTest, TheSlotFillAfterALoadIsPartOfTheLoadsUndoStep)
     p.undo();
     EXPECT_EQ (status(), "Nothing to undo");
 }
+
+TEST_F (PresetBrowserTest, EveryActionUndoesAsOneNamedStepBackToTheStart)
+{
+    open();
+    auto p = probe();
+    processor->parameters.copyState();
+    processor->undoManager.clearUndoHistory();
+    const auto start = processor->parameters.copyState().toXmlString();
+    const auto nameOf = [this] (const char* id) { return processor->parameters.getParameter (id)->getName (64); };
+
+    juce::StringArray steps;
+    editor->stepFilterType (+1);
+    steps.add (nameOf ("filter_type"));
+    p.lfoQuickTargetCombo()->handlePopupResult (5);
+    steps.add ("Quick route: LFO A");
+    editor->applyDelayFxPreset (3);
+    steps.add ("Effect preset");
+    choose (p.categoryCombo(), categoryIndex ("Bass") + 1);
+    steps.add ("Load preset: " + p.presetCombo()->getText());
+    p.nextPresetButton()->onClick();
+    steps.add ("Load preset: " + p.presetCombo()->getText());
+
+    for (int i = steps.size(); --i >= 0;)
+    {
+        p.undo();
+        EXPECT_EQ (status(), "Undo: " + steps[i]);
+    }
+    p.undo();
+    EXPECT_EQ (status(), "Nothing to undo");
+    EXPECT_EQ (processor->parameters.copyState().toXmlString(), start);
+}
