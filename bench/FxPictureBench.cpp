@@ -2,6 +2,9 @@
 #include "editor/FxEqCurveDisplay.h"
 #include "editor/FxReverbSpaceDisplay.h"
 #include "editor/FxSaturatorDriveDisplay.h"
+#include "editor/RuvonaSovelQelAudioProcessorEditor.h"
+#include "processor/RuvonaSovelQelAudioProcessor.h"
+#include "tests/unit/editor/EditorProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,3 +66,47 @@ static void BM_FxSaturatorPaint520 (benchmark::State& state)
     paintPicture<rsq::editor::FxSaturatorDriveDisplay> (state, 520, 112, drivenSaturator);
 }
 BENCHMARK (BM_FxSaturatorPaint520)->Name ("gui/paint/fx_saturator_drive_520x112")->Unit (benchmark::kMillisecond);
+
+// One drag move on the EQ picture of an FX row, with the editor open on a real processor: the
+// picture's mapping, its callback writing the slot and the shared band (four parameter writes),
+// the refresh of every picture on the page, and the repaint of the dragged picture.
+static void BM_FxEqDragMove (benchmark::State& state)
+{
+    rsq::bench::guiSession();
+    rsq::test::EditorOnProcessor open;
+    auto& processor = open.processor;
+    for (auto [id, plain] : { std::pair { "fx1_type", 3.0f }, { "fx1_enabled", 1.0f } })
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    }
+    open.editor->setSize (1440, 768);
+    open.probe().showPage ("FX");
+
+    auto* eq = dynamic_cast<rsq::editor::FxEqCurveDisplay*> (open.probe().fxRow (0).eqCurve);
+    if (eq == nullptr || ! eq->isVisible())
+    {
+        state.SkipWithError ("no EQ picture shown in the first FX row");
+        return;
+    }
+    juce::Image image (juce::Image::ARGB, eq->getWidth(), eq->getHeight(), true, juce::SoftwareImageType());
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto low = eq->handleCentre (0);
+    const auto pressAt = juce::MouseEvent (source, low, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f,
+                                           0.0f, 0.0f, 0.0f, 0.0f, eq, eq, juce::Time::getCurrentTime(), low,
+                                           juce::Time::getCurrentTime(), 1, false);
+    eq->mouseDown (pressAt);
+    int step = 0;
+    for (auto _ : state)
+    {
+        // Back and forth across the plot, so every move changes the band.
+        const juce::Point<float> to ((float) (20 + (step % 40) * 12), low.y - (float) (step % 7) * 3.0f);
+        ++step;
+        eq->mouseDrag (pressAt.withNewPosition (to));
+        juce::Graphics g (image);
+        eq->paint (g);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel ("callback, writes, refresh and one picture's paint");
+}
+BENCHMARK (BM_FxEqDragMove)->Name ("gui/fx_picture/eq_drag_move")->Unit (benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
 #include "gui/QelButton.h"
 #include "gui/QelComboBox.h"
+#include "gui/QelKnob.h"
 
 void RuvonaSovelQelAudioProcessorEditor::installControlBehaviours()
 {
@@ -12,6 +13,11 @@ void RuvonaSovelQelAudioProcessorEditor::installControlBehaviours()
         fxKillButton->onClick = [this] { toggleFxRackKill (fxKillButton->getToggleState()); };
     if (fxListScrollSlider != nullptr)
         fxListScrollSlider->onValueChange = [this] { scrollFxListFromSlider(); };
+    // A row knob moved by the user, the host or a preset: the row's picture follows.
+    for (auto& row : fxEditorRows)
+        for (auto* knob : row.paramKnobs)
+            if (knob != nullptr)
+                knob->onValueChange = [this] { refreshFxDisplays(); };
     if (filterTypePreviousButton != nullptr)
         filterTypePreviousButton->onClick = [this] { stepFilterType (-1); };
     if (filterTypeNextButton != nullptr)

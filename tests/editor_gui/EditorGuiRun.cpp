@@ -1,4 +1,5 @@
 #include "EditorGuiRun.h"
+#include "FxPictureSteps.h"
 
 #include "BrowserShots.h"
 #include "GuiScript.h"
@@ -250,6 +251,8 @@ int runEditorChecks (const juce::File& screenshotFolder)
         editor->selectPage (2);
     });
     script.then (600, [&] { shoot ("editor-MOD-routes.png"); });
+
+    addFxPictureSteps (script, checks, *editor, processor, screenshotFolder);
 
     // Idle: three status ticks with nothing changed paint nothing.
     script.then (100, [&] {

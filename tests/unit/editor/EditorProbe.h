@@ -39,7 +39,6 @@ struct EditorProbe
                  editor.lastDistortionPresetIndex };
     }
     FxSlotRowWidgets& fxRow (int index) { return editor.fxEditorRows[(size_t) index]; }
-    void bindFxDisplays (int slot) { editor.bindFxDisplays (slot); }
     // Selects the page whose tab reads the text, as the tab's click would.
     void showPage (const juce::String& tabText)
     {

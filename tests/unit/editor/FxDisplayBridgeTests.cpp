@@ -23,41 +23,26 @@ juce::String slotParam (int slot, int n)
     return "fx" + juce::String (slot) + "_param_" + juce::String (n).paddedLeft ('0', 2);
 }
 
-// The editor on the FX page with a picture of each kind in every row, bound to its slot.
+// The editor on the FX page with an EQ in slot 1, a reverb in slot 2 and a saturator in slot 3:
+// each row shows the picture of its type, bound to its slot.
 struct BridgeFixture : ::testing::Test
 {
     explicit BridgeFixture (bool closeStartupWindow = true) : e (closeStartupWindow) {}
 
     EditorOnProcessor e;
-    std::vector<std::unique_ptr<juce::Component>> pictures;
 
     void SetUp() override
     {
-        auto probe = e.probe();
-        for (int slot = 1; slot <= 6; ++slot)
-        {
-            auto& row = probe.fxRow (slot - 1);
-            row.eqCurve = add<FxEqCurveDisplay>();
-            row.reverbSpace = add<FxReverbSpaceDisplay>();
-            row.saturatorCurve = add<FxSaturatorDriveDisplay>();
-        }
+        e.editor->setSize (1440, 768);
         setPlain ("fx1_type", equalizerType);
         setPlain ("fx2_type", reverbType);
         setPlain ("fx3_type", saturatorType);
-        // The FX rows then show each slot's own picture.
-        probe.showPage ("FX");
-        for (int slot = 1; slot <= 6; ++slot)
-            probe.bindFxDisplays (slot);
-    }
-
-    template <typename Picture>
-    Picture* add()
-    {
-        auto picture = std::make_unique<Picture>();
-        picture->setBounds (0, 0, 612, 128);
-        picture->setVisible (true);
-        pictures.push_back (std::move (picture));
-        return static_cast<Picture*> (pictures.back().get());
+        for (int slot = 1; slot <= 3; ++slot)
+            setPlain ("fx" + juce::String (slot) + "_enabled", 1.0f);
+        e.probe().showPage ("FX");
+        ASSERT_TRUE (picture<FxEqCurveDisplay> (1).isVisible());
+        ASSERT_TRUE (picture<FxReverbSpaceDisplay> (2).isVisible());
+        ASSERT_TRUE (picture<FxSaturatorDriveDisplay> (3).isVisible());
     }
 
     template <typename Picture>
@@ -238,6 +223,25 @@ TEST_F (BridgeFixture, RefreshShowsEachSlotInThePictureOfItsTypeOnlyOnTheFxPage)
     EXPECT_FLOAT_EQ (picture<FxEqCurveDisplay> (1).getValues()[6], 0.9f);
 }
 
+TEST_F (BridgeFixture, ARowKnobMovesThePictureOnlyWhileTheFxPageShows)
+{
+    // The knob of slot 1's parameter 7 (the high band's frequency), moved as its attachment moves
+    // it for the host or the user.
+    auto* knob = e.probe().fxRow (0).paramKnobs[6];
+    ASSERT_NE (knob, nullptr);
+    auto& eq = picture<FxEqCurveDisplay> (1);
+
+    knob->setValue (0.8, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (eq.getValues()[6], 0.8f);
+
+    e.probe().showPage ("MAIN");
+    knob->setValue (0.3, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (eq.getValues()[6], 0.8f) << "a hidden page leaves the pictures alone";
+
+    e.probe().showPage ("FX");
+    EXPECT_FLOAT_EQ (eq.getValues()[6], 0.3f) << "showing the page brings them up to date";
+}
+
 TEST_F (BridgeFixture, ARefreshWithNothingChangedRepaintsNothing)
 {
     auto& eq = rsq::gui::testing::countRepaints (picture<FxEqCurveDisplay> (1));
@@ -255,14 +259,16 @@ TEST_F (BridgeFixture, ARefreshWithNothingChangedRepaintsNothing)
 
 TEST_F (BridgeFixture, AMouseDragOnAPictureWritesItsOwnSlot)
 {
-    // Slot 4 holds an EQ too; its picture writes slot 4, not slot 1.
-    setPlain ("fx4_type", equalizerType);
-    auto& eq = picture<FxEqCurveDisplay> (4);
+    // Slot 2 holds an EQ too; its picture writes slot 2, not slot 1.
+    setPlain ("fx2_type", equalizerType);
+    e.probe().showPage ("FX");
+    auto& eq = picture<FxEqCurveDisplay> (2);
+    ASSERT_TRUE (eq.isVisible());
     const auto low = eq.handleCentre (0);
     rsq::test::pressAt (eq, low.x, low.y);
-    rsq::test::dragTo (eq, 11.0f + 590.0f, low.y - 0.23f * 110.0f);
-    EXPECT_FLOAT_EQ (raw ("fx4_param_01"), 1.0f);
-    EXPECT_NEAR (raw ("fx4_param_03"), 0.75f, 1e-3f);
+    rsq::test::dragTo (eq, 11.0f + 590.0f, 64.0f - 0.23f * 110.0f); // a quarter of 0.46 ph above 0 dB
+    EXPECT_FLOAT_EQ (raw ("fx2_param_01"), 1.0f);
+    EXPECT_NEAR (raw ("fx2_param_03"), 0.75f, 1e-3f);
     EXPECT_NEAR (raw ("eq_band1_freq"), 420.0f, 0.01f);
     EXPECT_NEAR (raw ("eq_band1_gain"), 6.0f, 0.03f);
     EXPECT_FLOAT_EQ (raw ("fx1_param_01"), 0.0f);
