@@ -99,15 +99,24 @@ void RuvonaSovelQelAudioProcessorEditor::bindFxDisplays (int slot)
     const auto& row = fxEditorRows[(size_t) (slot - 1)];
     const auto prefix = slotPrefix (slot);
     if (auto* eq = dynamic_cast<FxEqCurveDisplay*> (row.eqCurve))
+    {
+        eq->onDragStart = [this] { beginUndoStep ("EQ curve"); };
         eq->onHandleDrag = [this, prefix] (int band, float x, float y) { setEqBandFromDisplay (prefix, band, x, y); };
+    }
     if (auto* reverb = dynamic_cast<FxReverbSpaceDisplay*> (row.reverbSpace))
+    {
+        reverb->onDragStart = [this] { beginUndoStep ("Reverb space"); };
         reverb->onHandleDrag = [this, prefix] (int handle, float x, float y) {
             setReverbPointFromDisplay (prefix, handle, x, y);
         };
+    }
     if (auto* saturator = dynamic_cast<FxSaturatorDriveDisplay*> (row.saturatorCurve))
+    {
+        saturator->onDragStart = [this] { beginUndoStep ("Saturator drive"); };
         saturator->onHandleDrag = [this, prefix] (int band, float drive) {
             setSaturatorBandDriveFromDisplay (prefix, band, drive);
         };
+    }
     pushFxDisplayValues (slot);
 }
 

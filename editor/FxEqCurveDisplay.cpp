@@ -124,6 +124,8 @@ juce::String FxEqCurveDisplay::readoutText() const
 
 void FxEqCurveDisplay::mouseDown (const juce::MouseEvent& event)
 {
+    if (onDragStart)
+        onDragStart();
     selectedHandle = picture::nearestHandle (event.position, 3, [this] (int band) { return handleCentre (band); });
     moveSelectedHandle (event.position);
 }

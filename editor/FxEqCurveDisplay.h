@@ -38,6 +38,8 @@ public:
 
     // Called after a press or drag moved a band: band 0..2, its new frequency and gain values 0..1.
     std::function<void (int band, float frequency, float gain)> onHandleDrag;
+    // Called at each press, before the first value is written, so that a whole drag undoes as one step.
+    std::function<void()> onDragStart;
 
 private:
     int selectedHandle = 0;

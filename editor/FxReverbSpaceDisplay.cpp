@@ -88,6 +88,8 @@ juce::String FxReverbSpaceDisplay::readoutText() const
 
 void FxReverbSpaceDisplay::mouseDown (const juce::MouseEvent& event)
 {
+    if (onDragStart)
+        onDragStart();
     selectedHandle = picture::nearestHandle (event.position, 4, [this] (int handle) { return handleCentre (handle); });
     moveSelectedHandle (event.position);
 }

@@ -40,6 +40,8 @@ public:
     // Called after a press or drag moved a handle, with the handle's two new values 0..1 (for LC:
     // s10 and s1; HC: s11 and s6; TAIL: s5 and s3; W: s9 and s8).
     std::function<void (int handle, float xValue, float yValue)> onHandleDrag;
+    // Called at each press, before the first value is written, so that a whole drag undoes as one step.
+    std::function<void()> onDragStart;
 
 private:
     int selectedHandle = 0;

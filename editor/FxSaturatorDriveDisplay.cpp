@@ -107,6 +107,8 @@ juce::String FxSaturatorDriveDisplay::readoutText() const
 
 void FxSaturatorDriveDisplay::mouseDown (const juce::MouseEvent& event)
 {
+    if (onDragStart)
+        onDragStart();
     setBandUnderPointer (event.position);
 }
 

@@ -36,6 +36,8 @@ public:
 
     // Called after a press or drag set a band's drive: band 0 Body, 1 Density, 2 Edge, 3 Air.
     std::function<void (int band, float drive)> onHandleDrag;
+    // Called at each press, before the first value is written, so that a whole drag undoes as one step.
+    std::function<void()> onDragStart;
 
 private:
     Values values { 0.5f, 0.2f, 0.28f, 0.16f, 0.06f, 0.48f, 0.2f, 0.0f, 0.5f, 0.5f };

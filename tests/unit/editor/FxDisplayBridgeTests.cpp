@@ -289,3 +289,26 @@ TEST_F (StartupBridgeFixture, DuringStartUpADragWritesNothingButThePictureShowsT
     EXPECT_EQ (allValues(), before);
     EXPECT_EQ (eq.getValues(), shown) << "the picture returns to the unchanged values";
 }
+
+TEST_F (BridgeFixture, EachPictureDragUndoesAsOneStep)
+{
+    auto& undo = e.processor.undoManager;
+    auto& eq = picture<FxEqCurveDisplay> (1);
+    const auto low = eq.handleCentre (0);
+    rsq::test::pressAt (eq, low.x, low.y);
+    rsq::test::dragTo (eq, 11.0f + 590.0f, 64.0f - 0.23f * 110.0f);
+    rsq::test::dragTo (eq, 11.0f + 300.0f, 64.0f);
+    const float afterFirst = raw ("fx1_param_01");
+
+    auto& saturator = picture<FxSaturatorDriveDisplay> (3);
+    rsq::test::pressAt (saturator, 0.56f * 610.0f + 9.0f + 1.0f, 11.0f);
+    ASSERT_FLOAT_EQ (raw ("fx3_param_03"), 1.0f);
+
+    e.probe().undo();
+    EXPECT_NE (raw ("fx3_param_03"), 1.0f) << "the saturator drag is undone";
+    EXPECT_FLOAT_EQ (raw ("fx1_param_01"), afterFirst) << "the EQ drag is its own step";
+    e.probe().undo();
+    EXPECT_FLOAT_EQ (raw ("fx1_param_01"), 0.0f) << "the whole EQ drag undoes at once";
+    EXPECT_FLOAT_EQ (raw ("fx1_type"), (float) equalizerType) << "and nothing made before the drag";
+    EXPECT_TRUE (undo.canRedo());
+}
