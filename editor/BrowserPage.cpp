@@ -169,6 +169,9 @@ void RuvonaSovelQelAudioProcessorEditor::installPresetBehaviours()
         previousPresetButton->onClick = [this] { stepPreset (-1); };
     if (nextPresetButton != nullptr)
         nextPresetButton->onClick = [this] { stepPreset (+1); };
+    for (auto* save : { saveButton, browserSaveButton })
+        if (save != nullptr)
+            save->onClick = [this] { saveCurrentPreset(); };
     if (undoButton != nullptr)
         undoButton->onClick = [this] { undoEdit(); };
     if (redoButton != nullptr)

@@ -208,6 +208,14 @@ private:
     void updatePatchSummary (const rsq::presets::PresetRecord* record);
     int presetRating (bool userBank, int expansionIndex, int entryIndex, const rsq::presets::PresetRecord& record) const;
 
+    // Saving the current sound through the "Save Preset" and "Confirm Save" dialogs.
+    void saveCurrentPreset();
+    void onSavePresetDialogClosed (int result);
+    void confirmSavePresetFromDialog (const juce::String& name, int bankId, int categoryId, int overwriteId,
+                                      const juce::String& bankText);
+    void storeUserPresetFromDialog (const juce::String& name, int overwriteId);
+    void showSavedPreset (const juce::String& name);
+
     // Preset action buttons, undo and redo. A user action opens one named undo step; the steps it
     // runs (a load inside a bank change) only rename it.
     void updatePresetActionButtons();

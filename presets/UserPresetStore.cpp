@@ -96,7 +96,7 @@ juce::File UserPresetStore::deletedFileFor (const juce::File& file) const
     return presets::deletedFileFor (folder, file, presetFileExtension);
 }
 
-bool UserPresetStore::moveToDeleted (const juce::File& file, juce::String& error) const
+juce::File UserPresetStore::moveToDeleted (const juce::File& file, juce::String& error) const
 {
     const auto target = deletedFileFor (file);
     if (target != juce::File())
@@ -104,9 +104,9 @@ bool UserPresetStore::moveToDeleted (const juce::File& file, juce::String& error
     if (target == juce::File() || ! file.moveFileTo (target))
     {
         error = "Could not move preset to Deleted folder: " + file.getFullPathName();
-        return false;
+        return {};
     }
-    return true;
+    return target;
 }
 
 bool UserPresetStore::savePreset (PresetRecord record, bool overwrite, juce::String& error)
@@ -123,26 +123,33 @@ bool UserPresetStore::savePreset (PresetRecord record, bool overwrite, juce::Str
     record.modified_at = currentTimestamp();
 
     const auto target = fileForName (record.name);
+    juce::File displaced;
     if (target.existsAsFile())
     {
-        // Names that sanitise alike share a file: a preset of another name living there is named in
-        // the refusal, and with overwrite it is kept in "Deleted" instead of being lost.
+        // Names that sanitise alike share a file: the refusal names the preset living there. With
+        // overwrite the replaced file, this preset's earlier version included, is kept in "Deleted".
         PresetRecord holder;
         juce::String readError;
         const bool readable = loadPresetFile (target, holder, readError);
-        const bool samePreset = readable && holder.name == record.name;
 
         if (! overwrite)
         {
             error = "Preset already exists: " + (readable ? holder.name : record.name);
             return false;
         }
-        if (! samePreset && ! moveToDeleted (target, error))
+        displaced = moveToDeleted (target, error);
+        if (displaced == juce::File())
             return false;
     }
 
     if (! savePresetFile (record, target, error))
+    {
+        // Nothing was written: the replaced preset goes back where it was.
+        if (displaced != juce::File())
+            displaced.moveFileTo (target);
+        refresh();
         return false;
+    }
 
     refresh();
     return true;
@@ -210,7 +217,7 @@ bool UserPresetStore::removePreset (int index, juce::String& error)
         return false;
     }
 
-    if (! moveToDeleted (file, error))
+    if (moveToDeleted (file, error) == juce::File())
         return false;
 
     refresh();

@@ -46,7 +46,8 @@ private:
     bool lastScanIdentifiedAll = false;
 
     UserPresetEntry scanFile (const juce::File& file);
-    bool moveToDeleted (const juce::File& file, juce::String& error) const;
+    // The file's new place in "Deleted", or no file when it could not be moved.
+    juce::File moveToDeleted (const juce::File& file, juce::String& error) const;
 
     JUCE_DECLARE_NON_COPYABLE (UserPresetStore)
 };

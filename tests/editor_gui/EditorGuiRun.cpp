@@ -4,6 +4,7 @@
 #include "BrowserShots.h"
 #include "GuiScript.h"
 #include "ModulatorPanelShots.h"
+#include "PresetDialogChecks.h"
 #include "Screenshot.h"
 
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
@@ -191,6 +192,7 @@ int runEditorChecks (const juce::File& screenshotFolder)
 
     addModulatorPanelSteps (script, checks, processor, *editor, screenshotFolder);
     addBrowserSteps (script, checks, processor, *editor, screenshotFolder);
+    addPresetDialogSteps (script, checks, processor, *editor, screenshotFolder);
 
     // The FX rows with a delay, a reverb and an equaliser, then five typed slots scrolled to the
     // end; the MOD page with one route on and one with a source only.

@@ -144,7 +144,7 @@ TEST (UserPresetStore, SaveNamesFilesByTheSanitisedNameAndKeepsTheGivenName)
     EXPECT_NE (saved.record.modified_at, "");
     EXPECT_FLOAT_EQ (saved.record.parameterOr ("filter_cutoff", 0.0f), 1000.0f);
 
-    // The same name again: refused without overwrite, replaced in place with it.
+    // The same name again: refused without overwrite; with it, the earlier version is kept in "Deleted".
     EXPECT_FALSE (store.savePreset (named ("  My Lead  "), false, error));
     EXPECT_EQ (error, "Preset already exists:   My Lead  ");
     auto changed = named ("  My Lead  ");
@@ -154,7 +154,11 @@ TEST (UserPresetStore, SaveNamesFilesByTheSanitisedNameAndKeepsTheGivenName)
     ASSERT_EQ (store.entries.size(), 1u);
     EXPECT_EQ (store.entries[0].record.created_at, "2021-02-02T00:00:00.000Z");
     EXPECT_FLOAT_EQ (store.entries[0].record.parameterOr ("filter_cutoff", 0.0f), 2000.0f);
-    EXPECT_FALSE (f.deleted.exists());
+    const auto kept = f.deletedNames();
+    ASSERT_EQ (kept.size(), 1);
+    PresetRecord earlier;
+    ASSERT_TRUE (loadPresetFile (f.deleted.getChildFile (kept[0]), earlier, error));
+    EXPECT_FLOAT_EQ (earlier.parameterOr ("filter_cutoff", 0.0f), 1000.0f);
 
     // A fresh record gets its creation stamp now.
     ASSERT_TRUE (store.savePreset (named ("Fresh"), false, error));
