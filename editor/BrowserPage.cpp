@@ -172,6 +172,13 @@ void RuvonaSovelQelAudioProcessorEditor::installPresetBehaviours()
     for (auto* save : { saveButton, browserSaveButton })
         if (save != nullptr)
             save->onClick = [this] { saveCurrentPreset(); };
+    for (auto* remove : { deleteButton, browserDeleteButton })
+        if (remove != nullptr)
+            remove->onClick = [this] { confirmDeleteSelectedPreset(); };
+    if (initButton != nullptr)
+        initButton->onClick = [this] { confirmInitializePreset(); };
+    if (browserRenameButton != nullptr)
+        browserRenameButton->onClick = [this] { renameSelectedPreset(); };
     if (undoButton != nullptr)
         undoButton->onClick = [this] { undoEdit(); };
     if (redoButton != nullptr)

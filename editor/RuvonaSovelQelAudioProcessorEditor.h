@@ -216,6 +216,21 @@ private:
     void storeUserPresetFromDialog (const juce::String& name, int overwriteId);
     void showSavedPreset (const juce::String& name);
 
+    // Renaming, deleting and initialising the selected preset, each behind its own dialog. The
+    // rename callback holds the preset index and expansion bank index (-1: factory or user bank)
+    // taken when the dialog opened.
+    void renameSelectedPreset();
+    void renameSelectedPresetFromDialog (int result, int index, int expansionIndex);
+    void confirmDeleteSelectedPreset();
+    void deleteSelectedPreset();
+    void confirmInitializePreset();
+    void initializeCurrentSound();
+    // A warning dialog in activeDialog whose affirmative button runs onConfirm. With returnConfirms
+    // the buttons are confirmText (Return) and "No" (Escape), else "Cancel" (Escape) and confirmText
+    // with no key.
+    void showConfirmation (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                           bool returnConfirms, void (RuvonaSovelQelAudioProcessorEditor::*onConfirm)());
+
     // Preset action buttons, undo and redo. A user action opens one named undo step; the steps it
     // runs (a load inside a bank change) only rename it.
     void updatePresetActionButtons();

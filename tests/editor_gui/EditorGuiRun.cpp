@@ -4,6 +4,7 @@
 #include "BrowserShots.h"
 #include "GuiScript.h"
 #include "ModulatorPanelShots.h"
+#include "PresetActionChecks.h"
 #include "PresetDialogChecks.h"
 #include "Screenshot.h"
 
@@ -193,6 +194,7 @@ int runEditorChecks (const juce::File& screenshotFolder)
     addModulatorPanelSteps (script, checks, processor, *editor, screenshotFolder);
     addBrowserSteps (script, checks, processor, *editor, screenshotFolder);
     addPresetDialogSteps (script, checks, processor, *editor, screenshotFolder);
+    addPresetActionSteps (script, checks, processor, *editor, screenshotFolder);
 
     // The FX rows with a delay, a reverb and an equaliser, then five typed slots scrolled to the
     // end; the MOD page with one route on and one with a source only.

@@ -1,87 +1,16 @@
 #include "PresetDialogChecks.h"
 
+#include "DialogDriving.h"
 #include "Screenshot.h"
 
-#include "presets/PresetXml.h"
 #include "tests/unit/editor/EditorProbe.h"
 
-#include <map>
 #include <memory>
 
 namespace rsq::editorgui
 {
 namespace
 {
-juce::AlertWindow* shownDialog() { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); }
-
-bool dialogTitled (const juce::String& title)
-{
-    const auto* dialog = shownDialog();
-    return dialog != nullptr && dialog->getName() == title;
-}
-
-juce::Button* buttonIn (juce::Component& parent, const juce::String& text)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
-            return button;
-    return nullptr;
-}
-
-juce::Button* presetActionButton (juce::Component& editor, const juce::String& action)
-{
-    for (auto* child : editor.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child);
-            button != nullptr && button->isShowing() && button->getProperties()["presetStoreAction"].toString() == action)
-            return button;
-    return nullptr;
-}
-
-void press (const juce::String& buttonText)
-{
-    if (auto* dialog = shownDialog())
-        if (auto* button = buttonIn (*dialog, buttonText))
-            button->triggerClick();
-}
-
-void typeKey (int keyCode)
-{
-    // As the focused dialog receives it; the window's own override is protected.
-    if (juce::Component* dialog = shownDialog())
-        dialog->keyPressed (juce::KeyPress (keyCode));
-}
-
-// Every parameter but the hidden preset_* ones, which a save and a selection may change.
-std::map<juce::String, float> soundOf (RuvonaSovelQelAudioProcessor& processor)
-{
-    std::map<juce::String, float> values;
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            ranged != nullptr && ! ranged->paramID.startsWith ("preset_"))
-            values[ranged->paramID] = ranged->getValue();
-    return values;
-}
-
-juce::StringArray presetNamesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.rsqpreset"))
-    {
-        rsq::presets::PresetRecord record;
-        juce::String error;
-        names.add (rsq::presets::loadPresetFile (file, record, error) ? record.name : "unreadable " + file.getFileName());
-    }
-    names.sort (false);
-    return names;
-}
-
-void selectPresetNamed (juce::ComboBox& combo, const juce::String& name)
-{
-    for (int i = 0; i < combo.getNumItems(); ++i)
-        if (combo.getItemText (i) == name)
-            combo.setSelectedId (combo.getItemId (i), juce::sendNotificationSync);
-}
-
 // What the user enters in "Save Preset" before pressing a button.
 void fillSaveDialog (const juce::String& name, bool overwrite)
 {
@@ -90,8 +19,7 @@ void fillSaveDialog (const juce::String& name, bool overwrite)
         return;
     if (auto* mode = dialog->getComboBoxComponent ("overwriteMode"))
         mode->setSelectedId (overwrite ? 2 : 1, juce::sendNotificationSync);
-    if (auto* text = dialog->getTextEditor ("presetName"))
-        text->setText (name, true);
+    typeName (name);
 }
 
 struct SaveRun
@@ -113,7 +41,6 @@ void addPresetDialogSteps (rsq::test::Script& script, rsq::test::Checks& checks,
     const auto userFolder = processor.presetManager.user.folder;
     const auto deletedFolder = userFolder.getSiblingFile ("Deleted");
     const auto status = [probe] { return probe->statusLabel()->getText(); };
-    const auto noDialog = [] { return shownDialog() == nullptr; };
 
     // Two user presets; the user picks "Lead!" and then changes the sound without saving it.
     script.then (100, [=, &checks, &processor, &editor] {
@@ -126,7 +53,7 @@ void addPresetDialogSteps (rsq::test::Script& script, rsq::test::Checks& checks,
             processor.presetManager.savePreset (fields);
         }
         probe->bankCombo()->setSelectedId (2, juce::sendNotificationSync);
-        selectPresetNamed (*probe->presetCombo(), "Lead!");
+        chooseItemNamed (*probe->presetCombo(), "Lead!");
         checks.expect (probe->presetCombo()->getText() == "Lead!", "the user picks the user preset \"Lead!\"");
         editor.setParameterFromUi ("filter_cutoff", 1234.0f);
         editor.setParameterFromUi ("global_master_gain", 0.55f);
@@ -182,7 +109,7 @@ void addPresetDialogSteps (rsq::test::Script& script, rsq::test::Checks& checks,
         checks.expect (dialogTitled ("Confirm Save"), "Return does not confirm a replacement");
         press ("Replace");
     });
-    script.thenOnce (noDialog, 5000, [=, &checks, &processor, &editor] {
+    script.thenOnce (dialogClosed, 5000, [=, &checks, &processor, &editor] {
         checks.expect (status() == "User preset saved: Lead?", "the save is reported: " + status().quoted());
         checks.expect (presetNamesIn (userFolder) == juce::StringArray ({ "Bass A", "Lead?" }), "\"Lead?\" took the shared file");
         checks.expect (presetNamesIn (deletedFolder) == juce::StringArray ("Lead!"), "the replaced \"Lead!\" is in \"Deleted\"");
@@ -220,7 +147,7 @@ void addPresetDialogSteps (rsq::test::Script& script, rsq::test::Checks& checks,
                            juce::String (run.what) + ": the confirmation offers " + run.confirmButton);
             press (run.confirmButton);
         });
-        script.thenOnce (noDialog, 5000, [=, &checks, &processor, &editor] {
+        script.thenOnce (dialogClosed, 5000, [=, &checks, &processor, &editor] {
             checks.expect (status().startsWith (run.status), juce::String (run.what) + ": " + status().quoted());
             checks.expect (soundOf (processor) == *before, juce::String (run.what) + ", and the sound stays");
             checks.expect (probe->presetCombo()->getText() == "Lead?", juce::String (run.what) + ", and \"Lead?\" stays selected");
@@ -259,7 +186,7 @@ void addPresetDialogSteps (rsq::test::Script& script, rsq::test::Checks& checks,
                                  else
                                      press ("Cancel");
                              });
-            script.thenOnce (noDialog, 5000, [=, &checks, &processor, &editor] {
+            script.thenOnce (dialogClosed, 5000, [=, &checks, &processor, &editor] {
                 const auto what = juce::String (useEscape ? "Escape" : "Cancel") + (dialogsToPass == 0 ? " in \"Save Preset\"" : " in \"Confirm Save\"");
                 checks.expect (shownDialog() == nullptr && status() == "-", what + " closes it with no status");
                 checks.expect (! userFolder.getChildFile ("Never_Saved.rsqpreset").exists(), what + " saves nothing");
