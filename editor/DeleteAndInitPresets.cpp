@@ -14,17 +14,6 @@ namespace
 constexpr int factoryBankId = 1;
 constexpr int userBankId = 2;
 
-void setStatus (rsq::gui::ValueLabel* label, const juce::String& text)
-{
-    if (label != nullptr)
-        label->setText (text, juce::dontSendNotification);
-}
-
-void selectIdQuietly (juce::ComboBox* combo, int id)
-{
-    if (combo != nullptr && combo->getSelectedId() != id)
-        combo->setSelectedId (id, juce::dontSendNotification);
-}
 } // namespace
 
 void RuvonaSovelQelAudioProcessorEditor::showConfirmation (const juce::String& title, const juce::String& message,
@@ -58,12 +47,10 @@ void RuvonaSovelQelAudioProcessorEditor::showConfirmation (const juce::String& t
 
 void RuvonaSovelQelAudioProcessorEditor::confirmDeleteSelectedPreset()
 {
-    if (presetCombo == nullptr || presetCombo->getSelectedId() <= 0)
+    int index = -1, expansion = -1;
+    const auto* record = selectedPresetRecord (index, expansion);
+    if (index < 0)
         return;
-    const int index = presetCombo->getSelectedId() - 1;
-    const int expansion = selectedExpansionBankIndex();
-    const auto* record = expansion >= 0 ? expansionPreset (expansion, index)
-                                        : audioProcessor.presetManager.presetAt (isUserBankSelected(), index);
     const auto name = record != nullptr && record->name.isNotEmpty() ? record->name : juce::String ("the selected preset");
     showConfirmation ("Delete Preset",
                       "Are you sure you want to delete \"" + name + "\"?\nThis action cannot be undone.", "Delete", false,
@@ -146,7 +133,7 @@ void RuvonaSovelQelAudioProcessorEditor::deleteSelectedPreset()
     }
 
     updatePresetActionButtons();
-    setStatus (statusLabel, message);
+    setStatusText (message);
 }
 
 void RuvonaSovelQelAudioProcessorEditor::confirmInitializePreset()
@@ -177,5 +164,5 @@ void RuvonaSovelQelAudioProcessorEditor::initializeCurrentSound()
         selectIdQuietly (presetCombo, 1);
     }
     loadPreset (0, 0);
-    setStatus (statusLabel, "Initialized to flat OSC A Saw");
+    setStatusText ("Initialized to flat OSC A Saw");
 }

@@ -11,21 +11,6 @@
 #include "processor/ChoiceLists.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
-namespace
-{
-void setStatus (rsq::gui::ValueLabel* label, const juce::String& text)
-{
-    if (label != nullptr)
-        label->setText (text, juce::dontSendNotification);
-}
-
-void selectIdQuietly (juce::ComboBox* combo, int id)
-{
-    if (combo != nullptr && combo->getSelectedId() != id)
-        combo->setSelectedId (id, juce::dontSendNotification);
-}
-} // namespace
-
 void RuvonaSovelQelAudioProcessorEditor::loadSelectedPreset()
 {
     if (startupSuppressed || selectorUpdateGuard || presetCombo == nullptr || presetCombo->getSelectedId() <= 0)
@@ -50,7 +35,7 @@ void RuvonaSovelQelAudioProcessorEditor::loadPreset (int bankKind, int index)
         updatePatchSummary (manager.presetAt (false, 0));
         updatePresetActionButtons();
         refreshAfterLoad();
-        setStatus (statusLabel, "Initialized to flat OSC A Saw");
+        setStatusText ("Initialized to flat OSC A Saw");
         return;
     }
 
@@ -76,7 +61,7 @@ void RuvonaSovelQelAudioProcessorEditor::loadPreset (int bankKind, int index)
         selectIdQuietly (presetCombo, index + 1);
     }
 
-    setStatus (statusLabel, result.message);
+    setStatusText (result.message);
     if (! exists)
         return;
     if (result.ok)
@@ -101,14 +86,14 @@ void RuvonaSovelQelAudioProcessorEditor::loadExpansionPreset (int bankIndex, int
         showBrowserPage();
         refreshPresetSelectors();
         showExpansionBankMissing (name);
-        setStatus (statusLabel, "Expansion bank missing: " + name);
+        setStatusText ("Expansion bank missing: " + name);
         return;
     }
 
     const auto* record = expansionPreset (bankIndex, presetIndex);
     if (record == nullptr)
     {
-        setStatus (statusLabel, "Expansion preset index out of range");
+        setStatusText ("Expansion preset index out of range");
         return;
     }
 
@@ -137,7 +122,7 @@ void RuvonaSovelQelAudioProcessorEditor::loadExpansionPreset (int bankIndex, int
     if (categoryIndex >= 0)
         selectCategoryInCombos (categoryIndex);
 
-    setStatus (statusLabel, applied.unknownIds.isEmpty() ? "Expansion preset loaded: " + copy.name
+    setStatusText (applied.unknownIds.isEmpty() ? "Expansion preset loaded: " + copy.name
                                                          : juce::String ("Expansion preset loaded with unknown parameter IDs"));
     showBrowserPage();
     updatePatchSummary (&copy);

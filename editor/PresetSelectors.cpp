@@ -38,18 +38,28 @@ juce::StringArray categoriesInListOrder (ForEachRecord&& forEachRecord, const ju
     return result;
 }
 
-void selectIdQuietly (juce::ComboBox* combo, int id)
-{
-    if (combo != nullptr && combo->getSelectedId() != id)
-        combo->setSelectedId (id, juce::dontSendNotification);
-}
-
 bool isUsersChoice (juce::ComboBox* combo)
 {
     auto* qel = dynamic_cast<rsq::gui::QelComboBox*> (combo);
     return qel != nullptr && qel->isApplyingPopupChoice();
 }
 } // namespace
+
+void RuvonaSovelQelAudioProcessorEditor::selectIdQuietly (juce::ComboBox* combo, int id)
+{
+    if (combo != nullptr && combo->getSelectedId() != id)
+        combo->setSelectedId (id, juce::dontSendNotification);
+}
+
+const PresetRecord* RuvonaSovelQelAudioProcessorEditor::selectedPresetRecord (int& index, int& expansionIndex) const
+{
+    index = presetCombo != nullptr ? presetCombo->getSelectedId() - 1 : -1;
+    expansionIndex = selectedExpansionBankIndex();
+    if (index < 0)
+        return nullptr;
+    return expansionIndex >= 0 ? expansionPreset (expansionIndex, index)
+                               : audioProcessor.presetManager.presetAt (isUserBankSelected(), index);
+}
 
 int RuvonaSovelQelAudioProcessorEditor::selectedBankId() const
 {

@@ -16,12 +16,8 @@ constexpr int userBankId = 2;
 
 void RuvonaSovelQelAudioProcessorEditor::renameSelectedPreset()
 {
-    if (presetCombo == nullptr || presetCombo->getSelectedId() <= 0)
-        return;
-    const int index = presetCombo->getSelectedId() - 1;
-    const int expansion = selectedExpansionBankIndex();
-    const auto* record = expansion >= 0 ? expansionPreset (expansion, index)
-                                        : audioProcessor.presetManager.presetAt (isUserBankSelected(), index);
+    int index = -1, expansion = -1;
+    const auto* record = selectedPresetRecord (index, expansion);
     if (record == nullptr)
         return;
 
@@ -98,6 +94,5 @@ void RuvonaSovelQelAudioProcessorEditor::renameSelectedPresetFromDialog (int res
     }
 
     updatePresetActionButtons();
-    if (statusLabel != nullptr)
-        statusLabel->setText (message, juce::dontSendNotification);
+    setStatusText (message);
 }

@@ -208,6 +208,14 @@ private:
     void updatePatchSummary (const rsq::presets::PresetRecord* record);
     int presetRating (bool userBank, int expansionIndex, int entryIndex, const rsq::presets::PresetRecord& record) const;
 
+    // The status line's text, when the status line exists.
+    void setStatusText (const juce::String& text);
+    // Selects the id without notifying the combo's listeners; a null combo is skipped.
+    static void selectIdQuietly (juce::ComboBox* combo, int id);
+    // The preset selected in the preset combo (null when none or unreadable), with its index and its
+    // expansion bank index (-1: the factory or user bank).
+    const rsq::presets::PresetRecord* selectedPresetRecord (int& index, int& expansionIndex) const;
+
     // Saving the current sound through the "Save Preset" and "Confirm Save" dialogs.
     void saveCurrentPreset();
     void onSavePresetDialogClosed (int result);

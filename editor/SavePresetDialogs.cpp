@@ -15,18 +15,6 @@ namespace
 constexpr int userBankId = 2;
 constexpr int overwriteYesId = 2;
 
-void setStatus (rsq::gui::ValueLabel* label, const juce::String& text)
-{
-    if (label != nullptr)
-        label->setText (text, juce::dontSendNotification);
-}
-
-void selectIdQuietly (juce::ComboBox* combo, int id)
-{
-    if (combo != nullptr && combo->getSelectedId() != id)
-        combo->setSelectedId (id, juce::dontSendNotification);
-}
-
 int selectedIdOr (juce::AlertWindow& dialog, const juce::String& comboName, int fallback)
 {
     const auto* combo = dialog.getComboBoxComponent (comboName);
@@ -41,13 +29,8 @@ void RuvonaSovelQelAudioProcessorEditor::saveCurrentPreset()
     const auto now = juce::Time::getCurrentTime();
     audioProcessor.expansionBankStore.rescan();
 
-    const int selectedIndex = presetCombo != nullptr ? presetCombo->getSelectedId() - 1 : -1;
-    const int bankId = selectedBankId();
-    const int expansion = bankId >= 3 && bankId < 3 + (int) audioProcessor.expansionBankStore.banks.size() ? bankId - 3 : -1;
-    const rsq::presets::PresetRecord* selected = nullptr;
-    if (selectedIndex >= 0)
-        selected = expansion >= 0 ? expansionPreset (expansion, selectedIndex)
-                                  : audioProcessor.presetManager.presetAt (bankId != 1, selectedIndex);
+    int selectedIndex = -1, expansion = -1;
+    const auto* selected = selectedPresetRecord (selectedIndex, expansion);
 
     const auto categories = rsq::params::presetCategoryChoices();
     const auto category = rsq::editor::defaultSavePresetCategory (selected, currentCategoryFilter());
@@ -94,7 +77,7 @@ void RuvonaSovelQelAudioProcessorEditor::onSavePresetDialogClosed (int result)
         return;
     if (name.isEmpty())
     {
-        setStatus (statusLabel, "Preset name is required before saving");
+        setStatusText ("Preset name is required before saving");
         return;
     }
     confirmSavePresetFromDialog (name, bankId, categoryId, overwriteId, bankText);
@@ -164,7 +147,7 @@ void RuvonaSovelQelAudioProcessorEditor::storeUserPresetFromDialog (const juce::
         showSavedPreset (name);
     else
         refreshPresetSelectors();
-    setStatus (statusLabel, result.message);
+    setStatusText (result.message);
 }
 
 void RuvonaSovelQelAudioProcessorEditor::showSavedPreset (const juce::String& name)

@@ -37,3 +37,9 @@ void RuvonaSovelQelAudioProcessorEditor::timerCallback()
     if (silent && isFxPageSelected())
         updateFxEditorList();
 }
+
+void RuvonaSovelQelAudioProcessorEditor::setStatusText (const juce::String& text)
+{
+    if (statusLabel != nullptr)
+        statusLabel->setText (text, juce::dontSendNotification);
+}

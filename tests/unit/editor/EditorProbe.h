@@ -96,6 +96,9 @@ struct EditorProbe
     void loadPreset (int bankKind, int index) { editor.loadPreset (bankKind, index); }
     void loadExpansionPreset (int bank, int index) { editor.loadExpansionPreset (bank, index); }
     void selectBrowserCategory (const juce::String& name) { editor.selectBrowserCategory (name); }
+    // The confirmed steps of the preset dialogs; overwriteId 2 replaces an existing file.
+    void storeUserPreset (const juce::String& name, int overwriteId) { editor.storeUserPresetFromDialog (name, overwriteId); }
+    void deleteSelectedPreset() { editor.deleteSelectedPreset(); }
     void undo() { editor.undoEdit(); }
     void redo() { editor.redoEdit(); }
 
