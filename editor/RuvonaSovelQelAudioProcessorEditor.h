@@ -245,6 +245,7 @@ private:
     void updateUndoRedoButtons();
     void undoEdit();
     void redoEdit();
+    void stepUndoHistory (bool redo);
     void beginUndoStep (const juce::String& name);
     // A step named after the parameter (its name, such as "Cutoff").
     void beginUndoStepFor (const juce::String& parameterId);

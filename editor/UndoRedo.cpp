@@ -67,46 +67,46 @@ void RuvonaSovelQelAudioProcessorEditor::updateUndoRedoButtons()
         redoButton->setEnabled (audioProcessor.undoManager.canRedo());
 }
 
-void RuvonaSovelQelAudioProcessorEditor::undoEdit()
+namespace
 {
-    flushParameterState();
-    auto& undo = audioProcessor.undoManager;
-    if (! undo.canUndo())
-    {
-        updateUndoRedoButtons();
-        if (statusLabel != nullptr)
-            statusLabel->setText ("Nothing to undo", juce::dontSendNotification);
-        return;
-    }
-    const auto name = undo.getUndoDescription();
-    if (! undo.undo())
-        return;
-    updateOscillatorEnabledLook();
-    refreshDisplays();
-    refreshValueReadouts();
-    updateUndoRedoButtons();
-    if (statusLabel != nullptr)
-        statusLabel->setText (name.isNotEmpty() ? "Undo: " + name : juce::String ("Undo"), juce::dontSendNotification);
-}
+// What undo and redo say and do: they differ only in direction.
+struct HistoryStep
+{
+    const char* verb;
+    bool (juce::UndoManager::*canStep)() const;
+    juce::String (juce::UndoManager::*description)() const;
+    bool (juce::UndoManager::*step)();
+};
 
-void RuvonaSovelQelAudioProcessorEditor::redoEdit()
+const HistoryStep undoStep { "Undo", &juce::UndoManager::canUndo, &juce::UndoManager::getUndoDescription,
+                             &juce::UndoManager::undo };
+const HistoryStep redoStep { "Redo", &juce::UndoManager::canRedo, &juce::UndoManager::getRedoDescription,
+                             &juce::UndoManager::redo };
+} // namespace
+
+void RuvonaSovelQelAudioProcessorEditor::undoEdit() { stepUndoHistory (false); }
+void RuvonaSovelQelAudioProcessorEditor::redoEdit() { stepUndoHistory (true); }
+
+void RuvonaSovelQelAudioProcessorEditor::stepUndoHistory (bool redo)
 {
+    const auto& how = redo ? redoStep : undoStep;
     flushParameterState();
-    auto& undo = audioProcessor.undoManager;
-    if (! undo.canRedo())
+    auto& history = audioProcessor.undoManager;
+    const juce::String verb (how.verb);
+    if (! (history.*how.canStep)())
     {
         updateUndoRedoButtons();
         if (statusLabel != nullptr)
-            statusLabel->setText ("Nothing to redo", juce::dontSendNotification);
+            statusLabel->setText ("Nothing to " + verb.toLowerCase(), juce::dontSendNotification);
         return;
     }
-    const auto name = undo.getRedoDescription();
-    if (! undo.redo())
+    const auto name = (history.*how.description)();
+    if (! (history.*how.step)())
         return;
     updateOscillatorEnabledLook();
     refreshDisplays();
     refreshValueReadouts();
     updateUndoRedoButtons();
     if (statusLabel != nullptr)
-        statusLabel->setText (name.isNotEmpty() ? "Redo: " + name : juce::String ("Redo"), juce::dontSendNotification);
+        statusLabel->setText (name.isNotEmpty() ? verb + ": " + name : verb, juce::dontSendNotification);
 }
