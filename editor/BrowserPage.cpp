@@ -125,6 +125,7 @@ void RuvonaSovelQelAudioProcessorEditor::buildBrowserPage (WidgetFactory& make)
         row.ratingCombo = make.makeComboBox ({}, { 724, y, 42, 30 }, {}, { "-", "1", "2", "3", "4", "5" });
         row.ratingCombo->getProperties().set ("viewID", "browserFavoriteRating");
         row.ratingCombo->setTooltip ("Set this preset rating from 1 to 5.");
+        row.ratingCombo->onChange = [this, r] { onBrowserRowRatingChanged (r); };
         row.entryIndex = -1;
     }
 

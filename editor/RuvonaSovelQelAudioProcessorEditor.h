@@ -206,7 +206,14 @@ private:
     void syncComboItems (const juce::StringArray& names, const juce::String& current, juce::ComboBox* combo);
     void scrollBrowserList();
     void updatePatchSummary (const rsq::presets::PresetRecord* record);
+
+    // Ratings: a stored rating wins; else 5 for a favourite (and for a listed factory index), else 0.
+    juce::String ratingKeyFor (bool userBank, int expansionIndex, int entryIndex, const rsq::presets::PresetRecord& record) const;
     int presetRating (bool userBank, int expansionIndex, int entryIndex, const rsq::presets::PresetRecord& record) const;
+    void setPresetRating (bool userBank, int expansionIndex, int entryIndex, const rsq::presets::PresetRecord& record, int rating);
+    void saveBrowserRatings (const juce::String& key, int rating);
+    void setBrowserRowRating (int row, int rating);
+    void onBrowserRowRatingChanged (int row);
 
     // The status line's text, when the status line exists.
     void setStatusText (const juce::String& text);

@@ -1,5 +1,6 @@
 #include "presets/StorageXml.h"
 
+#include "platform/AtomicFileWrite.h"
 #include "platform/RegularFileRead.h"
 
 #include <algorithm>
@@ -102,16 +103,6 @@ std::unique_ptr<juce::XmlElement> readStorageXml (const juce::File& file, std::s
 
 bool writeStorageXml (const juce::XmlElement& element, const juce::File& file)
 {
-    const auto text = element.toString();
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk() || ! out.writeText (text, false, false, "\r\n"))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return platform::writeTextAtomically (file, element.toString(), "\r\n");
 }
 } // namespace rsq::presets
