@@ -4,6 +4,9 @@
 #include "platform/AtomicFileWrite.h"
 #include "platform/RegularFileRead.h"
 
+#include <iterator>
+#include <string>
+
 namespace rsq::editor
 {
 namespace
@@ -17,9 +20,23 @@ std::optional<juce::File> sideFile (const char* name)
     return std::nullopt;
 }
 
+// Lines split at LF, CR or CR LF. Scanned as UTF-8 bytes: juce::String's replace and substring walk
+// the text from its start each time, which is quadratic over a file of thousands of lines.
 juce::StringArray splitLines (const juce::String& text)
 {
-    return juce::StringArray::fromTokens (text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n'), "\n", {});
+    const std::string bytes = text.toStdString();
+    juce::StringArray lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= bytes.size(); ++i)
+    {
+        if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        lines.add (juce::String::fromUTF8 (bytes.data() + start, (int) (i - start)));
+        if (i + 1 < bytes.size() && bytes[i] == '\r' && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    return lines;
 }
 } // namespace
 
@@ -70,7 +87,12 @@ RatingMap parseRatings (const juce::String& text)
             continue;
         const auto key = line.substring (0, equals).trim();
         const int rating = juce::jlimit (0, 5, line.substring (equals + 1).trim().getIntValue());
-        if (key.isNotEmpty() && rating > 0)
+        if (key.isEmpty() || rating <= 0)
+            continue;
+        // The program writes keys in order: appending at the end then costs one comparison.
+        if (ratings.empty() || std::prev (ratings.end())->first < key)
+            ratings.emplace_hint (ratings.end(), key, rating);
+        else
             ratings[key] = rating;
     }
     return ratings;
@@ -78,11 +100,12 @@ RatingMap parseRatings (const juce::String& text)
 
 juce::String formatRatings (const RatingMap& ratings)
 {
-    juce::String text;
+    // A stream rather than appending to one string, which copies the whole text at every line.
+    juce::MemoryOutputStream text;
     for (const auto& [key, rating] : ratings)
         if (rating > 0)
             text << key << "=" << juce::jmin (rating, 5) << "\n";
-    return text;
+    return text.toString();
 }
 
 juce::Array<int> parseFactoryFavourites (const juce::String& text)
