@@ -3,6 +3,7 @@
 // buttons and combos, which follow the selected bank.
 
 #include "editor/EditorItemLists.h"
+#include "editor/PatchSummary.h"
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
 #include "gui/QelButton.h"
 #include "gui/QelComboBox.h"
@@ -288,4 +289,11 @@ void RuvonaSovelQelAudioProcessorEditor::syncComboItems (const juce::StringArray
     const int position = list.indexOf (current);
     if (position >= 0 && names.contains (current) && combo->getSelectedId() != position + 1)
         combo->setSelectedId (position + 1, juce::dontSendNotification);
+}
+
+void RuvonaSovelQelAudioProcessorEditor::updatePatchSummary (const rsq::presets::PresetRecord* record)
+{
+    const auto lines = rsq::editor::patchSummaryLines (record);
+    for (size_t l = 0; l < presetOverviewLabels.size(); ++l)
+        setTextIfChanged (presetOverviewLabels[l], lines[l]);
 }

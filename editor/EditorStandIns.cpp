@@ -6,7 +6,6 @@
 
 void RuvonaSovelQelAudioProcessorEditor::updateFxSlotSelection() {}
 void RuvonaSovelQelAudioProcessorEditor::applyFxTypeDefaults (int, int) {}
-void RuvonaSovelQelAudioProcessorEditor::updatePatchSummary (const rsq::presets::PresetRecord*) {}
 
 bool RuvonaSovelQelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
 {

@@ -1,6 +1,7 @@
 #include "EditorGuiRun.h"
 #include "FxPictureSteps.h"
 
+#include "BrowserRatingShots.h"
 #include "BrowserShots.h"
 #include "GuiScript.h"
 #include "ModulatorPanelShots.h"
@@ -195,6 +196,7 @@ int runEditorChecks (const juce::File& screenshotFolder)
     addBrowserSteps (script, checks, processor, *editor, screenshotFolder);
     addPresetDialogSteps (script, checks, processor, *editor, screenshotFolder);
     addPresetActionSteps (script, checks, processor, *editor, screenshotFolder);
+    addBrowserRatingSteps (script, checks, *editor, screenshotFolder);
 
     // The FX rows with a delay, a reverb and an equaliser, then five typed slots scrolled to the
     // end; the MOD page with one route on and one with a source only.

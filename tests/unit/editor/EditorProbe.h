@@ -78,6 +78,7 @@ struct EditorProbe
     const std::vector<rsq::gui::QelButton*>& browserCategoryButtons() const { return editor.browserCategoryButtons; }
     const std::array<BrowserRowWidgets, 12>& browserRows() const { return editor.browserRows; }
     juce::Slider* browserScrollSlider() const { return editor.browserScrollSlider; }
+    const std::array<rsq::gui::ValueLabel*, 11>& presetOverviewLabels() const { return editor.presetOverviewLabels; }
     rsq::gui::QelButton* previousPresetButton() const { return editor.previousPresetButton; }
     rsq::gui::QelButton* nextPresetButton() const { return editor.nextPresetButton; }
     rsq::gui::QelButton* undoButton() const { return editor.undoButton; }
