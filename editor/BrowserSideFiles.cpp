@@ -4,6 +4,7 @@
 #include "platform/AtomicFileWrite.h"
 #include "platform/RegularFileRead.h"
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -89,8 +90,9 @@ RatingMap parseRatings (const juce::String& text)
         const int rating = juce::jlimit (0, 5, line.substring (equals + 1).trim().getIntValue());
         if (key.isEmpty() || rating <= 0)
             continue;
-        // The program writes keys in order: appending at the end then costs one comparison.
-        if (ratings.empty() || std::prev (ratings.end())->first < key)
+        // The program writes keys in order: appending at the end then costs one comparison, made on
+        // the UTF-8 bytes, whose order is the code-point order juce::String's comparison uses.
+        if (ratings.empty() || std::strcmp (std::prev (ratings.end())->first.toRawUTF8(), key.toRawUTF8()) < 0)
             ratings.emplace_hint (ratings.end(), key, rating);
         else
             ratings[key] = rating;
