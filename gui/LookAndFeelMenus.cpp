@@ -114,6 +114,9 @@ void RuvonaQelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Labe
     label.setFont (getComboBoxFont (box));
     label.setMinimumHorizontalScale (box.getHeight() > 36 ? 0.78f : 0.68f);
     label.setJustificationType (juce::Justification::centredLeft);
+    // A narrow box (the browser's 42-pixel rating boxes) keeps a 12-pixel text area: the label's
+    // usual side insets would squeeze even one digit to a dot.
+    label.setBorderSize (box.getWidth() < 64 ? juce::BorderSize<int> (1) : juce::BorderSize<int> (1, 5, 1, 5));
     label.setColour (juce::Label::textColourId, box.isEnabled() ? palette.text : palette.textMuted);
     label.setInterceptsMouseClicks (false, false);
 }
