@@ -36,11 +36,12 @@ void addBrowserRatingSteps (rsq::test::Script& script, rsq::test::Checks& checks
     script.then (100, [&] {
         editor.setSize (1440, 768);
         editor.selectPage (3);
-        // Sorted by name, ascending, whatever earlier steps chose.
+        // The factory bank, sorted by name, ascending, whatever earlier steps chose.
         for (auto* child : editor.getChildren())
-            if (auto* combo = dynamic_cast<rsq::gui::QelComboBox*> (child))
+            if (auto* combo = dynamic_cast<rsq::gui::QelComboBox*> (child); combo != nullptr && combo->isShowing())
                 if (const auto view = combo->getProperties()["viewID"].toString();
-                    view == "browserSortColumn" || view == "browserSortDirection")
+                    view == "browserSortColumn" || view == "browserSortDirection"
+                    || combo->getProperties()["presetStoreAction"].toString() == "bankSelector")
                     combo->handlePopupResult (1);
         if (auto* bass = showingButton (editor, "Bass"))
             bass->triggerClick();
