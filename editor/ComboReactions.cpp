@@ -66,13 +66,7 @@ void RuvonaSovelQelAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
         // A type that changes with a preset, an undo, a slot swap or automation keeps the slot's
         // stored values; only the user's choice switches the slot to the type's defaults.
         if (usersChoice)
-        {
-            const int slot = k + 1;
-            setParameterFromUi ("fx" + juce::String (slot) + "_type", (float) index);
-            currentFxSlot = slot;
-            applyFxTypeDefaults (slot, index);
-            updateFxSlotSelection();
-        }
+            chooseFxType (k + 1, index);
         return;
     }
 }

@@ -9,6 +9,7 @@
 void RuvonaSovelQelAudioProcessorEditor::installControlBehaviours()
 {
     installPresetBehaviours();
+    installFxRackBehaviours();
     if (fxKillButton != nullptr)
         fxKillButton->onClick = [this] { toggleFxRackKill (fxKillButton->getToggleState()); };
     if (fxListScrollSlider != nullptr)

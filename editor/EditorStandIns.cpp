@@ -4,8 +4,6 @@
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
 #include "presets/PresetRecord.h"
 
-void RuvonaSovelQelAudioProcessorEditor::updateFxSlotSelection() {}
-void RuvonaSovelQelAudioProcessorEditor::applyFxTypeDefaults (int, int) {}
 
 bool RuvonaSovelQelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
 {

@@ -50,7 +50,13 @@ public:
 
     // juce::Component
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    // Presses on the FX slot buttons arrive here too: the editor listens to those buttons.
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
 
     // juce::FileDragAndDropTarget
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -110,6 +116,17 @@ public:
     // After a preset load: gives each typed slot without own values those of its effect group.
     void syncFxSlotParamsFromEffects();
 
+    // The FX rack: the selected slot, swapping two slots' settings, and what a row's algorithm,
+    // effect preset and delay timing controls write. Slots are 1..6; -1 is no slot.
+    void selectFxSlot (int slot);
+    void swapFxSlots (int a, int b);
+    int fxSlotIndexAt (juce::Point<int> editorPosition) const;
+    int fxSlotIndexOfComponent (const juce::Component* component) const;
+    void setFxAlgorithm (int slot);
+    void applyFxPresetForSelectedSlot (int slot);
+    // toggleIndex: 0..2 left sync, dotted, triplet; 3..5 the same on the right.
+    void setDelaySyncMode (int slot, int toggleIndex);
+
     // Envelope and LFO panels: one set of controls re-targeted to the chosen envelope or LFO.
     void selectMotionTab (int tabIndex);
     void selectLfo (int lfoIndex);
@@ -144,6 +161,11 @@ private:
     void buildModPage (rsq::editor::WidgetFactory& make);
     void buildStatusLine (rsq::editor::WidgetFactory& make);
     void installControlBehaviours();
+    void installFxRackBehaviours();
+    void chooseFxType (int slot, int type);
+    // The drag ghost's area in editor coordinates; empty when no drag shows one.
+    juce::Rectangle<float> fxDragGhostBounds() const;
+    void repaintFxDragGhost();
     void updateMotionBindings();
     void updateLfoBindings();
     void configureMotionKnob (int knobIndex, const juce::String& caption, const juce::String& parameterId, bool visible);

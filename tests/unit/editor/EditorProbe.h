@@ -111,6 +111,7 @@ struct EditorProbe
     int& currentFxSlot() const { return editor.currentFxSlot; }
     std::array<int, 6>& fxEffectPresetIndex() const { return editor.fxEffectPresetIndex; }
     void updateFxEditorList() { editor.updateFxEditorList(); }
+    juce::Rectangle<float> fxDragGhostBounds() const { return editor.fxDragGhostBounds(); }
     int currentFxAlgorithmIndex (int fxType, int itemCount) const { return editor.currentFxAlgorithmIndex (fxType, itemCount); }
 
     juce::Component* firstOnPage (const juce::String& page) const

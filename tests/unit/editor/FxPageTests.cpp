@@ -119,8 +119,8 @@ TEST (FxPage, TheRackColumnListsSixSlotsAndTheKillState)
     EXPECT_EQ (tiles, 6);
     EXPECT_EQ (activeTiles, 1);
 
-    // Created where the rows' first layout moves it from.
-    EXPECT_EQ (probe.fxListScrollSlider()->getBounds(), juce::Rectangle<int> (1408, 144, 8, 460));
+    // The rows' first layout, at the end of the construction, has moved it from where it was created.
+    EXPECT_EQ (probe.fxListScrollSlider()->getBounds(), juce::Rectangle<int> (1408, 154, 8, 550));
     editor->selectPage (fxPage);
     EXPECT_EQ (probe.fxListScrollSlider()->getBounds(), juce::Rectangle<int> (1408, 154, 8, 550));
 }
