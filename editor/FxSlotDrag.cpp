@@ -141,7 +141,7 @@ void RuvonaSovelQelAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
 void RuvonaSovelQelAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
     const auto ghost = fxDragGhostBounds();
-    if (! fxSlotDragArmed || ! fxSlotDragActive || fxDragSourceSlot < 1)
+    if (ghost.isEmpty())
         return;
     const auto accent = rsq::gui::palette.accent;
     g.setColour (accent.withAlpha ((juce::uint8) 0x38));

@@ -3,6 +3,7 @@
 
 #include "BrowserRatingShots.h"
 #include "BrowserShots.h"
+#include "FxSlotDragShots.h"
 #include "GuiScript.h"
 #include "ModulatorPanelShots.h"
 #include "PresetActionChecks.h"
@@ -194,6 +195,7 @@ int runEditorChecks (const juce::File& screenshotFolder)
 
     addModulatorPanelSteps (script, checks, processor, *editor, screenshotFolder);
     addBrowserSteps (script, checks, processor, *editor, screenshotFolder);
+    addFxSlotDragSteps (script, checks, processor, *editor, screenshotFolder);
     addPresetDialogSteps (script, checks, processor, *editor, screenshotFolder);
     addPresetActionSteps (script, checks, processor, *editor, screenshotFolder);
     addBrowserRatingSteps (script, checks, *editor, screenshotFolder);
