@@ -67,6 +67,13 @@ void RuvonaSovelQelAudioProcessorEditor::repaintFxDragGhost()
         repaint (ghost.getSmallestIntegerContainer().expanded (2));
 }
 
+void RuvonaSovelQelAudioProcessorEditor::endFxSlotDrag()
+{
+    repaintFxDragGhost();
+    fxSlotDragArmed = fxSlotDragActive = false;
+    fxDragSourceSlot = -1;
+}
+
 void RuvonaSovelQelAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
     const auto p = editorPosition (event, *this);
@@ -81,14 +88,9 @@ void RuvonaSovelQelAudioProcessorEditor::mouseDown (const juce::MouseEvent& even
 void RuvonaSovelQelAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
 {
     const auto p = editorPosition (event, *this);
+    // Leaving the window cancels the drag.
     if (! isInside (p, *this))
-    {
-        // Leaving the window cancels the drag; the ghost goes with it.
-        repaintFxDragGhost();
-        fxSlotDragArmed = fxSlotDragActive = false;
-        fxDragSourceSlot = -1;
-        return;
-    }
+        return endFxSlotDrag();
     if (! fxSlotDragArmed)
         return;
 
@@ -108,21 +110,14 @@ void RuvonaSovelQelAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
 {
     const auto p = editorPosition (event, *this);
     if (! isInside (p, *this))
-    {
-        repaintFxDragGhost();
-        fxSlotDragArmed = fxSlotDragActive = false;
-        fxDragSourceSlot = -1;
-        return;
-    }
+        return endFxSlotDrag();
     if (! fxSlotDragArmed)
         return;
 
     const int source = fxDragSourceSlot;
     const bool wasDragging = fxSlotDragActive;
     const int target = fxSlotIndexAt (p);
-    repaintFxDragGhost();
-    fxSlotDragArmed = fxSlotDragActive = false;
-    fxDragSourceSlot = -1;
+    endFxSlotDrag();
     if (! wasDragging)
         return;
 

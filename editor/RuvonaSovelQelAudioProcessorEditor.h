@@ -166,6 +166,8 @@ private:
     // The drag ghost's area in editor coordinates; empty when no drag shows one.
     juce::Rectangle<float> fxDragGhostBounds() const;
     void repaintFxDragGhost();
+    // Back to idle, clearing the ghost where it was drawn.
+    void endFxSlotDrag();
     void updateMotionBindings();
     void updateLfoBindings();
     void configureMotionKnob (int knobIndex, const juce::String& caption, const juce::String& parameterId, bool visible);

@@ -520,3 +520,38 @@ TEST_F (Rack, TheDragGhostIsClippedAtTheEdgesAndRepaintsOnlyWhereItWasAndIs)
     EXPECT_TRUE (areas->areas[0].contains (newGhost));
     e.editor->setCachedComponentImage (nullptr);
 }
+
+TEST_F (Rack, OneWheelNotchScrollsTheFxListARowAndTheBrowserThreeRows)
+{
+    for (int slot = 1; slot <= 5; ++slot)
+        set (slotId (slot, "_type"), (float) reverb);
+    showFxPage();
+    const auto wheelAt = [this] (juce::Component& target, juce::Point<int> editorPosition)
+    {
+        const auto local = target.getLocalPoint (e.editor.get(), editorPosition).toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), local, juce::ModifierKeys(), 0.0f,
+                                      0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, local, now, 0, false);
+        juce::MouseWheelDetails towardsUser {};
+        towardsUser.deltaY = -0.2f;
+        e.editor->mouseWheelMove (event, towardsUser);
+    };
+
+    wheelAt (*e.editor, { 800, 400 });
+    EXPECT_EQ (probe.fxListFirstVisibleRow(), 1);
+    // A slot button hands its wheel both up to the editor and to the editor as its listener: one counts.
+    wheelAt (*row (3).slotButton, row (3).slotButton->getBounds().getCentre());
+    EXPECT_EQ (probe.fxListFirstVisibleRow(), 1);
+    wheelAt (*e.editor, { 100, 400 });
+    EXPECT_EQ (probe.fxListFirstVisibleRow(), 1) << "the rack column is outside the list";
+    e.editor->selectPage (2);
+    wheelAt (*e.editor, { 800, 400 });
+    EXPECT_EQ (probe.fxListFirstVisibleRow(), 1) << "on the MOD page the wheel is passed on";
+
+    e.editor->selectPage (3);
+    probe.selectBrowserCategory ("Lead");
+    const int lastFirstRow = juce::roundToInt (probe.browserScrollSlider()->getMaximum());
+    ASSERT_GE (lastFirstRow, 2) << "a list long enough to scroll";
+    wheelAt (*e.editor, { 500, 400 });
+    EXPECT_EQ (probe.browserFirstVisibleRow(), juce::jmin (3, lastFirstRow)) << "three rows, up to the end of the list";
+}
