@@ -4,7 +4,6 @@
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
 #include "presets/PresetRecord.h"
 
-
 bool RuvonaSovelQelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
 {
     return false;

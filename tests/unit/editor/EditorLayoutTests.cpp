@@ -30,8 +30,10 @@ TEST (EditorLayout, WidgetsScaleWithTheEditorEachValueRoundedOnItsOwn)
     EditorOnProcessor e;
     ASSERT_EQ (e.probe().layoutEntries().front().designBounds, juce::Rectangle<int> (8, 116, 680, 158));
 
+    // The FX list's first layout, at the end of the construction, moves its scroll bar by code.
     for (const auto& entry : e.probe().layoutEntries())
-        EXPECT_EQ (entry.component->getBounds(), entry.designBounds);
+        if (entry.component != e.probe().fxListScrollSlider())
+            EXPECT_EQ (entry.component->getBounds(), entry.designBounds);
 
     struct Case
     {
