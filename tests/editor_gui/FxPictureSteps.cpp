@@ -64,6 +64,9 @@ void addFxPictureSteps (rsq::test::Script& script, rsq::test::Checks& checks, Ru
     const auto picture = [ed] (const char* viewId) { return findView (*ed, viewId); };
     auto counter = std::make_shared<PaintCounter>();
     auto xdotool = std::make_shared<std::shared_ptr<juce::ChildProcess>>();
+    // A drag starts only once the one before it has released the button: on a loaded machine a late
+    // release from the previous drag would otherwise land in the middle of the next one.
+    const auto pointerFree = [xdotool] { return *xdotool == nullptr || ! (*xdotool)->isRunning(); };
 
     // An EQ with a boosted mid band, a reverb with a long tail and a saturator with a driven Air
     // band, in the first three slots, switched on; the other slots empty, so the list shows these.
@@ -131,21 +134,21 @@ void addFxPictureSteps (rsq::test::Script& script, rsq::test::Checks& checks, Ru
             dragOnScreen (*xdotool, onScreen (*eq, eq->handleCentre (0)),
                           onScreen (*eq, { (float) eq->getWidth() - 4.0f, eq->handleCentre (0).y }));
     });
-    script.thenOnce ([=] { return raw ("fx1_param_01") > 0.999f; }, 3000, [=] {
+    script.thenOnce ([=] { return raw ("fx1_param_01") > 0.999f && pointerFree(); }, 5000, [=] {
         chk->expect (raw ("fx1_param_01") > 0.999f && std::abs (raw ("eq_band1_freq") - 420.0f) < 0.5f,
                      "dragging the EQ's LOW handle to the right edge sets 420 Hz (" + juce::String (raw ("eq_band1_freq"))
                          + " Hz)");
     });
-    script.then (300, [=] {
+    script.thenOnce (pointerFree, 5000, [=] {
         if (auto* reverb = dynamic_cast<rsq::editor::FxReverbSpaceDisplay*> (picture ("fxEditorReverbSpace2")))
             dragOnScreen (*xdotool, onScreen (*reverb, reverb->handleCentre (2)), onScreen (*reverb, { reverb->handleCentre (2).x, 2.0f }));
     });
-    script.thenOnce ([=] { return raw ("fx2_param_03") > 0.999f; }, 3000, [=] {
+    script.thenOnce ([=] { return raw ("fx2_param_03") > 0.999f && pointerFree(); }, 5000, [=] {
         chk->expect (raw ("fx2_param_03") > 0.999f && std::abs (raw ("reverb_decay") - 10.0f) < 0.01f,
                      "dragging the reverb's TAIL handle to the top sets a 10 s decay (" + juce::String (raw ("reverb_decay"))
                          + " s)");
     });
-    script.then (300, [=] {
+    script.thenOnce (pointerFree, 5000, [=] {
         if (auto* saturator = picture ("fxEditorSaturatorCurve3"))
         {
             const float bodyX = 0.56f * (float) (saturator->getWidth() - 2) + 9.0f + 6.0f;
@@ -153,7 +156,7 @@ void addFxPictureSteps (rsq::test::Script& script, rsq::test::Checks& checks, Ru
                           onScreen (*saturator, { bodyX, 12.0f }));
         }
     });
-    script.thenOnce ([=] { return raw ("fx3_param_03") > 0.97f; }, 3000, [=] {
+    script.thenOnce ([=] { return raw ("fx3_param_03") > 0.97f && pointerFree(); }, 5000, [=] {
         chk->expect (raw ("fx3_param_03") > 0.97f && std::abs (raw ("mbsat_low_drive") - raw ("fx3_param_03")) < 1e-4f,
                      "dragging the saturator's Body bar up drives the low band (" + juce::String (raw ("mbsat_low_drive"))
                          + ")");
