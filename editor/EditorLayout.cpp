@@ -22,18 +22,11 @@ void RuvonaSovelQelAudioProcessorEditor::resized()
 
 void RuvonaSovelQelAudioProcessorEditor::applyScaledLayout()
 {
-    const float sx = (float) getWidth() / designWidth;
-    const float sy = (float) getHeight() / designHeight;
-
     for (const auto& entry : layoutEntries)
     {
         if (entry.component == nullptr)
             continue;
-        // Each value scales on its own, so a width never depends on where its left edge rounded to.
-        const auto& d = entry.designBounds;
-        const juce::Rectangle<int> scaled (juce::roundToInt ((float) d.getX() * sx), juce::roundToInt ((float) d.getY() * sy),
-                                           juce::roundToInt ((float) d.getWidth() * sx),
-                                           juce::roundToInt ((float) d.getHeight() * sy));
+        const auto scaled = scaledFromDesign (entry.designBounds);
         if (entry.component->getBounds() != scaled)
             entry.component->setBounds (scaled);
     }
@@ -41,6 +34,15 @@ void RuvonaSovelQelAudioProcessorEditor::applyScaledLayout()
     updateKeyboardKeyWidth();
     if (isFxPageSelected())
         updateFxEditorList();
+}
+
+juce::Rectangle<int> RuvonaSovelQelAudioProcessorEditor::scaledFromDesign (juce::Rectangle<int> d) const
+{
+    const float sx = (float) getWidth() / designWidth;
+    const float sy = (float) getHeight() / designHeight;
+    // Each value scales on its own, so a width never depends on where its left edge rounded to.
+    return { juce::roundToInt ((float) d.getX() * sx), juce::roundToInt ((float) d.getY() * sy),
+             juce::roundToInt ((float) d.getWidth() * sx), juce::roundToInt ((float) d.getHeight() * sy) };
 }
 
 void RuvonaSovelQelAudioProcessorEditor::updateKeyboardKeyWidth()

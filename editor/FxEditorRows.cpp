@@ -19,8 +19,6 @@ namespace
 {
 using namespace rsq::editor;
 
-constexpr float designWidth = 1440.0f;
-constexpr float designHeight = 768.0f;
 constexpr float offSlotAlpha = 0.45f;
 constexpr float offSwitchAlpha = 0.55f;
 constexpr int lastFxType = 8;
@@ -279,11 +277,7 @@ void RuvonaSovelQelAudioProcessorEditor::placeFxEditorComponent (juce::Component
 {
     if (component == nullptr)
         return;
-    const float sx = (float) getWidth() / designWidth;
-    const float sy = (float) getHeight() / designHeight;
-    const juce::Rectangle<int> scaled (juce::roundToInt ((float) design.getX() * sx), juce::roundToInt ((float) design.getY() * sy),
-                                       juce::roundToInt ((float) design.getWidth() * sx),
-                                       juce::roundToInt ((float) design.getHeight() * sy));
+    const auto scaled = scaledFromDesign (design);
     if (component->getBounds() != scaled)
         component->setBounds (scaled);
 }

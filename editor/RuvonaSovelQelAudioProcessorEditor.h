@@ -67,6 +67,8 @@ public:
 
     // Layout and pages
     void applyScaledLayout();
+    // A 1440 x 768 design rectangle at the editor's current size.
+    juce::Rectangle<int> scaledFromDesign (juce::Rectangle<int> designBounds) const;
     void updateKeyboardKeyWidth();
     bool isFxPageSelected() const;
     bool isModPageSelected() const;
