@@ -10,6 +10,8 @@ void RuvonaSovelQelAudioProcessorEditor::installControlBehaviours()
 {
     installPresetBehaviours();
     installFxRackBehaviours();
+    if (aboutButton != nullptr)
+        aboutButton->onClick = [this] { showAboutBox(); };
     if (fxKillButton != nullptr)
         fxKillButton->onClick = [this] { toggleFxRackKill (fxKillButton->getToggleState()); };
     if (fxListScrollSlider != nullptr)

@@ -272,6 +272,9 @@ private:
     void showConfirmation (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                            bool returnConfirms, void (RuvonaSovelQelAudioProcessorEditor::*onConfirm)());
 
+    // The About box: product, version, user, bank format and the framework the program is built with.
+    void showAboutBox();
+
     // Preset action buttons, undo and redo. A user action opens one named undo step; the steps it
     // runs (a load inside a bank change) only rename it.
     void updatePresetActionButtons();

@@ -1,6 +1,7 @@
 #include "EditorGuiRun.h"
 #include "FxPictureSteps.h"
 
+#include "AboutBoxShots.h"
 #include "BrowserRatingShots.h"
 #include "BrowserShots.h"
 #include "FxSlotDragShots.h"
@@ -199,6 +200,7 @@ int runEditorChecks (const juce::File& screenshotFolder)
     addPresetDialogSteps (script, checks, processor, *editor, screenshotFolder);
     addPresetActionSteps (script, checks, processor, *editor, screenshotFolder);
     addBrowserRatingSteps (script, checks, *editor, screenshotFolder);
+    addAboutBoxSteps (script, checks, *editor, screenshotFolder);
 
     // The FX rows with a delay, a reverb and an equaliser, then five typed slots scrolled to the
     // end; the MOD page with one route on and one with a source only.
