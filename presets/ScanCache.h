@@ -10,6 +10,13 @@
 
 namespace rsq::presets
 {
+// For maps keyed by path: hashing a path is far cheaper than comparing long paths that share their
+// folder's prefix character by character.
+struct PathHash
+{
+    std::size_t operator() (const juce::String& path) const noexcept { return path.hash(); }
+};
+
 // scanned maps a file's full path to a record with an identity field; lastScanIdentifiedAll says
 // whether every file of the last scan had an identity (else it is not in the map).
 template <typename ScannedMap>

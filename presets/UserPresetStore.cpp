@@ -2,7 +2,6 @@
 
 #include "presets/PresetNames.h"
 #include "presets/PresetXml.h"
-#include "presets/ScanCache.h"
 
 #include <algorithm>
 
@@ -41,22 +40,28 @@ void UserPresetStore::refresh()
     if (isSameAsLastScan (files, scanned, lastScanIdentifiedAll))
         return;
 
+    // A list of a thousand full presets is costly to copy: the entries of unchanged files move over.
+    std::unordered_map<juce::String, UserPresetEntry, PathHash> previous;
+    for (auto& entry : entries)
+        if (const auto path = entry.file.getFullPathName(); scanned.count (path) != 0)
+            previous.emplace (path, std::move (entry));
     entries.clear();
-    std::map<juce::String, ScannedFile> stillThere;
+
+    std::unordered_map<juce::String, ScannedFile, PathHash> stillThere;
     lastScanIdentifiedAll = true;
     for (const auto& file : files)
     {
         const auto path = file.getFullPathName();
         const auto identity = platform::fileIdentity (file);
         const auto cached = scanned.find (path);
-        auto entry = identity.has_value() && cached != scanned.end() && cached->second.identity == *identity
-                         ? std::move (cached->second.entry)
-                         : scanFile (file);
+        const auto kept = previous.find (path);
+        const bool unchanged = identity.has_value() && cached != scanned.end() && cached->second.identity == *identity
+                               && kept != previous.end();
+        entries.push_back (unchanged ? std::move (kept->second) : scanFile (file));
         if (identity.has_value())
-            stillThere[path] = { *identity, entry };
+            stillThere[path] = { *identity };
         else
             lastScanIdentifiedAll = false;
-        entries.push_back (std::move (entry));
     }
     scanned = std::move (stillThere);
 
@@ -128,12 +133,11 @@ bool UserPresetStore::savePreset (PresetRecord record, bool overwrite, juce::Str
     {
         // Names that sanitise alike share a file: the refusal names the preset living there. With
         // overwrite the replaced file, this preset's earlier version included, is kept in "Deleted".
-        PresetRecord holder;
-        juce::String readError;
-        const bool readable = loadPresetFile (target, holder, readError);
-
         if (! overwrite)
         {
+            PresetRecord holder;
+            juce::String readError;
+            const bool readable = loadPresetFile (target, holder, readError);
             error = "Preset already exists: " + (readable ? holder.name : record.name);
             return false;
         }

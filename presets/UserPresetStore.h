@@ -2,9 +2,9 @@
 
 #include "platform/FileIdentity.h"
 #include "presets/PresetRecord.h"
+#include "presets/ScanCache.h"
 
-#include <map>
-
+#include <unordered_map>
 #include <vector>
 
 namespace rsq::presets
@@ -35,13 +35,13 @@ public:
     std::vector<UserPresetEntry> entries;
 
 private:
-    // The entry each file gave at the last scan, reused while the file is unchanged on disk.
+    // Each file's identity at the last scan: while it is unchanged on disk its entry in entries is
+    // reused as it is, moved rather than copied or parsed again.
     struct ScannedFile
     {
         platform::FileIdentity identity;
-        UserPresetEntry entry;
     };
-    std::map<juce::String, ScannedFile> scanned;
+    std::unordered_map<juce::String, ScannedFile, PathHash> scanned;
     // Whether every file of the last scan had an identity and so is in scanned.
     bool lastScanIdentifiedAll = false;
 

@@ -355,3 +355,41 @@ TEST (UserPresetStore, ARefreshSeesEveryChangeOfAnUnchangedLookingFile)
     store.refresh();
     EXPECT_EQ (entryNames (store), juce::StringArray ("<invalid>"));
 }
+
+TEST (UserPresetStore, ARefreshKeepsEachUnchangedEntryWithItsOwnFile)
+{
+    UserFolder f;
+    for (const auto* name : { "Bass", "Keys", "Pad" })
+    {
+        auto record = named (name);
+        record.setParameter ("filter_cutoff", (float) juce::String (name).length() * 100.0f);
+        f.write (juce::String (name) + ".rsqpreset", record);
+    }
+    UserPresetStore store (f.user);
+    ASSERT_EQ (entryNames (store), juce::StringArray ({ "Bass", "Keys", "Pad" }));
+
+    // Behind the store's back: one file added ahead of the others, one removed, one rewritten.
+    f.write ("Arp.rsqpreset", named ("Arp"));
+    ASSERT_TRUE (f.user.getChildFile ("Keys.rsqpreset").deleteFile());
+    auto pad = named ("Pad");
+    pad.setParameter ("filter_cutoff", 5000.0f);
+    f.write ("Pad.rsqpreset", pad);
+    store.refresh();
+
+    ASSERT_EQ (entryNames (store), juce::StringArray ({ "Arp", "Bass", "Pad" }));
+    for (const auto& entry : store.entries)
+        EXPECT_EQ (entry.file, f.user.getChildFile (entry.record.name + ".rsqpreset"));
+    EXPECT_FLOAT_EQ (store.entryAt (1)->record.parameterOr ("filter_cutoff", 0.0f), 400.0f);
+    EXPECT_FLOAT_EQ (store.entryAt (2)->record.parameterOr ("filter_cutoff", 0.0f), 5000.0f);
+
+    // The store's own changes show at once, and a later refresh keeps them.
+    juce::String error;
+    ASSERT_TRUE (store.removePreset (1, error)) << error;
+    ASSERT_TRUE (store.renamePreset (1, "Zed", error)) << error;
+    ASSERT_TRUE (store.savePreset (named ("Bell"), false, error)) << error;
+    EXPECT_EQ (entryNames (store), juce::StringArray ({ "Arp", "Bell", "Zed" }));
+    store.refresh();
+    EXPECT_EQ (entryNames (store), juce::StringArray ({ "Arp", "Bell", "Zed" }));
+    EXPECT_FLOAT_EQ (store.entryAt (2)->record.parameterOr ("filter_cutoff", 0.0f), 5000.0f);
+    EXPECT_EQ (store.entryAt (2)->file, f.user.getChildFile ("Zed.rsqpreset"));
+}
