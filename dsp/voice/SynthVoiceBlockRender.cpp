@@ -39,17 +39,7 @@ int SynthVoice::renderBlock (StereoSample* out, int numSamples, const ParameterS
         return count;
     }
 
-    // The half-rate hold repeats every other sample, sample by sample; once it has run out the
-    // voice renders as any other (holdHalfRate stays set for the note but no longer acts).
-    int held = 0;
-    while (held < count && holdHalfRate && chordHoldSamples > 0 && active)
-    {
-        out[held] = tick (snapshot, controllers);
-        ++held;
-    }
-    if (held == count || ! active)
-        return count;
-    renderBlockPath (out + held, count - held, snapshot, controllers);
+    renderBlockPath (out, count, snapshot, controllers);
     return count;
 }
 
@@ -150,6 +140,13 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
     int quality2[maxBlockSamples];
     int updateInterval[maxBlockSamples];
     bool holdOn[maxBlockSamples];
+    // Under the half-rate hold every other sample repeats the last output and nothing else
+    // advances: the rendered samples make a block of their own, placed at their positions at the end.
+    int positions[maxBlockSamples];
+    const int holdAtStart = chordHoldSamples;
+    const StereoSample heldOutput { lastOutput[0], lastOutput[1] };
+    int rendered = 0;
+    int visited = 0;
 
     // In a steady note (no glide, envelopes sustaining, no chord-onset stage, note-start relief or
     // declick ramp) every control value but the LFO's holds from the block's first sample on, so
@@ -157,8 +154,13 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
     int endSample = -1;
     const bool steady = glideSamplesLeft < 1 && envelopesHold (modulators) && chordHoldSamples <= 0
                         && chordRelaxSamples <= 0 && noteStartRelief <= 0 && ! (declickLevel < 1.0f);
-    for (int k = 0; k < count; ++k)
+    for (int position = 0; position < count; ++position)
     {
+        visited = position + 1;
+        if (repeatsHeldSample())
+            continue;
+        const int k = rendered++;
+        positions[k] = position;
         if (steady && k > 0)
         {
             tickLfos (modulators, snapshot);
@@ -194,9 +196,14 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
         if (modulators.envelopes[0].stage == EnvelopeStage::idle)
         {
             endSample = k;
-            count = k + 1;
             break;
         }
+    }
+    count = rendered;
+    if (count == 0)
+    {
+        std::fill (out, out + visited, heldOutput);
+        return blockCount;
     }
 
     // Oscillator pass: each sounding oscillator over the whole block into its bus.
@@ -289,6 +296,7 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
     // Amplitude pass: a crossfade goes sample by sample; once it is over (as a rule, from the
     // start) the samples are only mixed here and finished below.
     int finished = 0;
+    int fadeEnd = -1; // the sample on which the crossfade ran out
     for (int k = 0; k < count; ++k)
     {
         // Same summing order as the per-sample path, so both give identical samples.
@@ -312,6 +320,8 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
             declickLevel = declick[k];
             out[k] = finishSample (mixed, envelopeA[k], gains);
             finished = k + 1;
+            if (! (stealFade > 0.0f))
+                fadeEnd = k;
         }
         else
         {
@@ -351,12 +361,37 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
         lastOutput[1] = out[count - 1].right;
     }
 
+    // The phase follows the end of the crossfade on its own sample, with the hold left then (the
+    // hold counts down one per sample, rendered or repeated).
     if (phase == VoicePhase::crossfading && stealFade <= 0.0f)
-        phase = chordHoldSamples >= 1 ? VoicePhase::chordHold : VoicePhase::playing;
+    {
+        const int holdLeft = std::max (0, holdAtStart - positions[std::max (fadeEnd, 0)] - 1);
+        phase = holdLeft >= 1 ? VoicePhase::chordHold : VoicePhase::playing;
+    }
     if (endSample >= 0)
     {
         out[endSample] = {};
         reset();
+    }
+
+    if (rendered < visited)
+    {
+        // positions[k] >= k: moving the last first never overwrites a sample still to move.
+        for (int k = rendered - 1; k >= 0; --k)
+            out[positions[k]] = out[k];
+        StereoSample previous = heldOutput;
+        for (int position = 0, k = 0; position < visited; ++position)
+        {
+            if (k < rendered && positions[k] == position)
+            {
+                previous = out[position];
+                ++k;
+            }
+            else
+            {
+                out[position] = previous;
+            }
+        }
     }
     return blockCount;
 }

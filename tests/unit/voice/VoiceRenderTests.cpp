@@ -49,6 +49,7 @@ struct RoutingCase
     int quality;
     bool chordHold; // the note starts in a large chord as its loudest note
     bool halfRate;  // ... or as one of its other notes, at half rate under the hold
+    double sampleRate = 48000.0;
 };
 } // namespace
 
@@ -62,6 +63,9 @@ TEST (VoiceRender, BlockPathMatchesPerSampleTicks)
         { "only C, no filter",                   { -1, -1, 2 }, 0, 0.3f, 2, false, false },
         { "serial, half-rate chord hold",        { 0,  1, -1 }, 0, 0.6f, 2, true,  true  },
         { "parallel, half-rate chord hold",      { 0,  1,  2 }, 1, 0.0f, 1, true,  true  },
+        // The crossfade ends while the hold still runs: the phase becomes chordHold.
+        { "serial, half-rate, low rate",         { 0,  1, -1 }, 0, 0.6f, 0, true,  true, 16000.0 },
+        { "serial, chord hold, low rate",        { 0, -1, -1 }, 0, 0.0f, 0, true,  false, 22050.0 },
     };
     // clang-format on
     for (const auto& c : cases)
@@ -98,11 +102,11 @@ TEST (VoiceRender, BlockPathMatchesPerSampleTicks)
         MidiControllerState controllers;
         controllers.pitchWheel = 0.3f;
 
-        for (int blockSize : { 64, 512, 37 })
+        for (int blockSize : { 64, 512, 37, 1 })
         {
             SCOPED_TRACE (blockSize);
-            auto perSample = preparedVoice (48000.0);
-            auto block = preparedVoice (48000.0);
+            auto perSample = preparedVoice (c.sampleRate);
+            auto block = preparedVoice (c.sampleRate);
             for (auto* voice : { perSample.get(), block.get() })
             {
                 voice->startNote (50, 0.5f, patch, 0x1234u, false, -1); // something to steal from
