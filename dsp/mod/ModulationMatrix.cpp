@@ -16,15 +16,22 @@ float modulationSourceValue (int source, const ModulationSources& sources) noexc
     return 0.0f;
 }
 
+float modulationCurveExponent (float curve) noexcept
+{
+    return std::exp2 (-2.0f * std::clamp (curve, -1.0f, 1.0f));
+}
+
+float shapeCurvedModulation (float value, float exponent, bool bipolar) noexcept
+{
+    const float v = bipolar ? std::clamp (value, -1.0f, 1.0f) : std::clamp (value, 0.0f, 1.0f);
+    return std::copysign (std::pow (std::abs (v), exponent), v);
+}
+
 float shapeModulation (float value, float curve, bool bipolar) noexcept
 {
-    float v = bipolar ? std::clamp (value, -1.0f, 1.0f) : std::clamp (value, 0.0f, 1.0f);
     if (std::abs (curve) > 0.00001f)
-    {
-        const float exponent = std::exp2 (-2.0f * std::clamp (curve, -1.0f, 1.0f));
-        v = std::copysign (std::pow (std::abs (v), exponent), v);
-    }
-    return v;
+        return shapeCurvedModulation (value, modulationCurveExponent (curve), bipolar);
+    return bipolar ? std::clamp (value, -1.0f, 1.0f) : std::clamp (value, 0.0f, 1.0f);
 }
 
 ModulationOffsets evaluateModulationMatrix (const ParameterSnapshot& snapshot, const ModulationSources& sources) noexcept

@@ -9,6 +9,9 @@ namespace rsq::dsp
 // A route's value shaping: clamped to -1..1 (bipolar) or 0..1 (unipolar, so negative sources add
 // nothing), then bent by sign(v) |v|^(2^(-2 curve)) when the curve is not flat.
 float shapeModulation (float value, float curve, bool bipolar) noexcept;
+// The two halves of a curved shapeModulation: the exponent depends on the curve alone.
+float modulationCurveExponent (float curve) noexcept;
+float shapeCurvedModulation (float value, float exponent, bool bipolar) noexcept;
 
 // Runs the twelve routes of `snapshot` over `sources` into a fresh record.
 ModulationOffsets evaluateModulationMatrix (const ParameterSnapshot& snapshot, const ModulationSources& sources) noexcept;

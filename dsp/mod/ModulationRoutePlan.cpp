@@ -37,7 +37,7 @@ void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& s
         else
             route.fixedValue = modulationSourceValue (slot.source, ModulationSources {});
         route.amount = slot.amount;
-        route.curve = slot.curve;
+        route.curveExponent = modulationCurveExponent (slot.curve);
         route.bipolar = slot.bipolar;
         route.flat = ! (std::abs (slot.curve) > 0.00001f); // as shapeModulation decides
         route.firstSum = plan.sumCount;
@@ -83,7 +83,7 @@ bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& 
             continue;
         route.valueKnown = true;
         route.sourceBits = bits;
-        const float shaped = ! route.flat ? shapeModulation (value, route.curve, route.bipolar)
+        const float shaped = ! route.flat ? shapeCurvedModulation (value, route.curveExponent, route.bipolar)
                              : route.bipolar ? std::clamp (value, -1.0f, 1.0f)
                                              : std::clamp (value, 0.0f, 1.0f);
         const float x = route.amount * shaped;

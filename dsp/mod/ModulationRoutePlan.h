@@ -23,7 +23,7 @@ struct ModulationRoutePlan
         int sourceIndex = -1; // into ModulationSources::values; -1 reads fixedValue
         float fixedValue = 0.0f;
         float amount = 0.0f;
-        float curve = 0.0f;
+        float curveExponent = 1.0f; // of a curved route
         bool bipolar = true;
         bool flat = true; // a curve this close to 0 only clamps
         bool valueKnown = false;

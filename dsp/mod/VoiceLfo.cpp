@@ -48,12 +48,40 @@ float lfoSyncDivisionRate (int index) noexcept
     return syncDivisionRates[std::clamp (index, 0, last)];
 }
 
+namespace
+{
+// Shapes that advance the LFO's random generator: they run even where the blend does not need them.
+bool drawsRandomValues (int shape) noexcept
+{
+    const auto s = static_cast<LfoShape> (shape);
+    return s == LfoShape::Noise || s == LfoShape::RandomGlide || s == LfoShape::RandomHold;
+}
+
+// Shapes built on the plain sine of the bent phase (an unknown index reads as Sine).
+bool usesSine (int shape) noexcept
+{
+    switch (static_cast<LfoShape> (shape))
+    {
+        case LfoShape::Ramp: case LfoShape::Triangle: case LfoShape::Saw: case LfoShape::SawHalf:
+        case LfoShape::Square: case LfoShape::CurveDown: case LfoShape::CurveUp: case LfoShape::Chimes:
+        case LfoShape::HalfSine: case LfoShape::DoubleFall: case LfoShape::ThreeSteps:
+        case LfoShape::FourSteps: case LfoShape::EightSteps: case LfoShape::Noise:
+        case LfoShape::RandomGlide: case LfoShape::RandomHold:
+            return false;
+        default:
+            return true;
+    }
+}
+} // namespace
+
 float VoiceLfo::shapeValue (int shape, float shapePhase, float bend, int elapsedSamples) noexcept
 {
-    const float exponent = std::exp2 (-2.0f * std::clamp (bend, -1.0f, 1.0f));
-    const float p = std::pow (fraction (shapePhase), exponent);
+    // Unbent, the exponent is 2^0 = 1 and x^1 is x exactly: no exp2 and pow needed.
+    const float b = std::clamp (bend, -1.0f, 1.0f);
+    const float f = fraction (shapePhase);
+    const float p = b == 0.0f ? f : std::pow (f, std::exp2 (-2.0f * b));
     const int e = std::clamp (elapsedSamples, 1, 32);
-    const float s = std::sin (twoPi * p);
+    const float s = usesSine (shape) ? std::sin (twoPi * p) : 0.0f;
 
     switch (static_cast<LfoShape> (shape))
     {
@@ -134,8 +162,17 @@ float VoiceLfo::tick (const LfoSettings& settings, int elapsedSamples) noexcept
     const float increment = std::clamp (static_cast<float> (rateHz * elapsedSamples / sampleRate), 0.0f, 0.49f);
 
     const float a = shapeValue (settings.waveA, fraction (phase + settings.phaseA), settings.bendA, elapsedSamples);
-    const float b = shapeValue (settings.waveB, fraction (phase + settings.phaseB), settings.bendB, elapsedSamples);
-    float v = a + (b - a) * settings.xfade;
+    // Without a blend, a + (b - a) x 0 is a for any finite b and finite, non-zero a (the sum's
+    // sign of zero is all that b could change), so a plain second shape need not be worked out.
+    const bool secondShapeMatters = settings.xfade != 0.0f || a == 0.0f || ! std::isfinite (a)
+                                    || drawsRandomValues (settings.waveB) || ! std::isfinite (phase + settings.phaseB)
+                                    || ! std::isfinite (settings.bendB);
+    float v = a;
+    if (secondShapeMatters)
+    {
+        const float b = shapeValue (settings.waveB, fraction (phase + settings.phaseB), settings.bendB, elapsedSamples);
+        v = a + (b - a) * settings.xfade;
+    }
     if (! settings.bipolar)
         v = 0.5f * v + 0.5f;
 

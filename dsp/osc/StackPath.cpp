@@ -8,6 +8,7 @@
 #include "dsp/osc/WaveTables.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,6 +22,14 @@ namespace
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 
 float frac (float x) noexcept { return wrapPhase (x); }
+
+// log2 of the unison counts 1..8 (exactly std::log2's values): read on every render call.
+const std::array<float, 9> log2OfCount = [] {
+    std::array<float, 9> table {};
+    for (int n = 1; n <= 8; ++n)
+        table[static_cast<std::size_t> (n)] = std::log2 (static_cast<float> (n));
+    return table;
+}();
 
 // What the stack shaping of one sample derives from the settings alone; worked out once and
 // used for both channels.
@@ -377,7 +386,7 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
         bool outerPair;
     };
     const auto reducedSetup = [&]() -> ReducedSetup {
-        const float log2n = std::log2 (static_cast<float> (n));
+        const float log2n = log2OfCount[static_cast<std::size_t> (n)];
         const float a = std::clamp (0.18f + 0.08f * log2n + 0.18f * D + 0.1f * M, 0.1f, w == 1 ? 0.58f : 0.46f);
         const float G = (1.0f + log2n / 3.0f * (w == 1 ? 0.15f : 0.1f)) * (hyper ? 1.02f : 1.08f) * level
                         / std::sqrt (1.0f + (w == 1 ? 0.038f : 0.032f) * static_cast<float> (std::max (V - 1, 0)))
@@ -390,7 +399,7 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
         float level, left, right;
     };
     const auto loneSetup = [&]() -> LoneSetup {
-        const float log2n = std::log2 (static_cast<float> (n));
+        const float log2n = log2OfCount[static_cast<std::size_t> (n)];
         const float balance = std::clamp (settings.balance, -1.0f, 1.0f);
         const float p = std::clamp (0.34f * D * spread + 0.62f * balance, -0.72f, 0.72f);
         return { (hyper ? 1.0f : 1.05f) * level * (1.0f + 0.08f * log2n / 3.0f) * 0.72f, std::sqrt ((1.0f - p) * 0.5f),

@@ -3,6 +3,7 @@
 #include "processor/ParameterSnapshot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace rsq::dsp
@@ -41,6 +42,21 @@ float envelopeCurve (float t, float slope) noexcept
     if (s == 0.0f)
         return clampedT;
     return std::pow (clampedT, std::exp2 (-2.0f * s));
+}
+
+float VoiceEnvelope::curve (float t, float slope) noexcept
+{
+    const float s = std::clamp (slope, -1.0f, 1.0f);
+    const float clampedT = std::clamp (t, 0.0f, 1.0f);
+    if (s == 0.0f)
+        return clampedT;
+    // A stage's slope holds while it runs: its exponent is worked out once, not on every sample.
+    if (std::bit_cast<std::uint32_t> (s) != std::bit_cast<std::uint32_t> (exponentSlope))
+    {
+        exponentSlope = s;
+        exponent = std::exp2 (-2.0f * s);
+    }
+    return std::pow (clampedT, exponent);
 }
 
 void VoiceEnvelope::setSampleRate (double newSampleRate) noexcept
@@ -102,7 +118,7 @@ void VoiceEnvelope::tick (const EnvelopeSettings& settings) noexcept
             break;
 
         case EnvelopeStage::attack:
-            value = envelopeCurve (stageProgress (stagePosition, stageLength), settings.attackSlope);
+            value = curve (stageProgress (stagePosition, stageLength), settings.attackSlope);
             if (++stagePosition >= stageLength)
             {
                 value = 1.0f;
@@ -116,7 +132,7 @@ void VoiceEnvelope::tick (const EnvelopeSettings& settings) noexcept
         {
             const float sustain = settings.sustain;
             // value = 1 + (sustain - 1) x curve(t)
-            value = 1.0f + (sustain - 1.0f) * envelopeCurve (stageProgress (stagePosition, stageLength), settings.decaySlope);
+            value = 1.0f + (sustain - 1.0f) * curve (stageProgress (stagePosition, stageLength), settings.decaySlope);
             if (++stagePosition >= stageLength)
             {
                 value = sustain;
@@ -133,7 +149,7 @@ void VoiceEnvelope::tick (const EnvelopeSettings& settings) noexcept
             if (stageLength == 1)
                 stageLength = stageLengthFor (sampleRate, settings.release);
             // value = (1 - curve(t)) x level at release start
-            value = (1.0f - envelopeCurve (stageProgress (stagePosition, stageLength), settings.releaseSlope)) * releaseStartLevel;
+            value = (1.0f - curve (stageProgress (stagePosition, stageLength), settings.releaseSlope)) * releaseStartLevel;
             if (++stagePosition >= stageLength || value <= endOfReleaseLevel)
                 clear();
             break;

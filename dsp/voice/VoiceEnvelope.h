@@ -35,12 +35,16 @@ struct VoiceEnvelope
     std::int32_t delaySamples = 0;
     std::int32_t stageLength = 1;   // samples, at least 1
     std::int32_t stagePosition = 0;
+    float exponentSlope = 0.0f;     // slope whose curve exponent is kept in exponent
+    float exponent = 1.0f;
 
     void setSampleRate (double newSampleRate) noexcept;
     void start (float velocity, const EnvelopeSettings& settings) noexcept;
     void release() noexcept;
     void clear() noexcept;
     void tick (const EnvelopeSettings& settings) noexcept;
+    // envelopeCurve with the last slope's exponent kept.
+    float curve (float t, float slope) noexcept;
 
     // level x value x velocity gain, clamped to 0..1; 0 when not finite.
     float output (const EnvelopeSettings& settings) const noexcept

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 using namespace rsq::dsp;
 
@@ -268,4 +271,125 @@ TEST (VoiceLfo, FreeRunningLfoKeepsItsPhaseAcrossNotes)
     s.retrigger = true;
     lfo.startNote (s, 99);
     EXPECT_EQ (lfo.phase, 0.0f);
+}
+
+namespace
+{
+// The LFO's update as first written, every shape of both slots worked out with its exp2, pow and
+// sine: the reference the cheaper update must match bit for bit.
+struct ReferenceLfo
+{
+    VoiceLfo state;
+
+    float shape (int shape, float shapePhase, float bend, int elapsedSamples)
+    {
+        constexpr float pi = 3.14159265358979323846f;
+        const auto fraction = [] (float x) { return x - std::floor (x); };
+        const float exponent = std::exp2 (-2.0f * std::clamp (bend, -1.0f, 1.0f));
+        const float p = std::pow (fraction (shapePhase), exponent);
+        const int e = std::clamp (elapsedSamples, 1, 32);
+        const float s = std::sin (twoPi * p);
+        auto& r = state;
+        switch (static_cast<LfoShape> (shape))
+        {
+            case LfoShape::Sine:        return s;
+            case LfoShape::Ramp:        return 2.0f * p - 1.0f;
+            case LfoShape::Triangle:    return 1.0f - 4.0f * std::abs (p - 0.5f);
+            case LfoShape::Saw:         return 1.0f - 2.0f * p;
+            case LfoShape::SawHalf:     return p < 0.5f ? 1.0f - 4.0f * p : -1.0f;
+            case LfoShape::Square:      return p < 0.5f ? 1.0f : -1.0f;
+            case LfoShape::TubeSoft:    return std::tanh (1.5f * s);
+            case LfoShape::TubeStrong:  return std::tanh (3.5f * s);
+            case LfoShape::Waist:       return (1.0f - 0.55f * s) * s;
+            case LfoShape::CurveDown:   return 1.0f - 2.0f * std::pow (p, 0.35f);
+            case LfoShape::CurveUp:     return 2.0f * std::pow (p, 2.4f) - 1.0f;
+            case LfoShape::Chimes:      return 0.65f * std::sin (3.0f * twoPi * p) + 0.25f * std::sin (7.0f * twoPi * p);
+            case LfoShape::Planes:      return 0.45f * (1.0f - 4.0f * std::abs (fraction (2.0f * p) - 0.5f)) + 0.55f * s;
+            case LfoShape::HalfSine:    return std::sin (pi * p);
+            case LfoShape::FmSine:      return std::sin (twoPi * p + 1.8f * s);
+            case LfoShape::DoubleFall:  return 1.0f - 2.0f * std::sqrt (p);
+            case LfoShape::ThreeSteps:  return std::floor (3.0f * p) / 2.0f * 2.0f - 1.0f;
+            case LfoShape::FourSteps:   return std::floor (4.0f * p) / 3.0f * 2.0f - 1.0f;
+            case LfoShape::EightSteps:  return std::floor (8.0f * p) / 7.0f * 2.0f - 1.0f;
+            case LfoShape::Noise:
+                r.randomState = nextRandom (r.randomState);
+                return bipolarRandom (r.randomState);
+            case LfoShape::RandomGlide:
+                if ((r.randomCounter += e) > 512)
+                {
+                    r.randomCounter = 0;
+                    r.randomState = nextRandom (r.randomState);
+                    r.glideTarget = bipolarRandom (r.randomState);
+                }
+                r.glideValue += (r.glideTarget - r.glideValue) * 0.006f;
+                return r.glideValue;
+            case LfoShape::RandomHold:
+                if ((r.randomCounter += e) > 512)
+                {
+                    r.randomCounter = 0;
+                    r.randomState = nextRandom (r.randomState);
+                    r.holdValue = bipolarRandom (r.randomState);
+                }
+                return r.holdValue;
+        }
+        return s;
+    }
+
+    float tick (const LfoSettings& settings, int elapsedSamples)
+    {
+        const auto fraction = [] (float x) { return x - std::floor (x); };
+        state.elapsedSeconds += static_cast<float> (elapsedSamples / state.sampleRate);
+        const float increment = std::clamp (static_cast<float> (settings.rate * elapsedSamples / state.sampleRate), 0.0f, 0.49f);
+        const float a = shape (settings.waveA, fraction (state.phase + settings.phaseA), settings.bendA, elapsedSamples);
+        const float b = shape (settings.waveB, fraction (state.phase + settings.phaseB), settings.bendB, elapsedSamples);
+        const float v = a + (b - a) * settings.xfade;
+        state.output = v * settings.level;
+        state.phase = fraction (state.phase + increment);
+        return std::isfinite (state.output) ? state.output : 0.0f;
+    }
+};
+} // namespace
+
+TEST (VoiceLfo, CheapUpdateMatchesTheFullFormulaBitForBit)
+{
+    struct Case
+    {
+        LfoShape a, b;
+        float xfade, bendA, bendB, phaseB;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { LfoShape::Sine,       LfoShape::Sine,        0.0f,  0.0f,  0.0f, 0.0f  }, // a skipped second slot
+        { LfoShape::Sine,       LfoShape::Triangle,    0.0f,  0.6f, -0.3f, 0.25f },
+        { LfoShape::Triangle,   LfoShape::Noise,       0.0f,  0.0f,  0.0f, 0.0f  }, // the second slot draws values
+        { LfoShape::RandomHold, LfoShape::RandomGlide, 0.0f, -1.0f,  1.0f, 0.5f  },
+        { LfoShape::Waist,      LfoShape::FmSine,      0.35f, 0.0f,  0.4f, 0.1f  },
+        { LfoShape::Square,     LfoShape::Planes,      1.0f, -0.5f,  0.0f, 0.0f  }, // a is 0 on no sample
+        { LfoShape::Ramp,       LfoShape::TubeSoft,    0.0f,  0.0f,  0.0f, 0.0f  }, // a passes through 0
+        { LfoShape::ThreeSteps, LfoShape::Saw,         0.0f,  0.2f,  0.0f, 0.0f  },
+        { LfoShape::CurveUp,    LfoShape::Chimes,      0.0f,  1.0f,  0.0f, 0.0f  },
+        { LfoShape::HalfSine,   LfoShape::EightSteps,  0.6f,  0.0f, -1.0f, 0.9f  },
+        { static_cast<LfoShape> (31), LfoShape::DoubleFall, 0.0f, 0.3f, 0.0f, 0.0f }, // unknown reads as Sine
+    };
+    // clang-format on
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (static_cast<int> (c.a) * 100 + static_cast<int> (c.b));
+        LfoSettings settings = freeLfo (static_cast<int> (c.a), 3.7f);
+        settings.waveB = static_cast<int> (c.b);
+        settings.xfade = c.xfade;
+        settings.bendA = c.bendA;
+        settings.bendB = c.bendB;
+        settings.phaseB = c.phaseB;
+        VoiceLfo lfo = preparedLfo();
+        ReferenceLfo reference { preparedLfo() };
+        for (int k = 0; k < 20000; ++k)
+        {
+            const int elapsed = 1 + k % 4;
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (lfo.tick (settings, elapsed)),
+                       std::bit_cast<std::uint32_t> (reference.tick (settings, elapsed)))
+                << k;
+            ASSERT_EQ (lfo.randomState, reference.state.randomState) << k;
+        }
+    }
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using namespace rsq::dsp;
@@ -135,4 +137,19 @@ TEST (VoiceEnvelope, VelocityAndLevelScaleTheOutput)
     EXPECT_FLOAT_EQ (envelope.velocityGain, 0.6f);
     run (envelope, settings, 200);
     EXPECT_FLOAT_EQ (envelope.output (settings), 0.3f);
+}
+
+TEST (VoiceEnvelope, KeptExponentGivesTheCurveBitForBit)
+{
+    // Slopes in the order a note's stages might meet them, including repeats, flat, clamped and
+    // a slope that returns after another.
+    VoiceEnvelope envelope;
+    for (float slope : { 0.5f, 0.5f, -0.3f, 0.0f, -0.0f, 1.0f, 5.0f, -5.0f, -1.0f, 0.5f, 0.013f })
+        for (int i = 0; i <= 64; ++i)
+        {
+            const float t = static_cast<float> (i) / 61.0f; // up to past 1
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (envelope.curve (t, slope)),
+                       std::bit_cast<std::uint32_t> (envelopeCurve (t, slope)))
+                << slope << " " << t;
+        }
 }
