@@ -1,8 +1,9 @@
 // The engine's render cost in the situations users hit, as a share of real time on one core: the
 // Init patch with 1 and 16 held notes (spaced one sample apart, and as a chord on one sample), a
 // simple sound (the Init saw through one "Pro TPT LP 12" or one "MG Ladder 24") with 1 and 16
-// notes, the heavy patch with 16 held notes and with a new 8-note chord every 100 ms, each at Eco,
-// Normal and Rich, 44.1, 48 and 96 kHz, blocks of 64 and 512.
+// notes, and the ladder one with a new 8-note chord every 100 ms (the chord-onset hold), the heavy
+// patch with 16 held notes and with a new 8-note chord every 100 ms, each at Eco, Normal and Rich,
+// 44.1, 48 and 96 kHz, blocks of 64 and 512.
 //
 // Each block runs the engine's block function (quality limits, the split at every MIDI event, the
 // voices, the rack and the output stage) on the snapshot the processor fills for the patch. The
@@ -104,6 +105,7 @@ constexpr Scenario scenarios[] = {
     { "ladder-1",           Patch::simpleLadder, 1,     NoteStart::midi },
     { "ladder-16",          Patch::simpleLadder, 16,    NoteStart::midi },
     { "ladder-16-chord",    Patch::simpleLadder, 16,    NoteStart::chord },
+    { "ladder-chords",      Patch::simpleLadder, 8,     NoteStart::chordEvery100Ms },
     { "heavy-16",           Patch::heavy,        16,    NoteStart::midi },
     { "heavy-16-direct",    Patch::heavy,        16,    NoteStart::direct },
     { "heavy-chords",       Patch::heavy,        8,     NoteStart::chordEvery100Ms },
