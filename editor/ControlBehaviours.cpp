@@ -12,6 +12,8 @@ void RuvonaSovelQelAudioProcessorEditor::installControlBehaviours()
     installFxRackBehaviours();
     if (aboutButton != nullptr)
         aboutButton->onClick = [this] { showAboutBox(); };
+    if (bankMenuButton != nullptr)
+        bankMenuButton->onClick = [this] { showBankMenu(); };
     if (fxKillButton != nullptr)
         fxKillButton->onClick = [this] { toggleFxRackKill (fxKillButton->getToggleState()); };
     if (fxListScrollSlider != nullptr)

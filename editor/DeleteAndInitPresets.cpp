@@ -18,7 +18,7 @@ constexpr int userBankId = 2;
 
 void RuvonaSovelQelAudioProcessorEditor::showConfirmation (const juce::String& title, const juce::String& message,
                                                            const juce::String& confirmText, bool returnConfirms,
-                                                           void (RuvonaSovelQelAudioProcessorEditor::*onConfirm)())
+                                                           std::function<void()> onConfirm)
 {
     activeDialog = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::WarningIcon, this);
     auto& dialog = *activeDialog;
@@ -35,12 +35,13 @@ void RuvonaSovelQelAudioProcessorEditor::showConfirmation (const juce::String& t
 
     juce::Component::SafePointer<RuvonaSovelQelAudioProcessorEditor> editor (this);
     juce::Component::SafePointer<juce::AlertWindow> shown (&dialog);
-    dialog.enterModalState (true, juce::ModalCallbackFunction::create ([editor, shown, onConfirm] (int result) {
+    // onConfirm may act on the editor: it runs only while the editor still exists.
+    dialog.enterModalState (true, juce::ModalCallbackFunction::create ([editor, shown, onConfirm = std::move (onConfirm)] (int result) {
                                 if (editor == nullptr || shown == nullptr)
                                     return;
                                 editor->activeDialog.reset();
                                 if (result == 1)
-                                    (editor.getComponent()->*onConfirm)();
+                                    onConfirm();
                             }),
                             false);
 }
@@ -54,7 +55,7 @@ void RuvonaSovelQelAudioProcessorEditor::confirmDeleteSelectedPreset()
     const auto name = record != nullptr && record->name.isNotEmpty() ? record->name : juce::String ("the selected preset");
     showConfirmation ("Delete Preset",
                       "Are you sure you want to delete \"" + name + "\"?\nThis action cannot be undone.", "Delete", false,
-                      &RuvonaSovelQelAudioProcessorEditor::deleteSelectedPreset);
+                      [this] { deleteSelectedPreset(); });
 }
 
 void RuvonaSovelQelAudioProcessorEditor::deleteSelectedPreset()
@@ -140,7 +141,7 @@ void RuvonaSovelQelAudioProcessorEditor::confirmInitializePreset()
 {
     showConfirmation ("Initialize Preset",
                       "Initialize the current sound to a flat OSC A Saw patch?\nUnsaved changes will be lost.", "Yes", true,
-                      &RuvonaSovelQelAudioProcessorEditor::initializeCurrentSound);
+                      [this] { initializeCurrentSound(); });
 }
 
 void RuvonaSovelQelAudioProcessorEditor::initializeCurrentSound()

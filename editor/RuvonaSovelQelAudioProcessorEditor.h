@@ -12,6 +12,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -249,6 +250,27 @@ private:
     // expansion bank index (-1: the factory or user bank).
     const rsq::presets::PresetRecord* selectedPresetRecord (int& index, int& expansionIndex) const;
 
+    // Expansion banks: the Bank menu, importing a chosen or dropped bank file, renaming and deleting
+    // a bank. The bank list menu holds expansion bank k as item k + 1.
+    juce::PopupMenu makeBankMenu();
+    juce::PopupMenu makeExpansionBankListMenu();
+    void showBankMenu();
+    void onBankMenuResult (int itemId);
+    void importExpansionBank();
+    void onBankFileChosen (const juce::FileChooser& chooser);
+    void onBankFileChosen (const juce::File& chosen);
+    bool importBankFile (const juce::File& file);
+    void showRenameBankMenu();
+    void promptRenameBank (int bankIndex);
+    void renameExpansionBankFromDialog (int result, int bankIndex);
+    // The new name trimmed; an empty one keeps the bank's name.
+    void renameExpansionBank (int bankIndex, const juce::String& newName);
+    void showDeleteBankMenu();
+    void confirmDeleteExpansionBank (int bankIndex);
+    // The confirmed bank, found again by the name the dialog showed.
+    void deleteConfirmedExpansionBank (const juce::String& displayName);
+    void deleteExpansionBank (int bankIndex);
+
     // Saving the current sound through the "Save Preset" and "Confirm Save" dialogs.
     void saveCurrentPreset();
     void onSavePresetDialogClosed (int result);
@@ -270,7 +292,7 @@ private:
     // the buttons are confirmText (Return) and "No" (Escape), else "Cancel" (Escape) and confirmText
     // with no key.
     void showConfirmation (const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                           bool returnConfirms, void (RuvonaSovelQelAudioProcessorEditor::*onConfirm)());
+                           bool returnConfirms, std::function<void()> onConfirm);
 
     // The About box: product, version, user, bank format and the framework the program is built with.
     void showAboutBox();

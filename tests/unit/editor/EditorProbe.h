@@ -103,6 +103,17 @@ struct EditorProbe
     void undo() { editor.undoEdit(); }
     void redo() { editor.redoEdit(); }
 
+    // Expansion banks: the menus' contents and what their choices and dialogs run.
+    juce::PopupMenu bankMenu() { return editor.makeBankMenu(); }
+    juce::PopupMenu expansionBankListMenu() { return editor.makeExpansionBankListMenu(); }
+    void onBankMenuResult (int itemId) { editor.onBankMenuResult (itemId); }
+    bool importBankFile (const juce::File& file) { return editor.importBankFile (file); }
+    void onBankFileChosen (const juce::File& chosen) { editor.onBankFileChosen (chosen); }
+    void onBankFileChosen (const juce::FileChooser& chooser) { editor.onBankFileChosen (chooser); }
+    void renameExpansionBank (int bank, const juce::String& newName) { editor.renameExpansionBank (bank, newName); }
+    void deleteConfirmedExpansionBank (const juce::String& displayName) { editor.deleteConfirmedExpansionBank (displayName); }
+    void deleteExpansionBank (int bank) { editor.deleteExpansionBank (bank); }
+
     std::array<FxSlotRowWidgets, 6>& fxRows() const { return editor.fxEditorRows; }
     const std::vector<rsq::gui::QelButton*>& fxSlotButtons() const { return editor.fxSlotButtons; }
     const std::array<rsq::gui::QelComboBox*, 6>& fxTypeCombos() const { return editor.fxTypeCombos; }
