@@ -2,6 +2,7 @@
 #include "FxPictureSteps.h"
 
 #include "AboutBoxShots.h"
+#include "BankMenuShots.h"
 #include "BrowserRatingShots.h"
 #include "BrowserShots.h"
 #include "FxSlotDragShots.h"
@@ -200,6 +201,7 @@ int runEditorChecks (const juce::File& screenshotFolder)
     addPresetDialogSteps (script, checks, processor, *editor, screenshotFolder);
     addPresetActionSteps (script, checks, processor, *editor, screenshotFolder);
     addBrowserRatingSteps (script, checks, *editor, screenshotFolder);
+    addBankMenuSteps (script, checks, processor, *editor, screenshotFolder);
     addAboutBoxSteps (script, checks, *editor, screenshotFolder);
 
     // The FX rows with a delay, a reverb and an equaliser, then five typed slots scrolled to the
