@@ -33,9 +33,11 @@ juce::String RuvonaSovelQelAudioProcessorEditor::ratingKeyFor (bool userBank, in
 int RuvonaSovelQelAudioProcessorEditor::presetRating (bool userBank, int expansionIndex, int entryIndex,
                                                       const rsq::presets::PresetRecord& record) const
 {
-    if (const auto stored = presetRatings.find (ratingKeyFor (userBank, expansionIndex, entryIndex, record));
-        stored != presetRatings.end())
-        return juce::jlimit (0, 5, stored->second);
+    // The browser asks this of every preset in the list: with no stored ratings no key is built.
+    if (! presetRatings.empty())
+        if (const auto stored = presetRatings.find (ratingKeyFor (userBank, expansionIndex, entryIndex, record));
+            stored != presetRatings.end())
+            return juce::jlimit (0, 5, stored->second);
     const bool factory = ! userBank && expansionIndex < 0;
     if (factory && factoryFavouriteIndices.contains (entryIndex))
         return 5;

@@ -8,14 +8,29 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string_view>
+#include <unordered_map>
+
 namespace rsq::presets
 {
-// For maps keyed by path: hashing a path is far cheaper than comparing long paths that share their
-// folder's prefix character by character.
+// For maps keyed by path. juce::String hashes and compares character by character, decoding UTF-8,
+// which over thousands of long paths sharing their folder's prefix costs more than the scan's
+// system calls; the paths' bytes are hashed and compared as they are.
 struct PathHash
 {
-    std::size_t operator() (const juce::String& path) const noexcept { return path.hash(); }
+    std::size_t operator() (const juce::String& path) const noexcept { return std::hash<std::string_view>() (path.toRawUTF8()); }
 };
+
+struct PathEqual
+{
+    bool operator() (const juce::String& a, const juce::String& b) const noexcept
+    {
+        return std::string_view (a.toRawUTF8()) == std::string_view (b.toRawUTF8());
+    }
+};
+
+template <typename Value>
+using PathMap = std::unordered_map<juce::String, Value, PathHash, PathEqual>;
 
 // scanned maps a file's full path to a record with an identity field; lastScanIdentifiedAll says
 // whether every file of the last scan had an identity (else it is not in the map).

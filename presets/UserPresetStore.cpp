@@ -41,13 +41,13 @@ void UserPresetStore::refresh()
         return;
 
     // A list of a thousand full presets is costly to copy: the entries of unchanged files move over.
-    std::unordered_map<juce::String, UserPresetEntry, PathHash> previous;
+    PathMap<UserPresetEntry> previous;
     for (auto& entry : entries)
         if (const auto path = entry.file.getFullPathName(); scanned.count (path) != 0)
             previous.emplace (path, std::move (entry));
     entries.clear();
 
-    std::unordered_map<juce::String, ScannedFile, PathHash> stillThere;
+    PathMap<ScannedFile> stillThere;
     lastScanIdentifiedAll = true;
     for (const auto& file : files)
     {

@@ -4,7 +4,6 @@
 #include "presets/PresetRecord.h"
 #include "presets/ScanCache.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace rsq::presets
@@ -41,7 +40,7 @@ private:
     {
         platform::FileIdentity identity;
     };
-    std::unordered_map<juce::String, ScannedFile, PathHash> scanned;
+    PathMap<ScannedFile> scanned;
     // Whether every file of the last scan had an identity and so is in scanned.
     bool lastScanIdentifiedAll = false;
 
