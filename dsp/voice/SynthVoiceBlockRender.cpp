@@ -157,7 +157,7 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
     for (int position = 0; position < count; ++position)
     {
         visited = position + 1;
-        if (repeatsHeldSample())
+        if (holdHalfRate && chordHoldSamples > 0 && repeatsHeldSample())
             continue;
         const int k = rendered++;
         positions[k] = position;
