@@ -1,5 +1,7 @@
 #include "dsp/engine/SynthEngine.h"
 
+#include "dsp/filters/FilterLanes.h"
+
 #include <algorithm>
 
 namespace rsq::dsp
@@ -91,12 +93,39 @@ void SynthEngine::renderBlockPath (float* left, float* right, int startSample, i
     StereoSample voiceOut[maxBlockFrames];
     std::fill (sum, sum + numSamples, StereoSample {});
 
+    // In phases: every voice's control and oscillator passes, then the first filters of all voices
+    // whose filter runs alone, side by side, then each voice's remaining passes in voice order, so
+    // the sum is the one the voices rendered one after another give.
+    bool phased[voiceCount] {};
+    FilterLaneVoice laneVoices[voiceCount];
+    int laneCount = 0;
     for (int a = 0; a < activeCount; ++a)
     {
         auto& voice = voices[(size_t) activeList[a]];
-        if (! voice.active)
+        phased[a] = voice.beginPhasedBlock (numSamples, voiceSnapshot, controllers);
+        FilterLaneVoice job;
+        if (phased[a] && voice.filter1RunsAlone (voiceSnapshot, job.settings))
+        {
+            auto& scratch = voice.blockScratch;
+            job.filter = &voice.filters[0];
+            job.input = scratch.buses[0];
+            job.output = scratch.filtered1;
+            job.envelope = scratch.envelopeB;
+            job.note = voice.note;
+            job.count = scratch.count;
+            scratch.filter1Done = true;
+            laneVoices[laneCount++] = job;
+        }
+    }
+    processFilterLanes (laneVoices, laneCount);
+
+    for (int a = 0; a < activeCount; ++a)
+    {
+        auto& voice = voices[(size_t) activeList[a]];
+        if (! phased[a] && ! voice.active)
             continue;
-        const int frames = voice.renderBlock (voiceOut, numSamples, voiceSnapshot, controllers);
+        const int frames = phased[a] ? voice.finishPhasedBlock (voiceOut, voiceSnapshot)
+                                     : voice.renderBlock (voiceOut, numSamples, voiceSnapshot, controllers);
         for (int k = 0; k < frames; ++k)
         {
             sum[k].left += voiceOut[k].left;

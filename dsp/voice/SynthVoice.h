@@ -8,6 +8,7 @@
 #include "dsp/mod/ModulationRoutePlan.h"
 #include "dsp/osc/VoiceOscillator.h"
 #include "dsp/mod/VoiceModulationSources.h"
+#include "dsp/voice/BlockPathScratch.h"
 #include "dsp/voice/VoiceMath.h"
 #include "dsp/voice/VoiceModulators.h"
 
@@ -109,6 +110,9 @@ struct SynthVoice
     ParameterSnapshot unmodulatedSettings;
     SampleSetup modulatedSetup {};
 
+    // The block path's passes hand their results on through this.
+    BlockPathScratch blockScratch;
+
     // Lifecycle.
     void prepare (double newSampleRate) noexcept;
     void reset() noexcept;
@@ -125,6 +129,17 @@ struct SynthVoice
                      const MidiControllerState& controllers) noexcept;
     StereoSample tick (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
     StereoSample renderSample (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
+
+    // The block path in phases, for an engine that runs its voices' first filters side by side.
+    // beginPhasedBlock runs the control and oscillator passes of a whole block of numSamples frames
+    // when renderBlock would take the block path from its first sample, and returns false (changing
+    // nothing) otherwise. filter1RunsAlone tells whether the first filter's pass is nothing but the
+    // filter on the first bus at one quality, and gives its settings; the caller may then run filters[0] over
+    // blockScratch.buses[0] into blockScratch.filtered1 for blockScratch.count frames and set
+    // blockScratch.filter1Done. finishPhasedBlock then writes the block as renderBlock would have.
+    bool beginPhasedBlock (int numSamples, const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
+    bool filter1RunsAlone (const ParameterSnapshot& snapshot, FilterSettings& settings) const noexcept;
+    int finishPhasedBlock (StereoSample* out, const ParameterSnapshot& snapshot) noexcept;
 
     // The modulator bank.
     static void startEnvelopes (VoiceModulators& bank, float velocity, const ParameterSnapshot& snapshot,
@@ -183,6 +198,9 @@ private:
     StereoSample finishSample (StereoSample filtered, float envelopeA, const OutputGains& gains) noexcept;
     int renderBlockPath (StereoSample* out, int numSamples, const ParameterSnapshot& snapshot,
                          const MidiControllerState& controllers) noexcept;
+    void beginBlockPath (int count, const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
+    void renderFilter1Pass (const ParameterSnapshot& snapshot) noexcept;
+    int finishBlockPath (StereoSample* out, const ParameterSnapshot& snapshot) noexcept;
     // Under the half-rate hold, whether this sample repeats the last output (and counts down the hold).
     bool repeatsHeldSample() noexcept;
     SampleSetup sampleSetupOf (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) const noexcept;

@@ -122,36 +122,69 @@ void SynthVoice::renderOscillatorBlock (int index, const OscillatorSettings& set
 int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSnapshot& snapshot,
                                  const MidiControllerState& controllers) noexcept
 {
-    const int blockCount = count;
+    beginBlockPath (count, snapshot, controllers);
+    renderFilter1Pass (snapshot);
+    return finishBlockPath (out, snapshot);
+}
+
+bool SynthVoice::beginPhasedBlock (int numSamples, const ParameterSnapshot& snapshot,
+                                   const MidiControllerState& controllers) noexcept
+{
+    // The same choice renderBlock makes, less the half-rate hold: only a whole block with nothing
+    // varying per sample and every sample rendered goes into the phases.
+    if (! active || numSamples < 1 || numSamples > maxBlockSamples || snapshot.modulationActive
+        || snapshot.voiceModifiersActive || (holdHalfRate && chordHoldSamples > 0))
+        return false;
+    beginBlockPath (numSamples, snapshot, controllers);
+    return true;
+}
+
+int SynthVoice::finishPhasedBlock (StereoSample* out, const ParameterSnapshot& snapshot) noexcept
+{
+    std::fill (out, out + blockScratch.blockCount, StereoSample {});
+    if (! blockScratch.filter1Done)
+        renderFilter1Pass (snapshot);
+    return finishBlockPath (out, snapshot);
+}
+
+bool SynthVoice::filter1RunsAlone (const ParameterSnapshot& snapshot, FilterSettings& settings) const noexcept
+{
+    const auto& filter1 = snapshot.filters[0];
+    const BlockPathScratch& s = blockScratch;
+    if (s.count < 1 || ! s.fed[0] || snapshot.insert.enabled || ! filter1.enabled || filter1.type == FilterModelCode::none)
+        return false;
+    for (int k = 1; k < s.count; ++k)
+        if (s.quality1[k] != s.quality1[0])
+            return false;
+    settings = withQualityCap (filter1, s.quality1[0]);
+    return true;
+}
+
+void SynthVoice::beginBlockPath (int count, const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept
+{
+    BlockPathScratch& s = blockScratch;
+    s.blockCount = count;
+    s.endSample = -1;
+    s.filter1Done = false;
     modulationOffsets.clear();
     const float pitchCents = pitchOffsetCents (snapshot, controllers);
 
     int baseQuality[2];
     baseFilterQualities (snapshot, sampleRate, baseQuality);
-    const OutputGains gains = outputGainsOf (snapshot);
 
     // Control pass: glide, modulators, qualities and ramps, one sample at a time.
     float baseFrequency[maxBlockSamples];
-    float envelopeA[maxBlockSamples];
-    float envelopeB[maxBlockSamples];
-    float filter2Modulation[maxBlockSamples];
-    float declick[maxBlockSamples];
-    int quality1[maxBlockSamples];
-    int quality2[maxBlockSamples];
     int updateInterval[maxBlockSamples];
-    bool holdOn[maxBlockSamples];
     // Under the half-rate hold every other sample repeats the last output and nothing else
     // advances: the rendered samples make a block of their own, placed at their positions at the end.
-    int positions[maxBlockSamples];
-    const int holdAtStart = chordHoldSamples;
-    const StereoSample heldOutput { lastOutput[0], lastOutput[1] };
+    s.holdAtStart = chordHoldSamples;
+    s.heldOutput = { lastOutput[0], lastOutput[1] };
     int rendered = 0;
     int visited = 0;
 
     // In a steady note (no glide, envelopes sustaining, no chord-onset stage, note-start relief or
     // declick ramp) every control value but the LFO's holds from the block's first sample on, so
     // only the LFOs tick after it.
-    int endSample = -1;
     const bool steady = glideSamplesLeft < 1 && envelopesHold (modulators) && chordHoldSamples <= 0
                         && chordRelaxSamples <= 0 && noteStartRelief <= 0 && ! (declickLevel < 1.0f);
     for (int position = 0; position < count; ++position)
@@ -160,33 +193,33 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
         if (holdHalfRate && chordHoldSamples > 0 && repeatsHeldSample())
             continue;
         const int k = rendered++;
-        positions[k] = position;
+        s.positions[k] = position;
         if (steady && k > 0)
         {
             tickLfos (modulators, snapshot);
             baseFrequency[k] = baseFrequency[0];
-            envelopeA[k] = envelopeA[0];
-            envelopeB[k] = envelopeB[0];
-            filter2Modulation[k] = modulators.lfoValues[0] * filter2LfoDepth;
-            quality1[k] = quality1[0];
-            quality2[k] = quality2[0];
-            holdOn[k] = false;
+            s.envelopeA[k] = s.envelopeA[0];
+            s.envelopeB[k] = s.envelopeB[0];
+            s.filter2Modulation[k] = modulators.lfoValues[0] * filter2LfoDepth;
+            s.quality1[k] = s.quality1[0];
+            s.quality2[k] = s.quality2[0];
+            s.holdOn[k] = false;
             updateInterval[k] = updateInterval[0];
-            declick[k] = declickLevel;
+            s.declick[k] = declickLevel;
             continue;
         }
         const SampleControl control = advanceControl (snapshot, baseQuality, true);
         baseFrequency[k] = control.baseFrequency;
-        envelopeA[k] = control.envelopeA;
-        envelopeB[k] = control.envelopeB;
-        filter2Modulation[k] = control.filter2CutoffModulation;
-        quality1[k] = control.filterQuality[0];
-        quality2[k] = control.filterQuality[1];
-        holdOn[k] = control.holdOn;
+        s.envelopeA[k] = control.envelopeA;
+        s.envelopeB[k] = control.envelopeB;
+        s.filter2Modulation[k] = control.filter2CutoffModulation;
+        s.quality1[k] = control.filterQuality[0];
+        s.quality2[k] = control.filterQuality[1];
+        s.holdOn[k] = control.holdOn;
         updateInterval[k] = modulationUpdateInterval (snapshot.cpuQuality, control.relieved);
         if (declickLevel < 1.0f)
             declickLevel = std::min (1.0f, declickLevel + declickStep);
-        declick[k] = declickLevel;
+        s.declick[k] = declickLevel;
         if (noteStartRelief > 0)
             --noteStartRelief;
 
@@ -195,64 +228,92 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
         // silent; the rest of the block stays silent.
         if (modulators.envelopes[0].stage == EnvelopeStage::idle)
         {
-            endSample = k;
+            s.endSample = k;
             break;
         }
     }
+    s.count = rendered;
+    s.visited = visited;
     count = rendered;
-    if (count == 0)
-    {
-        std::fill (out, out + visited, heldOutput);
-        return blockCount;
-    }
 
     // Oscillator pass: each sounding oscillator over the whole block into its bus.
-    StereoScratch buses[3];
-    bool fed[3] = {};
-    for (int i = 0; i < oscillatorCount; ++i)
+    for (bool& fed : s.fed)
+        fed = false;
+    for (int i = 0; i < oscillatorCount && count > 0; ++i)
     {
         const auto& settings = snapshot.oscillators[static_cast<size_t> (i)];
         if (! isSounding (settings))
             continue;
         const int bus = std::clamp (settings.filterDestination, 0, 2);
-        if (! fed[bus])
-            std::fill (buses[bus].samples, buses[bus].samples + count, StereoSample {});
-        fed[bus] = true;
-        renderOscillatorBlock (i, settings, buses[bus], count, baseFrequency, updateInterval, holdOn,
+        if (! s.fed[bus])
+            std::fill (s.buses[bus].samples, s.buses[bus].samples + count, StereoSample {});
+        s.fed[bus] = true;
+        renderOscillatorBlock (i, settings, s.buses[bus], count, baseFrequency, updateInterval, s.holdOn,
                                snapshot.cpuQuality, pitchCents, snapshot.activeVoices);
     }
+}
 
-    // Filter pass, in runs of equal settings.
+void SynthVoice::renderFilter1Pass (const ParameterSnapshot& snapshot) noexcept
+{
+    BlockPathScratch& s = blockScratch;
+    s.filter1Done = true;
+    const int count = s.count;
+    const auto& filter1 = snapshot.filters[0];
+    if (count == 0 || ! (s.fed[0] || isSelfOscillatingFilter (filter1)))
+        return;
+
+    // A disabled filter 1 and a disabled insert both hand their input back untouched, so the path
+    // is then a copy.
+    StereoScratch& filtered1 = s.filtered1;
+    const bool filter1PassesThrough = (! filter1.enabled || filter1.type == FilterModelCode::none) && ! snapshot.insert.enabled;
+    if (filter1PassesThrough)
+    {
+        for (int k = 0; k < count; ++k)
+            filtered1[k] = s.fed[0] ? s.buses[0][k] : StereoSample {};
+        return;
+    }
+
+    // In runs of equal settings.
+    const StereoSample* in = s.buses[0];
+    StereoSample silence[1] {};
+    for (int start = 0; start < count;)
+    {
+        int end = start + 1;
+        while (end < count && s.quality1[end] == s.quality1[start])
+            ++end;
+        const FilterSettings settings = withQualityCap (filter1, s.quality1[start]);
+        for (int k = start; k < end; ++k)
+            filtered1[k] = runFilter1 (s.fed[0] ? in[k] : silence[0], settings, s.envelopeB[k], snapshot);
+        start = end;
+    }
+}
+
+int SynthVoice::finishBlockPath (StereoSample* out, const ParameterSnapshot& snapshot) noexcept
+{
+    BlockPathScratch& s = blockScratch;
+    const int count = s.count;
+    const int rendered = s.count;
+    const int visited = s.visited;
+    const StereoSample heldOutput = s.heldOutput;
+    const int holdAtStart = s.holdAtStart;
+    const int* positions = s.positions;
+    if (count == 0)
+    {
+        std::fill (out, out + visited, heldOutput);
+        return s.blockCount;
+    }
+    const OutputGains gains = outputGainsOf (snapshot);
+    const StereoScratch* buses = s.buses;
+    const bool* fed = s.fed;
+    const float* envelopeA = s.envelopeA;
+    const float* declick = s.declick;
+    const StereoScratch& filtered1 = s.filtered1;
+
     const auto& filter1 = snapshot.filters[0];
     const auto& filter2 = snapshot.filters[1];
     const bool run1 = fed[0] || isSelfOscillatingFilter (filter1);
     const bool run2 = fed[1] || isSelfOscillatingFilter (filter2);
     const bool serial = snapshot.filterRouting != 1;
-
-    StereoScratch filtered1;
-    // A disabled filter 1 and a disabled insert both hand their input back untouched, so the path
-    // is then a copy.
-    const bool filter1PassesThrough = (! filter1.enabled || filter1.type == FilterModelCode::none) && ! snapshot.insert.enabled;
-    if (run1 && filter1PassesThrough)
-    {
-        for (int k = 0; k < count; ++k)
-            filtered1[k] = fed[0] ? buses[0][k] : StereoSample {};
-    }
-    else if (run1)
-    {
-        const StereoSample* in = buses[0];
-        StereoSample silence[1] {};
-        for (int start = 0; start < count;)
-        {
-            int end = start + 1;
-            while (end < count && quality1[end] == quality1[start])
-                ++end;
-            const FilterSettings settings = withQualityCap (filter1, quality1[start]);
-            for (int k = start; k < end; ++k)
-                filtered1[k] = runFilter1 (fed[0] ? in[k] : silence[0], settings, envelopeB[k], snapshot);
-            start = end;
-        }
-    }
 
     // Filter 2's input: its own bus in parallel routing, filter 1's path plus its bus in serial.
     StereoScratch filter2In;
@@ -278,16 +339,16 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
 
         for (int start = 0; start < count;)
         {
-            const bool skip = ! filter2.enabled || (holdOn[start] && holdSkipsFilter2);
+            const bool skip = ! filter2.enabled || (s.holdOn[start] && holdSkipsFilter2);
             int end = start + 1;
-            while (end < count && quality2[end] == quality2[start]
-                   && (! filter2.enabled || (holdOn[end] && holdSkipsFilter2)) == skip)
+            while (end < count && s.quality2[end] == s.quality2[start]
+                   && (! filter2.enabled || (s.holdOn[end] && holdSkipsFilter2)) == skip)
                 ++end;
             if (! skip)
             {
-                const FilterSettings settings = withQualityCap (filter2, quality2[start]);
+                const FilterSettings settings = withQualityCap (filter2, s.quality2[start]);
                 for (int k = start; k < end; ++k)
-                    filter2In[k] = filters[1].processSample (filter2In[k], settings, envelopeB[k], filter2Modulation[k], note);
+                    filter2In[k] = filters[1].processSample (filter2In[k], settings, s.envelopeB[k], s.filter2Modulation[k], note);
             }
             start = end;
         }
@@ -368,9 +429,9 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
         const int holdLeft = std::max (0, holdAtStart - positions[std::max (fadeEnd, 0)] - 1);
         phase = holdLeft >= 1 ? VoicePhase::chordHold : VoicePhase::playing;
     }
-    if (endSample >= 0)
+    if (s.endSample >= 0)
     {
-        out[endSample] = {};
+        out[s.endSample] = {};
         reset();
     }
 
@@ -393,6 +454,6 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
             }
         }
     }
-    return blockCount;
+    return s.blockCount;
 }
 } // namespace rsq::dsp

@@ -15,19 +15,9 @@ namespace rsq::dsp::voicerender
 constexpr float silentLevel = 0.00001f;
 // Oscillators with a drift setting above this drift.
 constexpr float driftThreshold = 0.0001f;
-// Block scratch of stereo samples that is always written before it is read. StereoSample's member
-// initialisers would zero every 512-sample array on each block, whatever its length; the union
-// leaves them alone.
-struct StereoScratch
-{
-    union
-    {
-        StereoSample samples[SynthVoice::maxBlockSamples];
-    };
-    StereoScratch() noexcept {}
-    operator StereoSample*() noexcept { return samples; }
-    operator const StereoSample*() const noexcept { return samples; }
-};
+// Block scratch of stereo samples that is always written before it is read.
+using StereoScratch = BlockPathScratch::Frames;
+static_assert (BlockPathScratch::capacity == SynthVoice::maxBlockSamples);
 
 // Filter 2's cutoff follows LFO A at this fixed depth (0.3 octave at full swing).
 constexpr float filter2LfoDepth = 0.2f;
