@@ -2,8 +2,9 @@
 
 #include "dsp/filters/VoiceFilter.h"
 
-// Many voices' filters over a block, stepped together: the voices that run the same model side by
-// side, each on its own state. What each filter computes is what its own processSample calls give.
+// Many voices' filters over a block, stepped together: the channels of the voices that run a model
+// with a lane kernel go through it side by side, each on its own state; every other sample runs on
+// its own. What each filter computes is what its own processSample calls give.
 namespace rsq::dsp
 {
 struct FilterLaneVoice
@@ -17,6 +18,17 @@ struct FilterLaneVoice
     int count = 0;                   // frames of this voice
 };
 
+// The instruction set the lane kernels run on.
+enum class FilterLaneSet
+{
+    scalar, // every sample on its own, through processSample
+    sse2,   // four lanes
+    avx2,   // eight lanes
+};
+
+// The widest set this processor runs, checked once at start-up.
+FilterLaneSet widestFilterLaneSet() noexcept;
+
 // Runs every voice's filter over its frames with no cutoff modulation.
-void processFilterLanes (FilterLaneVoice* voices, int voiceCount) noexcept;
+void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet set = widestFilterLaneSet()) noexcept;
 } // namespace rsq::dsp

@@ -107,6 +107,7 @@ const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const F
         return cache;
 
     cache.tuningValid = true;
+    ++cache.revision;
     cache.cutoffHz = effectiveCutoffHz;
     cache.tuning[0] = kernelTuning (cache.voicing, effectiveCutoffHz, -1.0f, fs);
     // Without a seed the two channels' tunings are the same numbers: the ± seed terms add a zero.

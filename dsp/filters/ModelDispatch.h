@@ -37,6 +37,7 @@ struct ModelSampleContext
     bool tuningValid = false;
     float cutoffHz = 0.0f;        // the cutoff the tuning was worked out for
     KernelTuning tuning[2];       // left, right
+    unsigned long long revision = 0; // counts the times the tuning was worked out
 };
 
 // The context for these inputs, from the cache when it still holds them.

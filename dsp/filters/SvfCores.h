@@ -2,6 +2,7 @@
 
 #include "dsp/filters/FilterOversampling.h"
 #include "dsp/filters/FilterStates.h"
+#include "dsp/filters/ZeroDelaySvf.h"
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,9 @@ FilterBands saturatingSvfCoreC (TwinSvfState& state, float input, float cutoffHz
 // Clean, lightly driven step of the Pro TPT models.
 FilterBands proTptSvfStep (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                            float rate) noexcept;
+// The Pro TPT step's coefficients for a sample of subSteps sub-steps, as proTptSvfOversampled works
+// them out.
+ZeroDelaySvfCoefficients proTptSvfCoefficients (float cutoffHz, float resonance, int subSteps, double sampleRate) noexcept;
 FilterBands proTptSvfOversampled (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                                   double sampleRate, int quality) noexcept;
 

@@ -110,6 +110,11 @@ namespace
 }
 } // namespace
 
+ZeroDelaySvfCoefficients proTptSvfCoefficients (float cutoffHz, float resonance, int subSteps, double sampleRate) noexcept
+{
+    return zeroDelaySvfCoefficients (proTptShape, cutoffHz, resonance, static_cast<float> (subSteps * sampleRate));
+}
+
 FilterBands proTptSvfOversampled (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                                   double sampleRate, int quality) noexcept
 {

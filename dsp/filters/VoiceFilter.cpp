@@ -166,14 +166,28 @@ void VoiceFilter::smoothCutoff() noexcept
 StereoSample VoiceFilter::processSample (StereoSample input, const FilterSettings& settings, float envelope,
                                          float cutoffModulation, int note) noexcept
 {
+    ModelStep step;
+    StereoSample output;
+    if (! beginSample (input, settings, envelope, cutoffModulation, note, step, output))
+        return output;
+    return processModelStereo (input, step.working, step.cutoffHz, step.kernel);
+}
+
+bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& settings, float envelope, float cutoffModulation,
+                               int note, ModelStep& step, StereoSample& output) noexcept
+{
     if (! settings.enabled || settings.type == FilterModelCode::none)
-        return input;
+    {
+        output = input;
+        return false;
+    }
 
     if (smoothingRate != sampleRate)
         updateSmoothingCoefficients();
 
     const bool lite = isLiteFilterModel (settings.type);
-    FilterSettings working = settings;
+    FilterSettings& working = step.working;
+    working = settings;
     if (lite)
     {
         working.type = resolveFilterModel (settings.type);
@@ -233,7 +247,8 @@ StereoSample VoiceFilter::processSample (StereoSample input, const FilterSetting
         && kernelStateMagnitude (settings.type) < silenceThreshold)
     {
         startKernel (settings.type);
-        return {};
+        output = {};
+        return false;
     }
 
     if (info.kernel != activeKernel || lite != activeLitePath)
@@ -241,10 +256,13 @@ StereoSample VoiceFilter::processSample (StereoSample input, const FilterSetting
 
     if (lite)
     {
-        return { processLiteSample (input.left, svf[0][0], svf[0][1], trebleTiltState[0], working, cutoffHz, settings.type),
-                 processLiteSample (input.right, svf[1][0], svf[1][1], trebleTiltState[1], working, cutoffHz, settings.type) };
+        output = { processLiteSample (input.left, svf[0][0], svf[0][1], trebleTiltState[0], working, cutoffHz, settings.type),
+                   processLiteSample (input.right, svf[1][0], svf[1][1], trebleTiltState[1], working, cutoffHz, settings.type) };
+        return false;
     }
 
-    return processModelStereo (input, working, cutoffHz, info.kernel);
+    step.cutoffHz = cutoffHz;
+    step.kernel = info.kernel;
+    return true;
 }
 } // namespace rsq::dsp

@@ -4,6 +4,7 @@
 #include "dsp/filters/FilterModels.h"
 #include "dsp/filters/FilterStates.h"
 #include "dsp/filters/ModelDispatch.h"
+#include "dsp/filters/ProTptLaneBatch.h"
 #include "processor/ParameterSnapshot.h"
 
 #include <array>
@@ -59,6 +60,9 @@ struct VoiceFilter
     // Per-sample values of the full models that both channels share (see processModelSample).
     ModelSampleContext modelContext;
 
+    // What the Pro TPT lane kernel reads of each channel, kept while the model context holds.
+    PerChannel<ProTptLaneConstants> proTptLaneConstants {};
+
     // The right exciter starts a little out of phase so a self-oscillating pair never sums to zero.
     static constexpr float rightExciterPhase = 0.37f;
 
@@ -75,6 +79,21 @@ struct VoiceFilter
     // octaves; note: MIDI key for key follow.
     StereoSample processSample (StereoSample input, const FilterSettings& settings, float envelope,
                                 float cutoffModulation, int note) noexcept;
+
+    // What processSample hands to a full model's kernel after its control part.
+    struct ModelStep
+    {
+        FilterSettings working;
+        float cutoffHz = 0.0f;
+        int32_t kernel = 0;
+    };
+
+    // The control part of processSample: smoothing, targets, the silent skip and a kernel change.
+    // Returns false when that finishes the sample (output then holds it: the input passed through,
+    // silence, or a Lite model's sample); true when the sample is what
+    // processModelStereo (input, step.working, step.cutoffHz, step.kernel) returns.
+    bool beginSample (StereoSample input, const FilterSettings& settings, float envelope, float cutoffModulation,
+                      int note, ModelStep& step, StereoSample& output) noexcept;
 
     // Clears the state blocks owned by a family (both channels).
     void selectKernel (int32_t family) noexcept;
