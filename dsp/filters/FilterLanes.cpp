@@ -27,6 +27,11 @@ struct PendingBatch
     VoiceFilter* filter[ProTptLaneBatch::width] {};
     int channel[ProTptLaneBatch::width] {};
     float* output[ProTptLaneBatch::width] {};
+
+    // Whose constants each lane holds: a lane that serves the same channel as on the last sample,
+    // with constants that have not been worked out again since, keeps them.
+    const ProTptLaneConstants* constantsOf[ProTptLaneBatch::width] {};
+    unsigned long long constantsStamp[ProTptLaneBatch::width] {};
 };
 
 // The lane constants of one channel for its context, tuning and sub-step count: each the same
@@ -118,9 +123,10 @@ int laneSubSteps (const ModelSampleContext& context, const KernelTuning& tuning,
 
 // One channel's lane: the exciter worked out here, the constants from the channel's cache, the rest
 // of its sample left to the kernel.
-void fillLane (ProTptLaneBatch& b, int i, VoiceFilter& f, int channel, float input, const ModelSampleContext& context,
+void fillLane (PendingBatch& p, int i, VoiceFilter& f, int channel, float input, const ModelSampleContext& context,
                const FilterSettings& working, int32_t kernel, int subSteps) noexcept
 {
+    ProTptLaneBatch& b = p.batch;
     const auto ch = static_cast<std::size_t> (channel);
     const KernelTuning& tuning = context.tuning[ch];
     const double fs = f.sampleRate;
@@ -138,9 +144,15 @@ void fillLane (ProTptLaneBatch& b, int i, VoiceFilter& f, int channel, float inp
         cache.revision = context.revision;
         cache.subSteps = subSteps;
         cache.kernel = kernel;
+        ++cache.stamp;
     }
-    for (int j = 0; j < ProTptConstant::count; ++j)
-        b.constant[j][i] = cache.value[j];
+    if (p.constantsOf[i] != &cache || p.constantsStamp[i] != cache.stamp)
+    {
+        for (int j = 0; j < ProTptConstant::count; ++j)
+            b.constant[j][i] = cache.value[j];
+        p.constantsOf[i] = &cache;
+        p.constantsStamp[i] = cache.stamp;
+    }
 
     const SvfCoreState& core = f.proTptState[ch];
     b.s1[i] = core.s1;
@@ -168,7 +180,10 @@ void runBatch (PendingBatch& pending, FilterLaneSet set) noexcept
     const bool wide = set == FilterLaneSet::avx2 && pending.lanes > 4;
     const int used = pending.lanes > 4 ? ProTptLaneBatch::width : 4;
     for (int i = pending.lanes; i < used; ++i)
+    {
         copyLane (b, i, 0);
+        pending.constantsOf[i] = nullptr;
+    }
     if (wide)
         proTptLanesAvx2 (b);
     else
@@ -187,19 +202,41 @@ void runBatch (PendingBatch& pending, FilterLaneSet set) noexcept
     }
     pending.lanes = 0;
 }
+
+bool hasLaneKernel (const FilterSettings& settings) noexcept
+{
+    return settings.enabled && settings.type != FilterModelCode::none && ! isLiteFilterModel (settings.type)
+           && isProTptKernel (filterKernelOf (settings.type));
+}
+
+void processAlone (FilterLaneVoice& job) noexcept
+{
+    for (int k = 0; k < job.count; ++k)
+        job.output[k] = job.filter->processSample (job.input[k], job.settings, job.envelope[k], 0.0f, job.note);
+}
 } // namespace
 
 FilterLaneSet widestFilterLaneSet() noexcept { return startUpLaneSet; }
 
 void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    // A lone voice's two channels already run side by side on the scalar path.
-    if (voiceCount < 2)
-        set = FilterLaneSet::scalar;
+    // A voice whose model has no lane kernel runs its whole block on its own, as the voice would; so
+    // do all voices when fewer than two could share the lanes (a lone voice's two channels already
+    // run side by side on the scalar path).
+    FilterLaneVoice* laneVoices[maxFilterLaneVoices];
+    int laneCount = 0;
+    for (int v = 0; v < voiceCount; ++v)
+        if (set != FilterLaneSet::scalar && hasLaneKernel (voices[v].settings) && laneCount < maxFilterLaneVoices)
+            laneVoices[laneCount++] = &voices[v];
+    if (laneCount < 2)
+        laneCount = 0;
+    for (int v = 0; v < voiceCount; ++v)
+        if (std::find (laneVoices, laneVoices + laneCount, &voices[v]) == laneVoices + laneCount)
+            processAlone (voices[v]);
 
     int longest = 0;
-    for (int v = 0; v < voiceCount; ++v)
-        longest = std::max (longest, voices[v].count);
+    for (int v = 0; v < laneCount; ++v)
+        longest = std::max (longest, laneVoices[v]->count);
 
     // One batch per oversampling factor, so that every lane of a batch runs the same sub-steps.
     constexpr int maxSubSteps = 4;
@@ -207,19 +244,14 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
 
     for (int k = 0; k < longest; ++k)
     {
-        for (int v = 0; v < voiceCount; ++v)
+        for (int v = 0; v < laneCount; ++v)
         {
-            FilterLaneVoice& job = voices[v];
+            FilterLaneVoice& job = *laneVoices[v];
             if (k >= job.count)
                 continue;
             VoiceFilter& f = *job.filter;
             const StereoSample input = job.input[k];
             StereoSample& output = job.output[k];
-            if (set == FilterLaneSet::scalar)
-            {
-                output = f.processSample (input, job.settings, job.envelope[k], 0.0f, job.note);
-                continue;
-            }
 
             VoiceFilter::ModelStep step;
             if (! f.beginSample (input, job.settings, job.envelope[k], 0.0f, job.note, step, output))
@@ -242,7 +274,7 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
                     runBatch (p, set);
                 p.batch.kernel = step.kernel;
                 p.batch.subSteps = n;
-                fillLane (p.batch, p.lanes, f, ch, channelInput[ch], context, step.working, step.kernel, n);
+                fillLane (p, p.lanes, f, ch, channelInput[ch], context, step.working, step.kernel, n);
                 p.filter[p.lanes] = &f;
                 p.channel[p.lanes] = ch;
                 p.output[p.lanes] = channelOutput[ch];

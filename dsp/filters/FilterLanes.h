@@ -29,6 +29,9 @@ enum class FilterLaneSet
 // The widest set this processor runs, checked once at start-up.
 FilterLaneSet widestFilterLaneSet() noexcept;
 
-// Runs every voice's filter over its frames with no cutoff modulation.
+inline constexpr int maxFilterLaneVoices = 64;
+
+// Runs every voice's filter over its frames with no cutoff modulation. Up to maxFilterLaneVoices
+// voices share the lanes; any more run on their own.
 void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet set = widestFilterLaneSet()) noexcept;
 } // namespace rsq::dsp

@@ -91,6 +91,7 @@ struct ProTptLaneConstants
     unsigned long long revision = 0; // the revision of the voice's model context
     int subSteps = 0;                // 0 until worked out
     int kernel = 0;
+    unsigned long long stamp = 0;    // counts the times they were worked out
     float value[ProTptConstant::count] {};
 };
 
