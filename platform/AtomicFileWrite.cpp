@@ -10,7 +10,9 @@ bool writeTextAtomically (const juce::File& file, const juce::String& text, cons
         if (! out.openedOk() || ! out.writeText (text, false, false, lineEnd))
             return false;
         out.flush();
-        if (out.getStatus().failed())
+        // The stream's last flush does not report a write cut short (a full disk): compare what
+        // reached the file with what was written.
+        if (out.getStatus().failed() || temporary.getFile().getSize() != out.getPosition())
             return false;
     }
     return temporary.overwriteTargetFileWithTemporary();

@@ -1,6 +1,7 @@
 #include "presets/PresetXml.h"
 #include "presets/UserPresetStore.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,28 @@ TEST (UserPresetStore, SavingOverAnotherPresetKeepsItInDeleted)
     ASSERT_TRUE (store.savePreset (named ("Broken"), true, error));
     EXPECT_EQ (f.deletedNames().size(), 2);
     EXPECT_EQ (entryNames (store), juce::StringArray ({ "Broken", "Lead?" }));
+}
+
+TEST (UserPresetStore, AReplacementThatCannotBeWrittenPutsTheReplacedPresetBack)
+{
+    UserFolder f;
+    UserPresetStore store (f.user);
+    juce::String error;
+    ASSERT_TRUE (store.savePreset (named ("Lead!"), false, error));
+    const auto file = f.user.getChildFile ("Lead.rsqpreset");
+    const auto before = rsq::test::folderSnapshot (f.user);
+
+    // Moved to "Deleted" first, the replaced file must come back when the new one cannot be written.
+    bool saved = true;
+    {
+        const rsq::test::ScopedFileSizeLimit fullDisk (100);
+        saved = store.savePreset (named ("Lead?"), true, error);
+    }
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (error, "Could not write preset file: " + file.getFullPathName());
+    EXPECT_EQ (rsq::test::folderSnapshot (f.user), before);
+    EXPECT_EQ (f.deletedNames(), juce::StringArray());
+    EXPECT_EQ (entryNames (store), juce::StringArray ("Lead!"));
 }
 
 TEST (UserPresetStore, RenameWritesTheNewFileThenRemovesTheOld)

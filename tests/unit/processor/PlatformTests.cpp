@@ -1,7 +1,10 @@
 #include "platform/AppDataFolder.h"
+#include "platform/AtomicFileWrite.h"
 #include "platform/HighResolutionClock.h"
 #include "presets/PresetsRoot.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,4 +42,25 @@ TEST (Platform, TicksAdvanceMonotonically)
     const auto a = source.now();
     const auto b = source.now();
     EXPECT_GE (b, a);
+}
+
+TEST (Platform, AnAtomicWriteCutShortFailsAndKeepsTheOldFile)
+{
+    const rsq::test::TempFolder temp;
+    const auto file = temp / "side.txt";
+    ASSERT_TRUE (rsq::platform::writeTextAtomically (file, "old\n", "\n"));
+
+    // A short text reaches the file in the stream's last flush, a long one in several writes: a
+    // full disk cuts either short.
+    for (const int length : { 300, 100000 })
+    {
+        bool written = true;
+        {
+            const rsq::test::ScopedFileSizeLimit fullDisk (100);
+            written = rsq::platform::writeTextAtomically (file, juce::String::repeatedString ("x", length), "\n");
+        }
+        EXPECT_FALSE (written) << length;
+        EXPECT_EQ (file.loadFileAsString(), "old\n") << length;
+        EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left";
+    }
 }
