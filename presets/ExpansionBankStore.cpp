@@ -122,6 +122,18 @@ juce::File ExpansionBankStore::deletedFileFor (const juce::File& file) const
     return presets::deletedFileFor (folder, file, bankFileExtension);
 }
 
+bool ExpansionBankStore::keepCopyInDeleted (const juce::File& file, juce::File& kept) const
+{
+    kept = juce::File();
+    if (! file.existsAsFile())
+        return true;
+    const auto target = deletedFileFor (file);
+    if (target == juce::File() || ! target.getParentDirectory().createDirectory() || ! file.copyFileTo (target))
+        return false;
+    kept = target;
+    return true;
+}
+
 bool ExpansionBankStore::isInsideFolder (const juce::File& file) const
 {
     return folder != juce::File() && file.getParentDirectory() == folder;
@@ -141,18 +153,12 @@ BankOperationResult ExpansionBankStore::importBankFile (const juce::File& file)
     // Unrelated banks can share an id (every bank without one is "untitled-bank"): the bank being
     // replaced is kept in "Deleted" before the new one takes its file.
     juce::File kept;
-    if (target.existsAsFile() && ! isSameFile (target, file))
-    {
-        kept = deletedFileFor (target);
-        kept.getParentDirectory().createDirectory();
-        if (! target.copyFileTo (kept))
-            return failure ("Could not delete expansion bank: " + target.getFullPathName());
-    }
+    if (! isSameFile (target, file) && ! keepCopyInDeleted (target, kept))
+        return failure ("Could not delete expansion bank: " + target.getFullPathName());
 
     if (! bank.writeToFile (target, error))
     {
-        if (kept != juce::File())
-            kept.deleteFile(); // the old bank is still in place
+        kept.deleteFile(); // the old bank is still in place
         return failure (error);
     }
 
@@ -213,9 +219,17 @@ BankOperationResult ExpansionBankStore::writeBankChange (const BankRecord& copy,
     if (folder != juce::File() && ! isInsideFolder (target))
         return failure ("Could not write expansion bank: " + target.getFullPathName());
 
+    // The bank as it was stays in "Deleted": a preset renamed or deleted by mistake can be recovered.
+    juce::File kept;
+    if (! keepCopyInDeleted (target, kept))
+        return failure ("Could not write expansion bank: " + target.getFullPathName());
+
     juce::String error;
     if (! copy.writeToFile (target, error))
+    {
+        kept.deleteFile(); // the old bank is still in place
         return failure (error);
+    }
 
     rescan();
     return { true, message, copy.name, target.getFullPathName() };

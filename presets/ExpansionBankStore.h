@@ -48,6 +48,9 @@ public:
 private:
     bool inRange (int index) const { return index >= 0 && index < (int) banks.size(); }
     bool isInsideFolder (const juce::File& file) const;
+    // Copies a file about to be replaced into "Deleted" (kept: the copy, none when there was no
+    // file); false when it could not be copied.
+    bool keepCopyInDeleted (const juce::File& file, juce::File& kept) const;
     BankOperationResult writeBankChange (const BankRecord& copy, const juce::String& message);
 
     // What each file gave at the last scan (nothing for an unreadable one), reused while unchanged.
