@@ -3,6 +3,7 @@
 // Driving the editor's dialogs as a user would, and reading back what they left: the modal dialog on
 // screen, its buttons and keys, the preset action buttons, the sound and the preset folders.
 
+#include "presets/BankRecord.h"
 #include "presets/PresetXml.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
@@ -108,6 +109,18 @@ inline juce::StringArray presetNamesIn (const juce::File& folder)
         names.add (rsq::presets::loadPresetFile (file, record, error) ? record.name : "unreadable " + file.getFileName());
     }
     names.sort (false);
+    return names;
+}
+
+// The names of a bank file's presets in file order; none when it cannot be read.
+inline juce::StringArray presetNamesInBank (const juce::File& bankFile)
+{
+    rsq::presets::BankRecord bank;
+    juce::String error;
+    juce::StringArray names;
+    if (rsq::presets::readBankFile (bankFile, bank, error))
+        for (const auto& preset : bank.presets)
+            names.add (preset.name);
     return names;
 }
 

@@ -10,6 +10,7 @@
 #include "ModulatorPanelShots.h"
 #include "PresetActionChecks.h"
 #include "PresetDialogChecks.h"
+#include "PresetRenameRuleChecks.h"
 #include "Screenshot.h"
 
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
@@ -200,6 +201,7 @@ int runEditorChecks (const juce::File& screenshotFolder)
     addFxSlotDragSteps (script, checks, processor, *editor, screenshotFolder);
     addPresetDialogSteps (script, checks, processor, *editor, screenshotFolder);
     addPresetActionSteps (script, checks, processor, *editor, screenshotFolder);
+    addPresetRenameRuleSteps (script, checks, processor, *editor);
     addBrowserRatingSteps (script, checks, *editor, screenshotFolder);
     addBankMenuSteps (script, checks, processor, *editor, screenshotFolder);
     addAboutBoxSteps (script, checks, *editor, screenshotFolder);

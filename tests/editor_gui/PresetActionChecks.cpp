@@ -158,12 +158,7 @@ void addPresetActionSteps (rsq::test::Script& script, rsq::test::Checks& checks,
         press ("Rename");
     });
     script.thenOnce (dialogClosed, 5000, [=, &checks, &processor, &editor] {
-        rsq::presets::BankRecord reread;
-        juce::String error;
-        juce::StringArray names;
-        if (rsq::presets::readBankFile (bankFile, reread, error))
-            for (const auto& preset : reread.presets)
-                names.add (preset.name);
+        const auto names = presetNamesInBank (bankFile);
         checks.expect (names == juce::StringArray ({ "Violin", "Viola" }), "the bank file holds the new name: " + names.joinIntoString (", "));
         checks.expect (status() == "Renamed expansion preset: Viola" && probe->browserBankCombo()->getText() == "strings.qel"
                            && probe->presetCombo()->getText() == "Viola",

@@ -29,6 +29,8 @@ struct SaveRun
     const char* confirmButton; // what "Confirm Save" offers, or null when none must show
     const char* status;
     const char* what;
+    const char* confirmShot = nullptr; // screenshot of "Confirm Save" before it is answered
+    const char* statusShot = nullptr;  // screenshot of the editor with the status line afterwards
 };
 } // namespace
 
@@ -120,7 +122,8 @@ void addPresetDialogSteps (rsq::test::Script& script, rsq::test::Checks& checks,
 
     // Then each way through the two dialogs, from a fresh "Save Preset".
     const SaveRun runs[] = {
-        { "Lead?", false, "Save", "Preset already exists: Lead?", "the same name with \"No\" is refused" },
+        { "Lead?", false, "Save", "Preset already exists: Lead?", "the same name with \"No\" is refused",
+          "dialog-confirm-save.png", "editor-save-refused.png" },
         { "Lead?", true, "Replace", "User preset saved: Lead?", "the same name with \"Yes\" replaces after asking" },
         { "   ", true, nullptr, "Preset name is required before saving", "a blank name is refused" },
         // A folder holding a file where the preset file would go: the write fails (a read-only folder
@@ -145,13 +148,27 @@ void addPresetDialogSteps (rsq::test::Script& script, rsq::test::Checks& checks,
             auto* dialog = shownDialog();
             checks.expect (dialog != nullptr && buttonIn (*dialog, run.confirmButton) != nullptr,
                            juce::String (run.what) + ": the confirmation offers " + run.confirmButton);
-            press (run.confirmButton);
+            if (run.confirmShot != nullptr)
+                checks.expect (dialogText().contains ("Are you sure you want to save \"" + run.name + "\" to \"User\"?"),
+                               juce::String (run.what) + ": a save replacing nothing asks plainly: " + dialogText().quoted());
+        });
+        script.then (run.confirmShot != nullptr ? 600 : 0, [=, &checks] {
+            if (auto* dialog = shownDialog(); dialog != nullptr && run.confirmShot != nullptr)
+                checks.expect (rsq::test::takeScreenshot (screenshotFolder.getChildFile (run.confirmShot), dialog->getScreenBounds()).isValid(),
+                               juce::String (run.confirmShot) + " written");
+            if (run.confirmButton != nullptr)
+                press (run.confirmButton);
         });
         script.thenOnce (dialogClosed, 5000, [=, &checks, &processor, &editor] {
             checks.expect (status().startsWith (run.status), juce::String (run.what) + ": " + status().quoted());
             checks.expect (soundOf (processor) == *before, juce::String (run.what) + ", and the sound stays");
             checks.expect (probe->presetCombo()->getText() == "Lead?", juce::String (run.what) + ", and \"Lead?\" stays selected");
         });
+        if (run.statusShot != nullptr)
+            script.then (400, [=, &checks, &editor] {
+                checks.expect (rsq::test::takeScreenshot (screenshotFolder.getChildFile (run.statusShot), editor.getScreenBounds()).isValid(),
+                               juce::String (run.statusShot) + " written");
+            });
     }
     script.then (100, [=, &checks, &processor, &editor] {
         checks.expect (presetNamesIn (deletedFolder) == juce::StringArray ({ "Lead!", "Lead?" }),
