@@ -66,16 +66,21 @@ void RuvonaSovelQelAudioProcessorEditor::onBankMenuResult (int itemId)
         showDeleteBankMenu();
 }
 
-void RuvonaSovelQelAudioProcessorEditor::showRenameBankMenu()
+void RuvonaSovelQelAudioProcessorEditor::showExpansionBankListMenu (void (RuvonaSovelQelAudioProcessorEditor::*onChoice) (int))
 {
     audioProcessor.expansionBankStore.rescan();
     EditorPointer editor (this);
     makeExpansionBankListMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (bankMenuButton),
-                                               [editor] (int itemId)
+                                               [editor, onChoice] (int itemId)
                                                {
                                                    if (editor != nullptr && itemId > 0)
-                                                       editor->promptRenameBank (itemId - 1);
+                                                       (editor.getComponent()->*onChoice) (itemId - 1);
                                                });
+}
+
+void RuvonaSovelQelAudioProcessorEditor::showRenameBankMenu()
+{
+    showExpansionBankListMenu (&RuvonaSovelQelAudioProcessorEditor::promptRenameBank);
 }
 
 void RuvonaSovelQelAudioProcessorEditor::promptRenameBank (int bankIndex)
@@ -143,14 +148,7 @@ void RuvonaSovelQelAudioProcessorEditor::renameExpansionBank (int bankIndex, con
 
 void RuvonaSovelQelAudioProcessorEditor::showDeleteBankMenu()
 {
-    audioProcessor.expansionBankStore.rescan();
-    EditorPointer editor (this);
-    makeExpansionBankListMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (bankMenuButton),
-                                               [editor] (int itemId)
-                                               {
-                                                   if (editor != nullptr && itemId > 0)
-                                                       editor->confirmDeleteExpansionBank (itemId - 1);
-                                               });
+    showExpansionBankListMenu (&RuvonaSovelQelAudioProcessorEditor::confirmDeleteExpansionBank);
 }
 
 void RuvonaSovelQelAudioProcessorEditor::confirmDeleteExpansionBank (int bankIndex)

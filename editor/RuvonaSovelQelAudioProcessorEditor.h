@@ -260,6 +260,8 @@ private:
     void onBankFileChosen (const juce::FileChooser& chooser);
     void onBankFileChosen (const juce::File& chosen);
     bool importBankFile (const juce::File& file);
+    // Rescans and lists the banks under the Bank button; a choice runs onChoice with its bank index.
+    void showExpansionBankListMenu (void (RuvonaSovelQelAudioProcessorEditor::*onChoice) (int));
     void showRenameBankMenu();
     void promptRenameBank (int bankIndex);
     void renameExpansionBankFromDialog (int result, int bankIndex);
