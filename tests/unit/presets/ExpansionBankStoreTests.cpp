@@ -274,6 +274,25 @@ TEST (ExpansionBankStore, PresetRenameAndRemoval)
     EXPECT_EQ (f.expansions.getChildFile ("b.qel").loadFileAsString(), before);
 }
 
+TEST (ExpansionBankStore, EveryRewriteKeepsTheBankAsItWasInDeleted)
+{
+    BankFolders f;
+    const auto file = f.writeBank (f.expansions.getChildFile ("b.qel"), "b", "B", { "Alpha", "Beta" });
+    ExpansionBankStore store (f.expansions);
+    juce::StringArray versions { file.loadFileAsString() };
+
+    ASSERT_TRUE (store.renamePreset (0, 0, "Gamma").ok);
+    versions.add (file.loadFileAsString());
+    ASSERT_TRUE (store.removePreset (0, 1).ok);
+
+    juce::StringArray kept;
+    for (const auto& copy : f.deleted.findChildFiles (juce::File::findFiles, false, "b_*.qel"))
+        kept.add (copy.loadFileAsString());
+    kept.sort (false);
+    versions.sort (false);
+    EXPECT_EQ (kept, versions);
+}
+
 TEST (ExpansionBankStore, NoApplicationDataFolderTouchesNothing)
 {
     BankFolders f;
