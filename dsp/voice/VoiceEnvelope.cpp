@@ -48,7 +48,7 @@ float VoiceEnvelope::curve (float t, float slope) noexcept
 {
     const float s = std::clamp (slope, -1.0f, 1.0f);
     const float clampedT = std::clamp (t, 0.0f, 1.0f);
-    if (s == 0.0f)
+    if (s == 0.0f) [[likely]]
         return clampedT;
     // A stage's slope holds while it runs: its exponent is worked out once, not on every sample.
     if (std::bit_cast<std::uint32_t> (s) != std::bit_cast<std::uint32_t> (exponentSlope))
