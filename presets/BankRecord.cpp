@@ -141,6 +141,21 @@ BankRecord bankFromValueTree (const juce::ValueTree& tree)
     return bank;
 }
 
+BankRecord bankAsWritten (BankRecord bank)
+{
+    // The same steps bankToValueTree and then bankFromValueTree take; every field else reads back as
+    // it was written.
+    for (auto& preset : bank.presets)
+    {
+        preset.assignBankCategory (bank.name);
+        preset.assignBankCategory (bank.name);
+    }
+    if (bank.id.trim().isEmpty())
+        bank.id = bankSlug (bank.name);
+    bank.categories = bankCategories (bank);
+    return bank;
+}
+
 bool readBankFile (const juce::File& file, BankRecord& bank, juce::String& error)
 {
     const auto xml = readStorageXml (file, bankFileByteLimit);

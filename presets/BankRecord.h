@@ -35,6 +35,10 @@ juce::ValueTree bankToValueTree (const BankRecord& bank);
 // its bank category; a new bank for a tree of another type.
 BankRecord bankFromValueTree (const juce::ValueTree& tree);
 
+// The bank as readBankFile gives it back from the file writeToFile makes of it (file kept), without
+// the parse: a store that has just written a large bank keeps this instead of reading it again.
+BankRecord bankAsWritten (BankRecord bank);
+
 // Reads a bank file. On failure gives false, sets error and leaves bank untouched.
 bool readBankFile (const juce::File& file, BankRecord& bank, juce::String& error);
 

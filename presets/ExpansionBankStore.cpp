@@ -2,7 +2,6 @@
 
 #include "presets/PresetNames.h"
 #include "presets/PresetsRoot.h"
-#include "presets/ScanCache.h"
 
 #include <algorithm>
 
@@ -44,7 +43,9 @@ BankOperationResult BankOperationResult::indexOutOfRange() { return failure ("Ex
 
 ExpansionBankStore::ExpansionBankStore (juce::File folderToUse) : folder (std::move (folderToUse)) { rescan(); }
 
-void ExpansionBankStore::rescan()
+void ExpansionBankStore::rescan() { rescan (std::nullopt); }
+
+void ExpansionBankStore::rescan (std::optional<BankRecord> written)
 {
     juce::Array<juce::File> files;
     if (folder != juce::File())
@@ -53,37 +54,58 @@ void ExpansionBankStore::rescan()
         files = folder.findChildFiles (juce::File::findFiles, false, "*.qel");
         files.addArray (folder.findChildFiles (juce::File::findFiles, false, "*.rsqbank"));
     }
-    if (isSameAsLastScan (files, scanned, lastScanIdentifiedAll))
+    if (! written.has_value() && isSameAsLastScan (files, scanned, lastScanIdentifiedAll))
         return;
 
+    // A bank of hundreds of full presets is costly to copy and more to parse: the banks of
+    // unchanged files move over.
+    PathMap<BankRecord> previous;
+    for (auto& bank : banks)
+        if (const auto path = bank.file.getFullPathName(); scanned.count (path) != 0)
+            previous.emplace (path, std::move (bank));
     banks.clear();
-    std::map<juce::String, ScannedFile> stillThere;
+
+    // The identity is taken after the write: a file changed since differs from it and is read.
+    if (written.has_value())
+    {
+        const auto path = written->file.getFullPathName();
+        if (const auto identity = platform::fileIdentity (written->file); identity.has_value())
+        {
+            scanned[path] = { *identity, true };
+            previous.insert_or_assign (path, bankAsWritten (std::move (*written)));
+        }
+    }
+
+    PathMap<ScannedFile> stillThere;
     lastScanIdentifiedAll = true;
     for (const auto& file : files)
     {
         const auto path = file.getFullPathName();
         const auto identity = platform::fileIdentity (file);
         const auto cached = scanned.find (path);
-        std::optional<BankRecord> bank;
-        if (identity.has_value() && cached != scanned.end() && cached->second.identity == *identity)
+        const auto kept = previous.find (path);
+        bool readable = false;
+        if (identity.has_value() && cached != scanned.end() && cached->second.identity == *identity
+            && (! cached->second.readable || kept != previous.end()))
         {
-            bank = std::move (cached->second.bank);
+            readable = cached->second.readable;
+            if (readable)
+                banks.push_back (std::move (kept->second));
         }
         else
         {
             BankRecord read;
             juce::String error;
-            if (readBankFile (file, read, error))
+            readable = readBankFile (file, read, error);
+            if (readable)
             {
                 read.file = file;
-                bank = std::move (read);
+                banks.push_back (std::move (read));
             }
         }
 
-        if (bank.has_value())
-            banks.push_back (*bank);
         if (identity.has_value())
-            stillThere[path] = { *identity, std::move (bank) };
+            stillThere[path] = { *identity, readable };
         else
             lastScanIdentifiedAll = false;
     }
@@ -162,9 +184,11 @@ BankOperationResult ExpansionBankStore::importBankFile (const juce::File& file)
         return failure (error);
     }
 
-    rescan();
-    return { true, "Imported bank: " + bank.name + " (" + juce::String ((int) bank.presets.size()) + " presets)",
-             bank.name, target.getFullPathName() };
+    const auto name = bank.name;
+    const auto message = "Imported bank: " + name + " (" + juce::String ((int) bank.presets.size()) + " presets)";
+    bank.file = target;
+    rescan (std::move (bank));
+    return { true, message, name, target.getFullPathName() };
 }
 
 BankOperationResult ExpansionBankStore::renameBank (int index, const juce::String& newName)
@@ -191,8 +215,10 @@ BankOperationResult ExpansionBankStore::renameBank (int index, const juce::Strin
     if (oldFile.getFullPathName().isNotEmpty() && ! isSameFile (oldFile, newFile) && oldFile.existsAsFile())
         oldFile.deleteFile();
 
-    rescan();
-    return { true, "Renamed bank: " + copy.name, copy.name, newFile.getFullPathName() };
+    const auto name = copy.name;
+    copy.file = newFile;
+    rescan (std::move (copy));
+    return { true, "Renamed bank: " + name, name, newFile.getFullPathName() };
 }
 
 BankOperationResult ExpansionBankStore::removeBank (int index)
@@ -213,7 +239,7 @@ BankOperationResult ExpansionBankStore::removeBank (int index)
     return { true, "Expansion bank moved to Deleted: " + target.getFileName(), name, target.getFullPathName() };
 }
 
-BankOperationResult ExpansionBankStore::writeBankChange (const BankRecord& copy, const juce::String& message)
+BankOperationResult ExpansionBankStore::writeBankChange (BankRecord copy, const juce::String& message)
 {
     const auto target = copy.file.getFullPathName().isNotEmpty() ? copy.file : defaultBankFile (copy);
     if (folder != juce::File() && ! isInsideFolder (target))
@@ -231,8 +257,10 @@ BankOperationResult ExpansionBankStore::writeBankChange (const BankRecord& copy,
         return failure (error);
     }
 
-    rescan();
-    return { true, message, copy.name, target.getFullPathName() };
+    const auto name = copy.name;
+    copy.file = target;
+    rescan (std::move (copy));
+    return { true, message, name, target.getFullPathName() };
 }
 
 BankOperationResult ExpansionBankStore::renamePreset (int bankIndex, int presetIndex, const juce::String& newName)
@@ -255,7 +283,7 @@ BankOperationResult ExpansionBankStore::renamePreset (int bankIndex, int presetI
     auto& preset = copy.presets[(size_t) presetIndex];
     preset.name = name;
     preset.modified_at = currentTimestamp();
-    return writeBankChange (copy, "Renamed expansion preset: " + name);
+    return writeBankChange (std::move (copy), "Renamed expansion preset: " + name);
 }
 
 BankOperationResult ExpansionBankStore::removePreset (int bankIndex, int presetIndex)
@@ -269,6 +297,6 @@ BankOperationResult ExpansionBankStore::removePreset (int bankIndex, int presetI
 
     const auto name = copy.presets[(size_t) presetIndex].name;
     copy.presets.erase (copy.presets.begin() + presetIndex);
-    return writeBankChange (copy, "Deleted expansion preset: " + name);
+    return writeBankChange (std::move (copy), "Deleted expansion preset: " + name);
 }
 } // namespace rsq::presets

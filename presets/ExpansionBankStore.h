@@ -2,8 +2,8 @@
 
 #include "platform/FileIdentity.h"
 #include "presets/BankRecord.h"
+#include "presets/ScanCache.h"
 
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -51,15 +51,20 @@ private:
     // Copies a file about to be replaced into "Deleted" (kept: the copy, none when there was no
     // file); false when it could not be copied.
     bool keepCopyInDeleted (const juce::File& file, juce::File& kept) const;
-    BankOperationResult writeBankChange (const BankRecord& copy, const juce::String& message);
+    BankOperationResult writeBankChange (BankRecord copy, const juce::String& message);
+    // A rescan that takes a bank just written to its file (written.file) as that file's contents,
+    // so a large bank is not parsed again, as long as the file keeps the identity it had right
+    // after the write.
+    void rescan (std::optional<BankRecord> written);
 
-    // What each file gave at the last scan (nothing for an unreadable one), reused while unchanged.
+    // The identity each file had at the last scan and whether it was a readable bank (then its
+    // record is in banks), reused while unchanged.
     struct ScannedFile
     {
         platform::FileIdentity identity;
-        std::optional<BankRecord> bank;
+        bool readable = false;
     };
-    std::map<juce::String, ScannedFile> scanned;
+    PathMap<ScannedFile> scanned;
     // Whether every file of the last scan had an identity and so is in scanned.
     bool lastScanIdentifiedAll = false;
 

@@ -306,3 +306,62 @@ TEST (ExpansionBankStore, NoApplicationDataFolderTouchesNothing)
     EXPECT_EQ (rsq::test::folderSnapshot (f.temp.folder), before);
     EXPECT_EQ (store.defaultBankFile (BankRecord {}), juce::File());
 }
+
+namespace
+{
+// What the store lists for a bank against what reading its file gives.
+void expectListedAsOnDisk (const ExpansionBankStore& store, int index)
+{
+    BankRecord onDisk;
+    juce::String error;
+    ASSERT_TRUE (readBankFile (store.bankFile (index), onDisk, error)) << error;
+    const auto& listed = store.banks[(size_t) index];
+    EXPECT_EQ (listed.file, store.bankFile (index));
+    EXPECT_EQ (listed.id, onDisk.id);
+    EXPECT_EQ (listed.name, onDisk.name);
+    EXPECT_EQ (listed.categories, onDisk.categories);
+    EXPECT_TRUE (listed.presets == onDisk.presets);
+}
+} // namespace
+
+// The store keeps what it wrote instead of reading the file again: that must be what the file reads as,
+// bank categories and the bank's name as a preset type included.
+TEST (ExpansionBankStore, EveryWriteListsTheBankAsItsFileReads)
+{
+    BankFolders f;
+    const auto source = f.writeBank (f.outside.getChildFile ("pads.qel"), "", "Pad", { "Soft Pad", "Bass Hit", "Plain" });
+    ExpansionBankStore store (f.expansions);
+    ASSERT_TRUE (store.importBankFile (source).ok);
+    expectListedAsOnDisk (store, 0);
+    ASSERT_TRUE (store.renamePreset (0, 2, "Saw Lead").ok);
+    expectListedAsOnDisk (store, 0);
+    ASSERT_TRUE (store.removePreset (0, 0).ok);
+    expectListedAsOnDisk (store, 0);
+    ASSERT_TRUE (store.renameBank (0, "Keys").ok);
+    expectListedAsOnDisk (store, 0);
+}
+
+TEST (ExpansionBankStore, ABankRewrittenBehindTheStoresBackAfterAWriteIsReadAgain)
+{
+    BankFolders f;
+    ExpansionBankStore store (f.expansions);
+    ASSERT_TRUE (store.importBankFile (f.writeBank (f.outside.getChildFile ("a.qel"), "a", "A", { "One" })).ok);
+    const auto file = store.bankFile (0);
+
+    // Replaced by a rename, as most programs save.
+    f.writeBank (file, "a", "A", { "Two" });
+    store.rescan();
+    EXPECT_EQ (presetNames (store.banks[0]), juce::StringArray ("Two"));
+
+    // Rewritten in place, same length.
+    ASSERT_TRUE (store.renamePreset (0, 0, "Six").ok);
+    const auto text = file.loadFileAsString();
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.writeText (text.replace ("name=\"Six\"", "name=\"Ten\""), false, false, nullptr);
+    }
+    store.rescan();
+    EXPECT_EQ (presetNames (store.banks[0]), juce::StringArray ("Ten"));
+}
