@@ -59,11 +59,7 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
 
     // A bank of hundreds of full presets is costly to copy and more to parse: the banks of
     // unchanged files move over.
-    PathMap<BankRecord> previous;
-    for (auto& bank : banks)
-        if (const auto path = bank.file.getFullPathName(); scanned.count (path) != 0)
-            previous.emplace (path, std::move (bank));
-    banks.clear();
+    auto previous = takeEntriesOfScannedFiles (banks, scanned);
 
     // The identity is taken after the write: a file changed since differs from it and is read.
     if (written.has_value())

@@ -10,6 +10,8 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace rsq::presets
 {
@@ -47,5 +49,18 @@ bool isSameAsLastScan (const juce::Array<juce::File>& files, const ScannedMap& s
             return false;
     }
     return true;
+}
+
+// Empties list, moving each entry whose file was in the last scan into a map by path: a rescan takes
+// the entries of unchanged files from there instead of reading them again. Entry has a `file`.
+template <typename Entry, typename ScannedMap>
+PathMap<Entry> takeEntriesOfScannedFiles (std::vector<Entry>& list, const ScannedMap& scanned)
+{
+    PathMap<Entry> taken;
+    for (auto& entry : list)
+        if (const auto path = entry.file.getFullPathName(); scanned.count (path) != 0)
+            taken.emplace (path, std::move (entry));
+    list.clear();
+    return taken;
 }
 } // namespace rsq::presets

@@ -41,11 +41,7 @@ void UserPresetStore::refresh()
         return;
 
     // A list of a thousand full presets is costly to copy: the entries of unchanged files move over.
-    PathMap<UserPresetEntry> previous;
-    for (auto& entry : entries)
-        if (const auto path = entry.file.getFullPathName(); scanned.count (path) != 0)
-            previous.emplace (path, std::move (entry));
-    entries.clear();
+    auto previous = takeEntriesOfScannedFiles (entries, scanned);
 
     PathMap<ScannedFile> stillThere;
     lastScanIdentifiedAll = true;
