@@ -15,6 +15,7 @@
 
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
+#include "ViewLookup.h"
 
 #include <memory>
 
@@ -59,14 +60,6 @@ float maxBrightness (const juce::Image& image, juce::Rectangle<int> area)
             brightest = juce::jmax (brightest, (c.getRed() + c.getGreen() + c.getBlue()) / 3.0f);
         }
     return brightest;
-}
-
-juce::Component* findView (juce::Component& editor, const juce::String& viewId)
-{
-    for (auto* child : editor.getChildren())
-        if (child->getProperties()["viewID"].toString() == viewId)
-            return child;
-    return nullptr;
 }
 
 // The painted frame must meet the widgets at every size: the title in its plate, the engine

@@ -7,19 +7,12 @@
 #include "editor/FxSaturatorDriveDisplay.h"
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
+#include "ViewLookup.h"
 
 namespace rsq::editorgui
 {
 namespace
 {
-juce::Component* findView (juce::Component& editor, const juce::String& viewId)
-{
-    for (auto* child : editor.getChildren())
-        if (child->getProperties()["viewID"].toString() == viewId)
-            return child;
-    return nullptr;
-}
-
 // Presses at one screen point, moves to another and releases, through the X server: the editor
 // receives the same events as from a real mouse, in real time while its message loop runs.
 void dragOnScreen (std::shared_ptr<juce::ChildProcess>& xdotool, juce::Point<int> from, juce::Point<int> to)

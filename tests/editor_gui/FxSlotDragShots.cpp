@@ -4,19 +4,12 @@
 
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
+#include "ViewLookup.h"
 
 namespace rsq::editorgui
 {
 namespace
 {
-juce::Component* findView (juce::Component& editor, const juce::String& viewId)
-{
-    for (auto* child : editor.getChildren())
-        if (child->getProperties()["viewID"].toString() == viewId)
-            return child;
-    return nullptr;
-}
-
 juce::Point<int> centreOf (juce::Component& editor, const juce::String& viewId)
 {
     auto* view = findView (editor, viewId);
