@@ -98,8 +98,9 @@ KernelMix diodeSvf24Mix (const KernelInput& in, const FilterBands& c, float l) n
 KernelMix diodeSvf24 (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
 {
     const auto c = diodeCore (f, ch, in);
-    const float l = ladderCascade (f.diodeLadderState[ch], in.x, diodeLadderCutoff (in), diodeLadderResonance (in),
-                                   diodeLadderDrive (in), in.sampleRate, 1, 4, in.quality, OversamplingRule::diodeLadder);
+    const float l = ladderCascade (f.diodeLadderState[ch], f.diodeLadderSetUp[ch], in.x, diodeLadderCutoff (in),
+                                   diodeLadderResonance (in), diodeLadderDrive (in), in.sampleRate, 1, 4, in.quality,
+                                   OversamplingRule::diodeLadder);
     return diodeSvf24Mix (in, c, l);
 }
 
@@ -107,7 +108,8 @@ std::array<KernelMix, 2> diodeSvf24Stereo (VoiceFilter& f, const KernelInput& le
 {
     const auto c = saturatingSvfCoreCStereo ({ &f.diodeState[0], &f.diodeState[1] },
                                              { diodeCoreLane (left), diodeCoreLane (right) }, left.sampleRate, left.quality);
-    const auto l = ladderCascadeStereo ({ &f.diodeLadderState[0], &f.diodeLadderState[1] }, { left.x, right.x },
+    const auto l = ladderCascadeStereo ({ &f.diodeLadderState[0], &f.diodeLadderState[1] },
+                                       { &f.diodeLadderSetUp[0], &f.diodeLadderSetUp[1] }, { left.x, right.x },
                                        { diodeLadderCutoff (left), diodeLadderCutoff (right) },
                                        { diodeLadderResonance (left), diodeLadderResonance (right) },
                                        { diodeLadderDrive (left), diodeLadderDrive (right) }, left.sampleRate, 1, 4,
@@ -294,8 +296,8 @@ KernelMix mgLadderMix (const KernelInput& in, const MgLadderRun& run, float l) n
 KernelMix mgLadder (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
 {
     const MgLadderRun run = mgLadderRun (in);
-    const float l = ladderCascade (f.ladderState[ch], in.x, run.cutoffHz, run.resonance, run.drive, in.sampleRate, 0,
-                                   run.stages, in.quality, run.rule);
+    const float l = ladderCascade (f.ladderState[ch], f.ladderSetUp[ch], in.x, run.cutoffHz, run.resonance, run.drive,
+                                   in.sampleRate, 0, run.stages, in.quality, run.rule);
     return mgLadderMix (in, run, l);
 }
 
@@ -303,8 +305,9 @@ std::array<KernelMix, 2> mgLadderStereo (VoiceFilter& f, const KernelInput& left
 {
     const MgLadderRun a = mgLadderRun (left);
     const MgLadderRun b = mgLadderRun (right);
-    const auto l = ladderCascadeStereo ({ &f.ladderState[0], &f.ladderState[1] }, { left.x, right.x },
-                                       { a.cutoffHz, b.cutoffHz }, { a.resonance, b.resonance }, { a.drive, b.drive },
+    const auto l = ladderCascadeStereo ({ &f.ladderState[0], &f.ladderState[1] }, { &f.ladderSetUp[0], &f.ladderSetUp[1] },
+                                       { left.x, right.x }, { a.cutoffHz, b.cutoffHz }, { a.resonance, b.resonance },
+                                       { a.drive, b.drive },
                                        left.sampleRate, 0, a.stages, left.quality, a.rule);
     return { mgLadderMix (left, a, l[0]), mgLadderMix (right, b, l[1]) };
 }

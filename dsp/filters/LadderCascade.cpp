@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -71,52 +72,17 @@ void clearKernelState (LadderState& state) noexcept
 
 namespace
 {
-// Everything of a ladder step that does not depend on the input or the stages: the same for every
-// sub-step of a sample, so the cascade works it out once per sample. Each factor is the same
-// expression, with the same rounding, as the step would otherwise evaluate in line.
-struct LadderCoefficients
-{
-    float a = 0.0f;              // one-pole coefficient
-    float f = 0.0f;              // clamped resonance
-    float drv = 0.0f;            // clamped drive
-    float feedbackGain = 0.0f;   // quality 1..2: feedbackSlope a + 0.14; quality 0: 0.24 a + 0.1
-    float feedback = 0.0f;       // k
-    float feedbackMix = 0.0f;    // clamp((0.14 b + 0.34) f, 0, 0.62)
-    float inputClipGain = 1.0f;  // diode input clip pre-gain; quality 0: the input knee drive
-    OffsetClipShape inputClip;   // MG input clip
-    float stageSelf[4] {};       // per stage: weight of the stage's own value in its input
-    float stageClipGain = 1.0f;  // diode stage clip pre-gain
-    OffsetClipShape stageClip[4];// MG stage clips; quality 0: stageKnee holds the knee drives
-    float stageKnee[4] {};
-    float leak = 0.0f;           // 0.016 f drv
-    float detail = 0.0f;         // weight of the detail term
-    float dry = 0.0f;            // (1 - b) × dry weight
-    float opening = 1.0f;        // dry opening over the cutoff (MG only)
-    float singleFeedback = 0.0f; // 0.2 f + 0.34
-    OffsetClipShape singleClip;
-    float mainWeight = 0.0f;     // weight of the last stage
-    float spreadWeight = 0.0f;   // weight of the stage-to-stage difference
-    float firstWeight = 0.0f;    // MG: weight of (first - last)
-    float loss = 1.0f;           // divisor of the sum
-    float pullDrive = 1.0f;      // quality 0: knee drive of the feedback pick-up
-    float outputGain = 1.0f;     // quality 0: output gain
-    float outputKnee = 1.0f;     // quality 0: output knee drive
-};
-
 float kneeDrive (float v) noexcept { return 1.0f + 0.34f * std::clamp (v, 0.0f, 1.0f); }
 
-// ladderStep's coefficients.
+// ladderStep's coefficients that follow from the resonance and drive alone.
 template <bool diode, int n>
-LadderCoefficients stepCoefficients (float a, float cutoffHz, float resonance, float drive) noexcept
+void stepCoefficients (LadderCoefficients& k, float resonance, float drive) noexcept
 {
     const auto& v = ladderVoicings[diode ? 1 : 0];
     constexpr float b = static_cast<float> (n) / 4.0f;
-    LadderCoefficients k;
-    k.a = a;
     k.f = std::clamp (resonance, 0.0f, v.resonanceMax);
     k.drv = std::clamp (drive, 0.0f, 1.0f);
     const float f = k.f, drv = k.drv;
-    k.feedbackGain = v.feedbackSlope * a + 0.14f;
     k.feedback = v.feedbackPerStage * b + v.feedbackBase;
     k.feedbackMix = std::clamp ((0.14f * b + 0.34f) * f, 0.0f, 0.62f);
     if constexpr (diode)
@@ -135,7 +101,6 @@ LadderCoefficients stepCoefficients (float a, float cutoffHz, float resonance, f
     k.leak = 0.016f * f * drv;
     k.detail = 0.03f * b + 0.052f + v.detailDrive * drv;
     k.dry = (1.0f - b) * 0.035f;
-    k.opening = diode ? 1.0f : dryOpening (cutoffHz, 0.06f);
     if constexpr (n == 1)
     {
         k.singleFeedback = 0.2f * f + 0.34f;
@@ -153,7 +118,15 @@ LadderCoefficients stepCoefficients (float a, float cutoffHz, float resonance, f
         k.firstWeight = 0.082f * drv + 0.058f * f;
     }
     k.loss = f * f * v.resonanceLoss + 1.0f + drv * v.driveLoss;
-    return k;
+}
+
+// ladderStep's coefficients that follow from the one-pole coefficient and the limited cutoff.
+template <bool diode>
+void stepCutoffCoefficients (LadderCoefficients& k, float a, float cutoffHz) noexcept
+{
+    k.a = a;
+    k.feedbackGain = ladderVoicings[diode ? 1 : 0].feedbackSlope * a + 0.14f;
+    k.opening = diode ? 1.0f : dryOpening (cutoffHz, 0.06f);
 }
 
 // Per lane (channel) of a ladder run: its state and its coefficients. The steps below work through
@@ -163,7 +136,7 @@ template <std::size_t lanes>
 struct LadderLanes
 {
     std::array<LadderState*, lanes> state;
-    std::array<LadderCoefficients, lanes> k;
+    std::array<const LadderCoefficients*, lanes> k;
 };
 
 template <std::size_t lanes>
@@ -180,7 +153,7 @@ LaneValues<lanes> step (const LadderLanes<lanes>& ln, const LaneValues<lanes>& i
 
     for (std::size_t c = 0; c < lanes; ++c)
     {
-        const LadderCoefficients& k = ln.k[c];
+        const LadderCoefficients& k = *ln.k[c];
         const float* y = ln.state[c]->stage;
         l[c] = y[last];
         g[c] = k.feedbackGain * (l[c] - y[beforeLast]);
@@ -192,7 +165,7 @@ LaneValues<lanes> step (const LadderLanes<lanes>& ln, const LaneValues<lanes>& i
     for (std::size_t i = 0; i <= last; ++i)
         for (std::size_t c = 0; c < lanes; ++c)
         {
-            const LadderCoefficients& k = ln.k[c];
+            const LadderCoefficients& k = *ln.k[c];
             float& stage = ln.state[c]->stage[i];
             const float stageK = stage;
             const float stageIn = k.stageSelf[i] * stageK + j[c];
@@ -205,7 +178,7 @@ LaneValues<lanes> step (const LadderLanes<lanes>& ln, const LaneValues<lanes>& i
     LaneValues<lanes> out;
     for (std::size_t c = 0; c < lanes; ++c)
     {
-        const LadderCoefficients& k = ln.k[c];
+        const LadderCoefficients& k = *ln.k[c];
         const float f = k.f;
         const float* y = ln.state[c]->stage;
         const float m = y[last];
@@ -236,29 +209,57 @@ LaneValues<lanes> step (const LadderLanes<lanes>& ln, const LaneValues<lanes>& i
     return out;
 }
 
-// ladderStepLow's coefficients.
+// ladderStepLow's coefficients that follow from the resonance and drive alone.
 template <bool diode, int n>
-LadderCoefficients lowCoefficients (float a, float cutoffHz, float resonance, float drive) noexcept
+void lowCoefficients (LadderCoefficients& k, float resonance, float drive) noexcept
 {
     constexpr float b = static_cast<float> (n) / 4.0f;
-    LadderCoefficients k;
-    k.a = a;
     k.f = std::clamp (resonance, 0.0f, diode ? 0.92f : 0.96f);
     k.drv = std::clamp (drive, 0.0f, 1.0f);
     const float f = k.f, drv = k.drv;
-    k.feedbackGain = 0.24f * a + 0.1f;
     k.pullDrive = kneeDrive (drv);
     k.feedback = diode ? 1.92f * b + 2.18f : 2.08f * b + 2.42f;
     k.inputClipGain = kneeDrive (drv * (diode ? 0.92f : 0.74f) + 0.16f * f);
     for (int i = 0; i < n; ++i)
         k.stageKnee[i] = kneeDrive (0.045f * f + drv * (diode ? 0.38f : 0.28f) + 0.018f * static_cast<float> (i));
     k.detail = (0.024f * b + 0.036f + 0.038f * drv) * f;
-    k.opening = diode ? 1.0f : dryOpening (cutoffHz, 0.045f);
     k.outputGain = std::clamp (1.02f - 0.05f * f + 0.04f * drv, 0.72f, 1.18f);
     k.dry = (1.0f - b) * 0.026f;
     k.mainWeight = 0.18f * f + 1.06f;
     k.outputKnee = kneeDrive (0.34f * drv + 0.16f * f);
-    return k;
+}
+
+// ladderStepLow's coefficients that follow from the one-pole coefficient and the limited cutoff.
+template <bool diode>
+void lowCutoffCoefficients (LadderCoefficients& k, float a, float cutoffHz) noexcept
+{
+    k.a = a;
+    k.feedbackGain = 0.24f * a + 0.1f;
+    k.opening = diode ? 1.0f : dryOpening (cutoffHz, 0.045f);
+}
+
+using SettingsCoefficients = void (*) (LadderCoefficients&, float, float) noexcept;
+using CutoffCoefficients = void (*) (LadderCoefficients&, float, float) noexcept;
+
+template <bool diode, bool low>
+constexpr std::array<SettingsCoefficients, 4> settingsCoefficientsByStages {
+    low ? &lowCoefficients<diode, 1> : &stepCoefficients<diode, 1>, low ? &lowCoefficients<diode, 2> : &stepCoefficients<diode, 2>,
+    low ? &lowCoefficients<diode, 3> : &stepCoefficients<diode, 3>, low ? &lowCoefficients<diode, 4> : &stepCoefficients<diode, 4>
+};
+
+SettingsCoefficients settingsCoefficients (bool diode, int stageCount, bool low) noexcept
+{
+    const auto stages = static_cast<std::size_t> (clampStages (stageCount) - 1);
+    if (diode)
+        return low ? settingsCoefficientsByStages<true, true>[stages] : settingsCoefficientsByStages<true, false>[stages];
+    return low ? settingsCoefficientsByStages<false, true>[stages] : settingsCoefficientsByStages<false, false>[stages];
+}
+
+CutoffCoefficients cutoffCoefficients (bool diode, bool low) noexcept
+{
+    if (diode)
+        return low ? &lowCutoffCoefficients<true> : &stepCutoffCoefficients<true>;
+    return low ? &lowCutoffCoefficients<false> : &stepCutoffCoefficients<false>;
 }
 
 // One sub-step at quality 0 (the equations of ladderStepLow).
@@ -271,7 +272,7 @@ LaneValues<lanes> stepLow (const LadderLanes<lanes>& ln, const LaneValues<lanes>
 
     for (std::size_t c = 0; c < lanes; ++c)
     {
-        const LadderCoefficients& k = ln.k[c];
+        const LadderCoefficients& k = *ln.k[c];
         const float f = k.f;
         const float* y = ln.state[c]->stage;
         const float l = y[last];
@@ -284,7 +285,7 @@ LaneValues<lanes> stepLow (const LadderLanes<lanes>& ln, const LaneValues<lanes>
     for (std::size_t i = 0; i <= last; ++i)
         for (std::size_t c = 0; c < lanes; ++c)
         {
-            const LadderCoefficients& k = ln.k[c];
+            const LadderCoefficients& k = *ln.k[c];
             float& stage = ln.state[c]->stage[i];
             const float stageK = stage;
             const float v = std::clamp ((stageK * (diode ? 0.1f : 0.045f) + j[c]) * k.stageKnee[i], -3.2f, 3.2f);
@@ -295,7 +296,7 @@ LaneValues<lanes> stepLow (const LadderLanes<lanes>& ln, const LaneValues<lanes>
     LaneValues<lanes> out;
     for (std::size_t c = 0; c < lanes; ++c)
     {
-        const LadderCoefficients& k = ln.k[c];
+        const LadderCoefficients& k = *ln.k[c];
         const float f = k.f;
         const float* y = ln.state[c]->stage;
         const float m = y[last];
@@ -308,13 +309,13 @@ LaneValues<lanes> stepLow (const LadderLanes<lanes>& ln, const LaneValues<lanes>
     return out;
 }
 
-// What the cascade hands each lane's sub-step loop: the sample's interpolation ends and the
-// coefficient's inputs.
+// What the cascade hands each lane's sub-step loop: its state and coefficients, and the sample's
+// interpolation ends.
 template <std::size_t lanes>
 struct CascadeLanes
 {
-    std::array<LadderState*, lanes> state;
-    LaneValues<lanes> previous, input, a, cutoffHz, resonance, drive;
+    LadderLanes<lanes> ln;
+    LaneValues<lanes> previous, input;
 };
 
 // The oversampled sub-step loop for one voicing, stage count and quality tier; every lane runs
@@ -322,13 +323,7 @@ struct CascadeLanes
 template <bool diode, int n, bool low, std::size_t lanes>
 LaneValues<lanes> runCascade (const CascadeLanes<lanes>& run, int count) noexcept
 {
-    LadderLanes<lanes> ln;
-    for (std::size_t c = 0; c < lanes; ++c)
-    {
-        ln.state[c] = run.state[c];
-        ln.k[c] = low ? lowCoefficients<diode, n> (run.a[c], run.cutoffHz[c], run.resonance[c], run.drive[c])
-                      : stepCoefficients<diode, n> (run.a[c], run.cutoffHz[c], run.resonance[c], run.drive[c]);
-    }
+    const LadderLanes<lanes>& ln = run.ln;
     LaneValues<lanes> sum {}, lastOut {}, x;
     const float invCount = 1.0f / static_cast<float> (count);
     for (int i = 1; i <= count; ++i)
@@ -369,11 +364,9 @@ CascadeRun<lanes> cascadeRun (bool diode, int stageCount, bool low) noexcept
 }
 
 template <bool diode, int n>
-float singleStep (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive, bool low) noexcept
+float singleStep (LadderState& state, const LadderCoefficients& k, float input, bool low) noexcept
 {
-    LadderLanes<1> ln { { &state }, {} };
-    ln.k[0] = low ? lowCoefficients<diode, n> (a, cutoffHz, resonance, drive)
-                  : stepCoefficients<diode, n> (a, cutoffHz, resonance, drive);
+    const LadderLanes<1> ln { { &state }, { &k } };
     return low ? stepLow<diode, n, 1> (ln, { input })[0] : step<diode, n, 1> (ln, { input })[0];
 }
 
@@ -381,23 +374,23 @@ float singleStep (LadderState& state, float input, float a, float cutoffHz, floa
                   int voicingFlag, int stageCount, bool low) noexcept
 {
     const bool diode = voicingFlag != 0;
+    LadderCoefficients k;
+    settingsCoefficients (diode, stageCount, low) (k, resonance, drive);
+    cutoffCoefficients (diode, low) (k, a, cutoffHz);
     switch (clampStages (stageCount))
     {
-        case 1:  return diode ? singleStep<true, 1> (state, input, a, cutoffHz, resonance, drive, low)
-                              : singleStep<false, 1> (state, input, a, cutoffHz, resonance, drive, low);
-        case 2:  return diode ? singleStep<true, 2> (state, input, a, cutoffHz, resonance, drive, low)
-                              : singleStep<false, 2> (state, input, a, cutoffHz, resonance, drive, low);
-        case 3:  return diode ? singleStep<true, 3> (state, input, a, cutoffHz, resonance, drive, low)
-                              : singleStep<false, 3> (state, input, a, cutoffHz, resonance, drive, low);
-        default: return diode ? singleStep<true, 4> (state, input, a, cutoffHz, resonance, drive, low)
-                              : singleStep<false, 4> (state, input, a, cutoffHz, resonance, drive, low);
+        case 1:  return diode ? singleStep<true, 1> (state, k, input, low) : singleStep<false, 1> (state, k, input, low);
+        case 2:  return diode ? singleStep<true, 2> (state, k, input, low) : singleStep<false, 2> (state, k, input, low);
+        case 3:  return diode ? singleStep<true, 3> (state, k, input, low) : singleStep<false, 3> (state, k, input, low);
+        default: return diode ? singleStep<true, 4> (state, k, input, low) : singleStep<false, 4> (state, k, input, low);
     }
 }
 
-// The per-sample set-up of one channel: false (and a cleared state) for a non-finite input.
-// The one-pole coefficient and the cutoff follow the oversampled rate.
-bool prepareLane (LadderState& state, float input, float cutoffHz, float resonance, float drive, double sampleRate,
-                  int quality, OversamplingRule rule, float& previous, float& a, float& cutoff, int& count) noexcept
+std::uint32_t bitsOf (float v) noexcept { return std::bit_cast<std::uint32_t> (v); }
+
+// The per-sample start of one channel: false (and a cleared state) for a non-finite input, else the
+// interpolation's start taken and the input kept for the next sample.
+bool takeInput (LadderState& state, float input, float& previous) noexcept
 {
     // The stage limiters would turn a non-finite input into a zero-input step; start over instead.
     if (! std::isfinite (input))
@@ -407,15 +400,45 @@ bool prepareLane (LadderState& state, float input, float cutoffHz, float resonan
     }
     previous = std::isfinite (state.previousInput) ? state.previousInput : 0.0f;
     state.previousInput = input;
-
-    count = filterOversamplingFactor (resonance, drive, quality, rule);
-    const float rate = static_cast<float> (count * sampleRate);
-    cutoff = std::clamp (cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
-    const float t = fastTan (std::numbers::pi_v<float> * std::clamp (cutoff / rate, 0.0001f, 0.32f));
-    a = std::clamp (t / (1.0f + t), 0.001f, 0.76f);
     return true;
 }
 } // namespace
+
+const LadderCoefficientCache& ladderSetUp (LadderCoefficientCache& cache, float cutoffHz, float resonance, float drive,
+                                           double sampleRate, int voicingFlag, int stageCount, int quality,
+                                           OversamplingRule rule) noexcept
+{
+    const bool diode = voicingFlag != 0;
+    const bool low = quality < 1;
+    if (! (cache.valid && cache.resonance == bitsOf (resonance) && cache.drive == bitsOf (drive)
+           && cache.sampleRate == sampleRate && cache.voicingFlag == voicingFlag && cache.stageCount == stageCount
+           && cache.quality == quality && cache.rule == rule))
+    {
+        cache.valid = true;
+        cache.resonance = bitsOf (resonance);
+        cache.drive = bitsOf (drive);
+        cache.sampleRate = sampleRate;
+        cache.voicingFlag = voicingFlag;
+        cache.stageCount = stageCount;
+        cache.quality = quality;
+        cache.rule = rule;
+        cache.cutoffValid = false;
+        cache.count = filterOversamplingFactor (resonance, drive, quality, rule);
+        settingsCoefficients (diode, stageCount, low) (cache.k, resonance, drive);
+    }
+    if (! (cache.cutoffValid && cache.cutoffHz == bitsOf (cutoffHz)))
+    {
+        cache.cutoffValid = true;
+        cache.cutoffHz = bitsOf (cutoffHz);
+        // The one-pole coefficient and the cutoff follow the oversampled rate.
+        const float rate = static_cast<float> (cache.count * sampleRate);
+        cache.cutoff = std::clamp (cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
+        const float t = fastTan (std::numbers::pi_v<float> * std::clamp (cache.cutoff / rate, 0.0001f, 0.32f));
+        const float a = std::clamp (t / (1.0f + t), 0.001f, 0.76f);
+        cutoffCoefficients (diode, low) (cache.k, a, cache.cutoff);
+    }
+    return cache;
+}
 
 float ladderStep (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive,
                   int voicingFlag, int stageCount) noexcept
@@ -429,30 +452,48 @@ float ladderStepLow (LadderState& state, float input, float a, float cutoffHz, f
     return singleStep (state, input, a, cutoffHz, resonance, drive, voicingFlag, stageCount, true);
 }
 
-float ladderCascade (LadderState& state, float input, float cutoffHz, float resonance, float drive,
-                     double sampleRate, int voicingFlag, int stageCount, int quality, OversamplingRule rule) noexcept
+float ladderCascade (LadderState& state, LadderCoefficientCache& cache, float input, float cutoffHz, float resonance,
+                     float drive, double sampleRate, int voicingFlag, int stageCount, int quality,
+                     OversamplingRule rule) noexcept
 {
-    CascadeLanes<1> run { { &state }, {}, { input }, {}, {}, { resonance }, { drive } };
-    int count = 1;
-    if (! prepareLane (state, input, cutoffHz, resonance, drive, sampleRate, quality, rule, run.previous[0], run.a[0],
-                       run.cutoffHz[0], count))
+    CascadeLanes<1> run { { { &state }, {} }, {}, { input } };
+    if (! takeInput (state, input, run.previous[0]))
         return 0.0f;
+    const LadderCoefficientCache& setUp
+        = ladderSetUp (cache, cutoffHz, resonance, drive, sampleRate, voicingFlag, stageCount, quality, rule);
+    run.ln.k[0] = &setUp.k;
     // The voicing, stage count and quality tier are fixed for the whole sample: pick the loop once.
-    const float out = cascadeRun<1> (voicingFlag != 0, stageCount, quality < 1) (run, count)[0];
+    const float out = cascadeRun<1> (voicingFlag != 0, stageCount, quality < 1) (run, setUp.count)[0];
     return softClip27 (out); // softClip27 maps a non-finite value to 0
 }
 
-std::array<float, 2> ladderCascadeStereo (std::array<LadderState*, 2> states, std::array<float, 2> input,
-                                          std::array<float, 2> cutoffHz, std::array<float, 2> resonance,
-                                          std::array<float, 2> drive, double sampleRate, int voicingFlag,
-                                          int stageCount, int quality, OversamplingRule rule) noexcept
+float ladderCascade (LadderState& state, float input, float cutoffHz, float resonance, float drive,
+                     double sampleRate, int voicingFlag, int stageCount, int quality, OversamplingRule rule) noexcept
 {
-    CascadeLanes<2> run { states, {}, input, {}, {}, resonance, drive };
+    LadderCoefficientCache fresh;
+    return ladderCascade (state, fresh, input, cutoffHz, resonance, drive, sampleRate, voicingFlag, stageCount, quality,
+                          rule);
+}
+
+std::array<float, 2> ladderCascadeStereo (std::array<LadderState*, 2> states, std::array<LadderCoefficientCache*, 2> caches,
+                                          std::array<float, 2> input, std::array<float, 2> cutoffHz,
+                                          std::array<float, 2> resonance, std::array<float, 2> drive, double sampleRate,
+                                          int voicingFlag, int stageCount, int quality, OversamplingRule rule) noexcept
+{
+    CascadeLanes<2> run { { states, {} }, {}, input };
     std::array<int, 2> count { 1, 1 };
     std::array<bool, 2> live {};
     for (std::size_t c = 0; c < 2; ++c)
-        live[c] = prepareLane (*states[c], input[c], cutoffHz[c], resonance[c], drive[c], sampleRate, quality, rule,
-                               run.previous[c], run.a[c], run.cutoffHz[c], count[c]);
+    {
+        live[c] = takeInput (*states[c], input[c], run.previous[c]);
+        if (live[c])
+        {
+            const LadderCoefficientCache& setUp = ladderSetUp (*caches[c], cutoffHz[c], resonance[c], drive[c], sampleRate,
+                                                               voicingFlag, stageCount, quality, rule);
+            run.ln.k[c] = &setUp.k;
+            count[c] = setUp.count;
+        }
+    }
 
     const bool low = quality < 1;
     const bool diode = voicingFlag != 0;
@@ -467,13 +508,22 @@ std::array<float, 2> ladderCascadeStereo (std::array<LadderState*, 2> states, st
         for (std::size_t c = 0; c < 2; ++c)
             if (live[c])
             {
-                const CascadeLanes<1> lane { { states[c] }, { run.previous[c] }, { input[c] }, { run.a[c] },
-                                             { run.cutoffHz[c] }, { resonance[c] }, { drive[c] } };
+                const CascadeLanes<1> lane { { { states[c] }, { run.ln.k[c] } }, { run.previous[c] }, { input[c] } };
                 out[c] = cascadeRun<1> (diode, stageCount, low) (lane, count[c])[0];
             }
     }
     for (std::size_t c = 0; c < 2; ++c)
         out[c] = live[c] ? softClip27 (out[c]) : 0.0f;
     return out;
+}
+
+std::array<float, 2> ladderCascadeStereo (std::array<LadderState*, 2> states, std::array<float, 2> input,
+                                          std::array<float, 2> cutoffHz, std::array<float, 2> resonance,
+                                          std::array<float, 2> drive, double sampleRate, int voicingFlag,
+                                          int stageCount, int quality, OversamplingRule rule) noexcept
+{
+    std::array<LadderCoefficientCache, 2> fresh;
+    return ladderCascadeStereo (states, { &fresh[0], &fresh[1] }, input, cutoffHz, resonance, drive, sampleRate,
+                                voicingFlag, stageCount, quality, rule);
 }
 } // namespace rsq::dsp

@@ -3,6 +3,7 @@
 #include "dsp/engine/StereoSample.h"
 #include "dsp/filters/FilterModels.h"
 #include "dsp/filters/FilterStates.h"
+#include "dsp/filters/LadderCascade.h"
 #include "dsp/filters/ModelDispatch.h"
 #include "dsp/filters/ProTptLaneBatch.h"
 #include "processor/ParameterSnapshot.h"
@@ -44,6 +45,8 @@ struct VoiceFilter
     PerChannel<float> exciterLevel {};                          // smoothed gate of the exciter
     PerChannel<LadderState> ladderState {};         // kernel 22
     PerChannel<LadderState> diodeLadderState {};    // ladder stage of kernel 5
+    PerChannel<LadderCoefficientCache> ladderSetUp {};      // per-sample set-ups of the two ladders, kept while
+    PerChannel<LadderCoefficientCache> diodeLadderSetUp {}; // their inputs hold (not state: never cleared)
     PerChannel<SvfCoreState> warmState {};          // core B of kernels 1, 37..41
     PerChannel<SvfCoreState> proTptState {};        // kernels 32..36
     PerChannel<SvfCoreState> sallenState {};        // kernel 4
