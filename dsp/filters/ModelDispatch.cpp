@@ -66,7 +66,7 @@ VoicingChain voicingChainOf (int32_t kernel) noexcept
 bool isWarmTptKernel (int32_t kernel) noexcept { return kernel >= 37 && kernel <= 41; }
 } // namespace
 
-KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveCutoffHz, float sign, double fs) noexcept
+KernelTuning kernelResonanceTuning (const FilterVoicingContext& voicing, float sign) noexcept
 {
     const FilterVoicing& v = voicing.voicing;
     const int32_t kernel = voicing.kernel;
@@ -77,12 +77,26 @@ KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveC
     t.resonance = std::clamp (v.resonanceLinearWeight * voicing.resonance + v.resonanceCurveWeight * voicing.resonanceCurveValue
                                   + 1.35f * sign * t.seed,
                               0.0f, cap);
+    return t;
+}
+
+void tuneKernelCutoff (KernelTuning& t, const FilterVoicingContext& voicing, float effectiveCutoffHz, float sign, double fs,
+                       float outputGain) noexcept
+{
+    const FilterVoicing& v = voicing.voicing;
+    const int32_t kernel = voicing.kernel;
     const float scaled = clampFilterCutoff ((1.0f + sign * t.seed) * effectiveCutoffHz
                                                 * kernelCutoffPrescale (kernel, voicing.model),
                                             fs);
     t.cutoffHz = kernelCutoffCeiling (filterCutoffCurve (scaled, kernel, v, voicing.resonance, fs), kernel, fs);
     t.dryBlend = std::clamp (v.highCutoffBlend * kernelHighCutoffFactor (t.cutoffHz, fs, kernel), 0.0f, 0.82f);
-    t.level = filterKernelLevel (kernel, t.cutoffHz, t.resonance, voicing.drive, fs) * filterOutputGain (voicing);
+    t.level = filterKernelLevel (kernel, t.cutoffHz, t.resonance, voicing.drive, fs) * outputGain;
+}
+
+KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveCutoffHz, float sign, double fs) noexcept
+{
+    KernelTuning t = kernelResonanceTuning (voicing, sign);
+    tuneKernelCutoff (t, voicing, effectiveCutoffHz, sign, fs, filterOutputGain (voicing));
     return t;
 }
 
@@ -100,7 +114,18 @@ const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const F
         cache.drive = working.drive;
         cache.treble = working.treble;
         cache.sampleRate = fs;
-        cache.voicing = makeFilterVoicingContext (working, fs);
+        const FilterVoicingContext& voicing = cache.voicing = makeFilterVoicingContext (working, fs);
+        cache.stageWeights = filterStageWeights (voicing);
+        cache.outputGain = filterOutputGain (voicing);
+        cache.resonanceTuning[0] = kernelResonanceTuning (voicing, -1.0f);
+        cache.resonanceTuning[1] = cache.resonanceTuning[0].seed == 0.0f ? cache.resonanceTuning[0]
+                                                                         : kernelResonanceTuning (voicing, 1.0f);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto ch = static_cast<std::size_t> (channel);
+            cache.exciter[ch] = exciterShape (voicing.kernel, voicing.model, cache.resonanceTuning[ch].resonance,
+                                              voicing.drive, filterChannelSign (channel), fs);
+        }
         cache.tuningValid = false;
     }
     if (cache.tuningValid && cache.cutoffHz == effectiveCutoffHz)
@@ -109,10 +134,17 @@ const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const F
     cache.tuningValid = true;
     ++cache.revision;
     cache.cutoffHz = effectiveCutoffHz;
-    cache.tuning[0] = kernelTuning (cache.voicing, effectiveCutoffHz, -1.0f, fs);
+    const FilterVoicingContext& voicing = cache.voicing;
+    cache.tuning[0] = cache.resonanceTuning[0];
+    tuneKernelCutoff (cache.tuning[0], voicing, effectiveCutoffHz, -1.0f, fs, cache.outputGain);
     // Without a seed the two channels' tunings are the same numbers: the ± seed terms add a zero.
-    cache.tuning[1] = cache.tuning[0].seed == 0.0f ? cache.tuning[0]
-                                                   : kernelTuning (cache.voicing, effectiveCutoffHz, 1.0f, fs);
+    if (cache.tuning[0].seed == 0.0f)
+        cache.tuning[1] = cache.tuning[0];
+    else
+    {
+        cache.tuning[1] = cache.resonanceTuning[1];
+        tuneKernelCutoff (cache.tuning[1], voicing, effectiveCutoffHz, 1.0f, fs, cache.outputGain);
+    }
     return cache;
 }
 
@@ -138,8 +170,11 @@ std::array<KernelInput, lanes> channelKernelInputs (VoiceFilter& f, int firstCha
         const KernelTuning& tuning = context.tuning[ch];
         const float w = tuning.resonance;
         const float fc = tuning.cutoffHz;
-        const float exciter = selfOscillationExciter (f.exciterPhase[ch], f.exciterLevel[ch], kernel, model, fc, w, dr,
-                                                      filterChannelSign (channel), fs, context.exciterGateStep);
+        const float exciter = kernel == voicing.kernel
+                                  ? selfOscillationExciter (f.exciterPhase[ch], f.exciterLevel[ch], context.exciter[ch], fc,
+                                                            context.exciterGateStep)
+                                  : selfOscillationExciter (f.exciterPhase[ch], f.exciterLevel[ch], kernel, model, fc, w, dr,
+                                                            filterChannelSign (channel), fs, context.exciterGateStep);
         in[c] = { model, kernel, voicing.order, working.quality, fs, input[c], 0.0f, w, dr, fc, tuning.dryBlend, exciter };
     }
     for (std::size_t c = 0; c < lanes; ++c)
@@ -158,6 +193,7 @@ std::array<float, lanes> finishChannels (VoiceFilter& f, int firstChannel, const
                                          const ModelSampleContext& context) noexcept
 {
     const FilterVoicingContext& voicing = context.voicing;
+    const FilterStageWeights& weights = context.stageWeights;
     const int32_t kernel = in[0]->kernel;
     const VoicingChain chain = voicingChainOf (kernel);
     const float treble = isWarmTptKernel (kernel) ? 0.72f * working.treble : working.treble;
@@ -167,7 +203,8 @@ std::array<float, lanes> finishChannels (VoiceFilter& f, int firstChannel, const
     for (std::size_t c = 0; c < lanes; ++c)
     {
         const KernelMix& m = *mix[c];
-        s[c] = filterFamilyBlend (m.y, m.reference, m.outs.lowpass, m.outs.bandpass, m.outs.highpass, voicing, in[c]->cutoffHz);
+        s[c] = weightedFamilyBlend (m.y, m.reference, m.outs.lowpass, m.outs.bandpass, m.outs.highpass, weights, voicing,
+                                    in[c]->cutoffHz);
     }
     if (chain == VoicingChain::ladder)
         for (std::size_t c = 0; c < lanes; ++c)
@@ -178,7 +215,7 @@ std::array<float, lanes> finishChannels (VoiceFilter& f, int firstChannel, const
 
     if (chain == VoicingChain::full || chain == VoicingChain::ladder)
         for (std::size_t c = 0; c < lanes; ++c)
-            s[c] = filterKernelColour (s[c], mix[c]->reference, in[c]->cutoffHz, voicing);
+            s[c] = weightedKernelColour (s[c], mix[c]->reference, in[c]->cutoffHz, weights, voicing);
     if (chain == VoicingChain::full)
         for (std::size_t c = 0; c < lanes; ++c)
             s[c] = filterLowpassColour (s[c], in[c]->cutoffHz, in[c]->resonance, voicing,
@@ -195,8 +232,8 @@ std::array<float, lanes> finishChannels (VoiceFilter& f, int firstChannel, const
         const KernelInput& k = *in[c];
         const KernelMix& m = *mix[c];
         s[c] *= ownKernel ? context.tuning[static_cast<std::size_t> (firstChannel) + c].level
-                          : filterKernelLevel (kernel, k.cutoffHz, k.resonance, k.drive, k.sampleRate) * filterOutputGain (voicing);
-        s[c] = filterFamilyPostStage (s[c], m.reference, m.outs.lowpass, m.outs.bandpass, m.outs.highpass, voicing);
+                          : filterKernelLevel (kernel, k.cutoffHz, k.resonance, k.drive, k.sampleRate) * context.outputGain;
+        s[c] = weightedFamilyPostStage (s[c], m.reference, m.outs.lowpass, m.outs.bandpass, m.outs.highpass, weights, voicing);
     }
     for (std::size_t c = 0; c < lanes; ++c)
         s[c] = filterTrebleTilt (s[c], treble, f.trebleTiltState[static_cast<std::size_t> (firstChannel) + c]);
@@ -206,7 +243,7 @@ std::array<float, lanes> finishChannels (VoiceFilter& f, int firstChannel, const
     {
         // Guard: the final stage would quietly turn a non-finite value into 0 and leave the state that
         // produced it in place, so test before it as well as after.
-        const float o = isNonFinite (s[c]) ? s[c] : filterFinalStage (s[c], voicing);
+        const float o = isNonFinite (s[c]) ? s[c] : weightedFinalStage (s[c], weights, voicing);
         if (isNonFinite (o))
         {
             clearKernelGroupState (f, firstChannel + static_cast<int> (c), kernel);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/filters/FilterOutputStages.h"
+#include "dsp/filters/FilterStageWeights.h"
+#include "dsp/filters/SelfOscillation.h"
 
 // VoiceFilter::processModelSample lives in ModelDispatch.cpp; this is the pure part of its prologue.
 namespace rsq::dsp
@@ -20,6 +22,12 @@ struct KernelTuning
 KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveCutoffHz, float channelSign,
                            double sampleRate) noexcept;
 
+// kernelTuning in two steps: the seed and resonance, which the voicing alone sets, then the cutoff, dry
+// blend and level at one cutoff (outputGain: filterOutputGain(voicing)).
+KernelTuning kernelResonanceTuning (const FilterVoicingContext& voicing, float channelSign) noexcept;
+void tuneKernelCutoff (KernelTuning& tuning, const FilterVoicingContext& voicing, float effectiveCutoffHz,
+                       float channelSign, double sampleRate, float outputGain) noexcept;
+
 // What both channels of one sample share: worked out on the left channel's call and reused on the
 // right's, since they see the same working settings and cutoff. Keyed by everything it derives from,
 // so a stale entry is simply recomputed. The voicing depends on the settings alone and the tuning on
@@ -33,6 +41,12 @@ struct ModelSampleContext
     float treble = 0.0f;
     double sampleRate = 0.0;
     FilterVoicingContext voicing;
+    // What the voicing alone sets, worked out with it: the stages' weights, the output gain, each
+    // channel's tuning before its cutoff and exciter shape (of the voicing's own kernel).
+    FilterStageWeights stageWeights;
+    float outputGain = 1.0f;
+    KernelTuning resonanceTuning[2];
+    ExciterShape exciter[2];
     float exciterGateStep = 0.0f; // exciterGateStep(sampleRate)
     bool tuningValid = false;
     float cutoffHz = 0.0f;        // the cutoff the tuning was worked out for

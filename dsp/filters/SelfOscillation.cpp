@@ -85,42 +85,60 @@ float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int mod
 float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int model, float cutoffHz,
                               float resonance, float drive, float side, double sampleRate, float gateStep) noexcept
 {
-    const auto* row = findRow (kernel, model);
-    float target = 0.0f;
-    if (row != nullptr)
-        target = smoothstepUnit ((resonance - row->gateThreshold) / (gateTop - row->gateThreshold));
+    return selfOscillationExciter (phase, gate, exciterShape (kernel, model, resonance, drive, side, sampleRate), cutoffHz,
+                                   gateStep);
+}
 
+ExciterShape exciterShape (int32_t kernel, int model, float resonance, float drive, float side, double sampleRate) noexcept
+{
+    ExciterShape k;
+    const auto* row = findRow (kernel, model);
+    if (row == nullptr)
+        return k;
+    const double fs = std::max (sampleRate, 1000.0);
+    const float r = std::clamp (resonance, 0.0f, 1.0f);
+    k.canRing = true;
+    k.target = smoothstepUnit ((resonance - row->gateThreshold) / (gateTop - row->gateThreshold));
+    k.ratio = row->exciterRatio;
+    // The two channels' exciters sit a fraction of a percent apart so a stereo pair beats slowly.
+    k.spread = 1.0f + side * (0.0016f + 0.0018f * r);
+    k.topFrequency = static_cast<float> (0.3 * fs);
+    k.rate = static_cast<float> (fs);
+    k.startPhase = side > 0.0f ? 0.37f : 0.0f;
+    k.sineGain = 0.24f * r + 0.72f;
+    k.clip = offsetClipShape (0.28f * std::clamp (drive, 0.0f, 1.0f) + 0.18f * r, 0.1f * side);
+    k.amplitude = row->exciterAmplitude;
+    k.level = 0.38f * r + 0.82f;
+    return k;
+}
+
+float selfOscillationExciter (float& phase, float& gate, const ExciterShape& k, float cutoffHz, float gateStep) noexcept
+{
     // A gate below audibility with nothing to open it is closed for good: skip the smoothing's exp.
-    if (target == 0.0f && gate < gateFloor)
+    if (k.target == 0.0f && gate < gateFloor)
     {
         gate = 0.0f;
         return 0.0f;
     }
 
-    const double fs = std::max (sampleRate, 1000.0);
-    gate += gateStep * (target - gate);
+    gate += gateStep * (k.target - gate);
     if (! (gate >= 0.0f)) // also catches a non-finite gate
     {
         gate = 0.0f;
         return 0.0f;
     }
     gate = std::min (gate, 1.0f);
-    if (gate < gateFloor || row == nullptr)
+    if (gate < gateFloor || ! k.canRing)
         return 0.0f;
 
-    const float r = std::clamp (resonance, 0.0f, 1.0f);
-    // The two channels' exciters sit a fraction of a percent apart so a stereo pair beats slowly.
-    const float freq = std::clamp (row->exciterRatio * cutoffHz * (1.0f + side * (0.0016f + 0.0018f * r)),
-                                   28.0f, static_cast<float> (0.3 * fs));
-
+    const float freq = std::clamp (k.ratio * cutoffHz * k.spread, 28.0f, k.topFrequency);
     if (! std::isfinite (phase))
-        phase = side > 0.0f ? 0.37f : 0.0f;
-    phase += freq / static_cast<float> (fs);
+        phase = k.startPhase;
+    phase += freq / k.rate;
     phase -= std::floor (phase);
 
     const float sine = std::sin (2.0f * std::numbers::pi_v<float> * phase);
-    const float e = driveSoftClipOffset (sine * (0.24f * r + 0.72f), 0.28f * std::clamp (drive, 0.0f, 1.0f) + 0.18f * r,
-                                         0.1f * side);
-    return rationalSoftClipped (e * gate * row->exciterAmplitude * (0.38f * r + 0.82f) * 0.92f);
+    const float e = driveSoftClipOffset (sine * k.sineGain, k.clip);
+    return rationalSoftClipped (e * gate * k.amplitude * k.level * 0.92f);
 }
 } // namespace rsq::dsp

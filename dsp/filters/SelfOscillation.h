@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/filters/FilterSoftClips.h"
+
 #include <cstdint>
 
 // The models that can ring on their own: which they are, how far a resonant pair of channels is pushed
@@ -24,4 +26,26 @@ float exciterGateStep (double sampleRate) noexcept;
 // The same with the gate's smoothing step ready-made (exciterGateStep of this sampleRate).
 float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int model, float cutoffHz,
                               float resonance, float drive, float side, double sampleRate, float gateStep) noexcept;
+
+// What one channel's exciter makes of its kernel, model, resonance, drive, side and rate: everything
+// but the cutoff, so a caller whose settings hold works it out once.
+struct ExciterShape
+{
+    bool canRing = false;       // the kernel and model self-oscillate
+    float target = 0.0f;        // the level the gate moves to
+    float ratio = 1.0f;         // exciter frequency over the cutoff
+    float spread = 1.0f;        // 1 + side (0.0016 + 0.0018 r): the channel's detune
+    float topFrequency = 0.0f;  // 0.3 fs
+    float rate = 44100.0f;      // fs, at least 1 kHz
+    float startPhase = 0.0f;    // where a non-finite phase restarts
+    float sineGain = 0.0f;      // 0.24 r + 0.72
+    OffsetClipShape clip;
+    float amplitude = 0.0f;
+    float level = 0.0f;         // 0.38 r + 0.82
+};
+
+ExciterShape exciterShape (int32_t kernel, int model, float resonance, float drive, float side, double sampleRate) noexcept;
+
+// One exciter sample from a ready-made shape: bit for bit the forms above.
+float selfOscillationExciter (float& phase, float& gate, const ExciterShape& shape, float cutoffHz, float gateStep) noexcept;
 } // namespace rsq::dsp
