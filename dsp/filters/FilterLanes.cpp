@@ -2,6 +2,7 @@
 
 #include "dsp/filters/FilterOversampling.h"
 #include "dsp/filters/FilterVoicing.h"
+#include "dsp/filters/LadderLaneDispatch.h"
 #include "dsp/filters/ProTptLaneBatch.h"
 #include "dsp/filters/SelfOscillation.h"
 #include "dsp/filters/SvfCores.h"
@@ -206,7 +207,7 @@ void runBatch (PendingBatch& pending, FilterLaneSet set) noexcept
 bool hasLaneKernel (const FilterSettings& settings) noexcept
 {
     return settings.enabled && settings.type != FilterModelCode::none && ! isLiteFilterModel (settings.type)
-           && isProTptKernel (filterKernelOf (settings.type));
+           && (isProTptKernel (filterKernelOf (settings.type)) || filterKernelOf (settings.type) == 22);
 }
 
 void processAlone (FilterLaneVoice& job) noexcept
@@ -241,6 +242,7 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
     // One batch per oversampling factor, so that every lane of a batch runs the same sub-steps.
     constexpr int maxSubSteps = 4;
     PendingBatch pending[maxSubSteps];
+    LadderLaneQueue ladderQueue;
 
     for (int k = 0; k < longest; ++k)
     {
@@ -257,6 +259,11 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
             if (! f.beginSample (input, job.settings, job.envelope[k], 0.0f, job.note, step, output))
                 continue;
             const ModelSampleContext& context = modelSampleContext (f.modelContext, step.working, step.cutoffHz, f.sampleRate);
+            if (takesLadderLanes (context, step.kernel))
+            {
+                queueLadderLanes (ladderQueue, f, input, output, context, step.working, set);
+                continue;
+            }
             if (! isProTptKernel (step.kernel) || context.voicing.kernel != step.kernel
                 || context.voicing.inputStage.saturator != InputStageShape::Saturator::even)
             {
@@ -284,6 +291,7 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
         }
         for (PendingBatch& p : pending)
             runBatch (p, set);
+        runLadderLanes (ladderQueue, set);
     }
 }
 } // namespace rsq::dsp

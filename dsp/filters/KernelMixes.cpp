@@ -261,54 +261,32 @@ constexpr std::array<LadderRow, 4> ladderRows {{
 // clang-format on
 
 // MG Ladder 6..24 (kernel 22). The voicing stages compare against the cutoff-weighted input w x.
-struct MgLadderRun
+KernelMix mgLadderMix (const KernelInput& in, const MgLadderShape& shape, float l) noexcept
 {
-    const LadderRow* row;
-    int model;
-    float cutoffHz, resonance, drive;
-    int stages;
-    OversamplingRule rule;
-};
-
-MgLadderRun mgLadderRun (const KernelInput& in) noexcept
-{
-    const int model = std::clamp (in.model, 0, 3);
-    const auto& row = ladderRows[static_cast<std::size_t> (model)];
-    const bool twentyFour = model == 3;
-    return { &row, model, clampFilterCutoff (row.cm * in.cutoffHz, in.sampleRate),
-             std::clamp (row.rm * in.resonance + (twentyFour ? 0.012f : 0.0f), 0.0f, 0.96f),
-             std::clamp (row.dm * in.drive, 0.0f, 1.0f), std::clamp (in.order, 1, 4),
-             twentyFour ? OversamplingRule::mgLadder24 : OversamplingRule::mgLadder };
-}
-
-KernelMix mgLadderMix (const KernelInput& in, const MgLadderRun& run, float l) noexcept
-{
-    const auto& row = *run.row;
-    const float w = in.resonance, x = in.x, d = in.drive;
-    const float weight = cutoffWeight (run.model, in.cutoffHz);
-    const float lowDry = lowCutoffWeight (run.model, in.cutoffHz) * x;
-    const float y = sc (((row.cc + 0.22f) * d + row.ca) * l + row.cc * w * (l - weight * x) + row.cb * lowDry, row.k)
-                    + (0.18f * w + 1.02f) * in.exciter;
-    const float xw = weight * x;
+    const float x = in.x;
+    const float lowDry = shape.lowWeight * x;
+    const float y = sc (shape.ladderGain * l + shape.resonanceGain * (l - shape.weight * x) + shape.lowDryGain * lowDry,
+                        shape.clip)
+                    + shape.exciterGain * in.exciter;
+    const float xw = shape.weight * x;
     return { y, xw, { y, y - xw, xw - 0.4f * y } };
 }
 
 KernelMix mgLadder (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
 {
-    const MgLadderRun run = mgLadderRun (in);
-    const float l = ladderCascade (f.ladderState[ch], f.ladderSetUp[ch], in.x, run.cutoffHz, run.resonance, run.drive,
-                                   in.sampleRate, 0, run.stages, in.quality, run.rule);
-    return mgLadderMix (in, run, l);
+    const MgLadderShape shape = mgLadderShape (in);
+    const float l = ladderCascade (f.ladderState[ch], f.ladderSetUp[ch], in.x, shape.cutoffHz, shape.resonance,
+                                   shape.drive, in.sampleRate, 0, shape.stages, in.quality, shape.rule);
+    return mgLadderMix (in, shape, l);
 }
 
 std::array<KernelMix, 2> mgLadderStereo (VoiceFilter& f, const KernelInput& left, const KernelInput& right) noexcept
 {
-    const MgLadderRun a = mgLadderRun (left);
-    const MgLadderRun b = mgLadderRun (right);
+    const MgLadderShape a = mgLadderShape (left);
+    const MgLadderShape b = mgLadderShape (right);
     const auto l = ladderCascadeStereo ({ &f.ladderState[0], &f.ladderState[1] }, { &f.ladderSetUp[0], &f.ladderSetUp[1] },
                                        { left.x, right.x }, { a.cutoffHz, b.cutoffHz }, { a.resonance, b.resonance },
-                                       { a.drive, b.drive },
-                                       left.sampleRate, 0, a.stages, left.quality, a.rule);
+                                       { a.drive, b.drive }, left.sampleRate, 0, a.stages, left.quality, a.rule);
     return { mgLadderMix (left, a, l[0]), mgLadderMix (right, b, l[1]) };
 }
 
@@ -480,6 +458,28 @@ std::array<KernelMix, 2> runKernelMixStereo (VoiceFilter& f, const KernelInput& 
                                  warmTptMix);
         default: return { runKernelMix (f, 0, left), runKernelMix (f, 1, right) };
     }
+}
+
+MgLadderShape mgLadderShape (const KernelInput& in) noexcept
+{
+    const int model = std::clamp (in.model, 0, 3);
+    const auto& row = ladderRows[static_cast<std::size_t> (model)];
+    const bool twentyFour = model == 3;
+    const float w = in.resonance, d = in.drive;
+    MgLadderShape s;
+    s.cutoffHz = clampFilterCutoff (row.cm * in.cutoffHz, in.sampleRate);
+    s.resonance = std::clamp (row.rm * w + (twentyFour ? 0.012f : 0.0f), 0.0f, 0.96f);
+    s.drive = std::clamp (row.dm * d, 0.0f, 1.0f);
+    s.stages = std::clamp (in.order, 1, 4);
+    s.rule = twentyFour ? OversamplingRule::mgLadder24 : OversamplingRule::mgLadder;
+    s.ladderGain = (row.cc + 0.22f) * d + row.ca;
+    s.resonanceGain = row.cc * w;
+    s.weight = cutoffWeight (model, in.cutoffHz);
+    s.lowWeight = lowCutoffWeight (model, in.cutoffHz);
+    s.lowDryGain = row.cb;
+    s.clip = row.k;
+    s.exciterGain = 0.18f * w + 1.02f;
+    return s;
 }
 
 void clearKernelGroupState (VoiceFilter& f, int channel, int32_t kernel) noexcept

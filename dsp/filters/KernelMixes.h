@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/filters/FilterOversampling.h"
 #include "dsp/filters/FilterStates.h"
 
 #include <array>
@@ -42,6 +43,27 @@ KernelMix runKernelMix (VoiceFilter& filter, int channel, const KernelInput& in)
 // Both channels' kernels: what runKernelMix gives for channel 0 and then channel 1. Kernels whose
 // cores can run both channels side by side do so.
 std::array<KernelMix, 2> runKernelMixStereo (VoiceFilter& filter, const KernelInput& left, const KernelInput& right) noexcept;
+
+// What the MG Ladder models (kernel 22) make of one channel's tuning: the cascade's inputs and the
+// factors of the mix of its output, y = sc(ladderGain l + resonanceGain (l - weight x)
+// + lowDryGain lowWeight x, clip) + exciterGain e.
+struct MgLadderShape
+{
+    float cutoffHz = 20.0f; // the cascade's cutoff, resonance and drive
+    float resonance = 0.0f;
+    float drive = 0.0f;
+    int stages = 4;
+    OversamplingRule rule = OversamplingRule::mgLadder24;
+    float ladderGain = 1.0f;    // (cc + 0.22) d + ca
+    float resonanceGain = 0.0f; // cc w
+    float weight = 1.0f;        // the cutoff weight of x
+    float lowWeight = 1.0f;     // the low-cutoff weight of x
+    float lowDryGain = 0.0f;    // cb
+    float clip = 1.0f;          // k
+    float exciterGain = 1.0f;   // 0.18 w + 1.02
+};
+
+MgLadderShape mgLadderShape (const KernelInput& in) noexcept;
 
 // y (1 - β h) + β h (a in + c x): the top of the range blends back toward the dry input.
 inline float highCutoffDryBlend (float y, float dryBlend, float beta, float inputWeight, float conditionedWeight,

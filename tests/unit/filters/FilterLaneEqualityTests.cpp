@@ -135,6 +135,14 @@ void render (const LaneCase& c, FilterLaneSet set, Render& r)
 
 bool sameBits (float a, float b) { return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b) || (std::isnan (a) && std::isnan (b)); }
 
+bool sameLadder (const LadderState& a, const LadderState& b)
+{
+    for (int i = 0; i < 4; ++i)
+        if (! sameBits (a.stage[i], b.stage[i]))
+            return false;
+    return sameBits (a.previousInput, b.previousInput);
+}
+
 std::vector<LaneCase> allLaneCases()
 {
     std::vector<LaneCase> cases;
@@ -177,6 +185,11 @@ void expectSameAsScalar (FilterLaneSet set)
                              && sameBits (a.lowpassColourState[ch], b.lowpassColourState[ch])
                              && sameBits (a.trebleTiltState[ch], b.trebleTiltState[ch]))
                     << caseName (c) << ", voice " << v << ", channel " << ch;
+                EXPECT_TRUE (sameLadder (a.ladderState[ch], b.ladderState[ch])
+                             && sameLadder (a.diodeLadderState[ch], b.diodeLadderState[ch])
+                             && sameBits (a.exciterPhase[ch], b.exciterPhase[ch])
+                             && sameBits (a.exciterLevel[ch], b.exciterLevel[ch]))
+                    << caseName (c) << ", voice " << v << ", channel " << ch << ": ladder or exciter state";
             }
         }
         if (::testing::Test::HasFailure())

@@ -1,0 +1,308 @@
+#pragma once
+
+#include "dsp/filters/LadderLaneBatch.h"
+
+// The lane kernel of the MG Ladder models, written once for any vector width: input stage, the
+// oversampled cascade, the mix and the ladder's voicing chain. Each line performs, lane by lane, the
+// float operations of the scalar model in the same order (no fused multiply-add is enabled for either
+// width), so every lane gives the scalar model's bits. Included by one file per instruction set;
+// everything here has internal linkage so no copy is shared between them.
+namespace rsq::dsp
+{
+namespace
+{
+template <int width>
+struct LadderVectors;
+
+template <>
+struct LadderVectors<4>
+{
+    typedef float V __attribute__ ((vector_size (16)));
+    typedef int M __attribute__ ((vector_size (16)));
+};
+
+template <>
+struct LadderVectors<8>
+{
+    typedef float V __attribute__ ((vector_size (32)));
+    typedef int M __attribute__ ((vector_size (32)));
+};
+
+template <int width>
+struct LadderLaneKernel
+{
+    using V = typename LadderVectors<width>::V;
+    using M = typename LadderVectors<width>::M;
+
+    LadderLaneBatch& b;
+    int first;
+
+    V load (const float* lanes) const noexcept
+    {
+        V v;
+        __builtin_memcpy (&v, lanes + first, sizeof v);
+        return v;
+    }
+    void store (float* lanes, V v) const noexcept { __builtin_memcpy (lanes + first, &v, sizeof v); }
+    V k (int slot) const noexcept { return load (b.constant[slot]); }
+
+    static V splat (float x) noexcept { return V {} + x; }
+    static V pick (M mask, V ifTrue, V ifFalse) noexcept { return mask ? ifTrue : ifFalse; }
+
+    // std::clamp (v, lo, hi); a NaN lane stays NaN.
+    static V clamp (V v, float lo, float hi) noexcept
+    {
+        const V low = pick (v < lo, splat (lo), v);
+        return pick (hi < low, splat (hi), low);
+    }
+
+    // |v|, clearing the sign bit as std::abs does (a negative zero gives a positive one).
+    static V abs (V v) noexcept
+    {
+        M bits;
+        __builtin_memcpy (&bits, &v, sizeof bits);
+        bits &= 0x7fffffff;
+        V out;
+        __builtin_memcpy (&out, &bits, sizeof out);
+        return out;
+    }
+
+    static M finite (V v) noexcept
+    {
+        M bits;
+        __builtin_memcpy (&bits, &v, sizeof bits);
+        return (bits & 0x7f800000) != 0x7f800000;
+    }
+
+    // R(x) = x (27 + x²) / (27 + 9 x²), and R behind the ±2.6 window.
+    static V rational (V x) noexcept
+    {
+        const V x2 = x * x;
+        return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+    }
+    static V rationalClipped (V x) noexcept { return rational (clamp (x, -2.6f, 2.6f)); }
+
+    // softClip27: R behind the ±2.4 window, 0 for a non-finite value.
+    static V softClip27 (V x) noexcept { return pick (finite (x), rational (clamp (x, -2.4f, 2.4f)), splat (0.0f)); }
+
+    // fastTanh: the Padé form below 2.5, the exponential form (lane by lane, rarely) above.
+    static V tanh (V x) noexcept
+    {
+        const V x2 = x * x;
+        const V num = x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)));
+        const V den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2));
+        V t = num / den;
+        const M wide = ! (abs (x) < 2.5f);
+        for (int i = 0; i < width; ++i)
+            if (wide[i])
+            {
+                const float e = __builtin_expf (-2.0f * __builtin_fabsf (x[i]));
+                t[i] = __builtin_copysignf ((1.0f - e) / (1.0f + e), x[i]);
+            }
+        return t;
+    }
+
+    // softLimit3: 3 tanh(clamp(0.33 x, -5, 5)), 0 for a non-finite x.
+    static V softLimit3 (V x) noexcept
+    {
+        const M ok = finite (x);
+        return pick (ok, 3.0f * tanh (clamp (0.33f * pick (ok, x, splat (0.0f)), -5.0f, 5.0f)), splat (0.0f));
+    }
+
+    // The diode knee of the quality-0 ladder: v / (1 + 0.26 |v|) after the ±3.2 window.
+    static V diodeKnee (V v) noexcept
+    {
+        const V c = clamp (v, -3.2f, 3.2f);
+        return c / (1.0f + 0.26f * abs (c));
+    }
+
+    // driveSoftClipOffset with the shape held in five slots from `preGain` on.
+    V offsetClip (V v, int preGain, int offset, int curve, int postGain, int removal) const noexcept
+    {
+        const V u = k (preGain) * v;
+        return rationalClipped ((u + k (offset) + k (curve) * u * u) * k (postGain)) - k (removal);
+    }
+    V offsetClip (V v, int preGain, int offset, int curve, int postGain, int removal, int i) const noexcept
+    {
+        return offsetClip (v, preGain + i, offset + i, curve + i, postGain + i, removal + i);
+    }
+
+    // One sub-step at quality 1..2 (ladderStep, MG voicing).
+    template <int n>
+    V step (V (&y)[4], V input) const noexcept
+    {
+        using namespace LadderConstant;
+        constexpr int last = n - 1;
+        constexpr int beforeLast = n >= 2 ? n - 2 : 0;
+        const V f = k (LadderConstant::f), av = k (a);
+        const V l = y[last];
+        const V g = k (feedbackGain) * (l - y[beforeLast]);
+        const V h = softLimit3 (g + l);
+        const V in = input - h * f * k (feedback) + g * k (feedbackMix);
+        V j = offsetClip (in, inputClipPreGain, inputClipOffset, inputClipCurve, inputClipPostGain, inputClipRemoval);
+        const V leakGain = k (leak);
+        for (int i = 0; i <= last; ++i)
+        {
+            const V stageK = y[i];
+            const V stageIn = k (stageSelf0 + i) * stageK + j;
+            const V s = offsetClip (stageIn, stageClipPreGain0, stageClipOffset0, stageClipCurve0, stageClipPostGain0,
+                                    stageClipRemoval0, i);
+            j = softLimit3 (stageK + av * (s + leakGain * (l - stageK) - stageK));
+            y[i] = j;
+        }
+
+        const V m = y[last];
+        const V d = y[beforeLast] - m;
+        const V y0 = y[0];
+        const V u = f * ((n == 1 ? y[0] : y[1]) - m);
+        const V e = k (detail) * u;
+        const V x = n <= 3 ? k (dry) * input * k (opening) : splat (0.0f);
+        V q = splat (0.0f);
+        V pm = splat (0.0f);
+        if constexpr (n == 1)
+        {
+            q = offsetClip ((m - input) * f * 0.055f + k (singleFeedback) * g, singleClipPreGain, singleClipOffset,
+                            singleClipCurve, singleClipPostGain, singleClipRemoval);
+            pm = m * f * 0.6f;
+        }
+        const V spread = d * f * 0.6f;
+        const V sum = k (spreadWeight) * d + k (mainWeight) * m + spread + k (firstWeight) * (y0 - m) + e + x + pm + q;
+        return softClip27 (sum / k (loss));
+    }
+
+    // One sub-step at quality 0 (ladderStepLow, MG voicing).
+    template <int n>
+    V stepLow (V (&y)[4], V input) const noexcept
+    {
+        using namespace LadderConstant;
+        constexpr int last = n - 1;
+        constexpr int beforeLast = n >= 2 ? n - 2 : 0;
+        const V f = k (LadderConstant::f), av = k (a);
+        const V l = y[last];
+        const V h = (l - y[beforeLast]) * k (feedbackGain);
+        const V pf = clamp (k (pullDrive) * (h + l), -3.2f, 3.2f);
+        const V in = (0.22f * f * h + input - diodeKnee (pf) * f * k (feedback)) * k (inputClipGain);
+        V j = diodeKnee (in);
+        for (int i = 0; i <= last; ++i)
+        {
+            const V stageK = y[i];
+            const V v = clamp ((stageK * 0.045f + j) * k (stageKnee0 + i), -3.2f, 3.2f);
+            j = softLimit3 (stageK + av * (diodeKnee (v) - stageK));
+            y[i] = j;
+        }
+
+        const V m = y[last];
+        const V sj = y[beforeLast];
+        const V detailTerm = k (detail) * ((n > 1 ? y[1] : y[0]) - m);
+        const V dryTerm = n <= 3 ? k (dry) * input * k (opening) : splat (0.0f);
+        const V t = (k (mainWeight) * m + (sj - m) * 0.42f * f + detailTerm + dryTerm) * k (outputGain) * k (outputKnee);
+        return diodeKnee (t);
+    }
+
+    template <int n, bool low>
+    void run() const noexcept
+    {
+        using namespace LadderConstant;
+        const V zero = splat (0.0f);
+
+        // Input stage: the resonant saturator, then the clean, drive and loss factors.
+        const V input = load (b.input);
+        const V exciter = load (b.exciter);
+        const V gained = k (stageGain) * load (b.excited);
+        const V u = k (stagePreGain) * (gained + k (stageOffset) + k (stageOffset2));
+        const V w = (u + 0.012f * u * u + k (stageBias)) * k (stagePostGain);
+        const V saturated = rationalClipped (w) * k (stageOutGain);
+        const V staged = clamp (saturated * k (stageClean) * k (stageDriveLift) / k (stageLoss), -2.2f, 2.2f);
+        const V x = clamp (staged, -2.2f, 2.2f);
+
+        // Cascade: the oversampled sub-steps; a lane whose input is not finite starts over silent.
+        V y[4] { load (b.stage[0]), load (b.stage[1]), load (b.stage[2]), load (b.stage[3]) };
+        const V previousInput = load (b.previousInput);
+        const V previous = pick (finite (previousInput), previousInput, zero);
+        const M inputOk = finite (x);
+        M stepFailed = M {} != M {};
+        const int count = b.subSteps;
+        const float invCount = 1.0f / static_cast<float> (count);
+        V sum = zero, lastOut = zero;
+        for (int i = 1; i <= count; ++i)
+        {
+            const V xi = previous + (x - previous) * (static_cast<float> (i) * invCount);
+            lastOut = low ? stepLow<n> (y, xi) : step<n> (y, xi);
+            const M failed = ! (finite (y[0]) & finite (y[1]) & finite (y[2]) & finite (y[3]));
+            for (V& stage : y)
+                stage = pick (failed, zero, stage);
+            lastOut = pick (failed, zero, lastOut);
+            stepFailed |= failed;
+            sum += lastOut;
+        }
+        const V mean = 0.28f * sum * invCount + (1.0f - 0.28f) * lastOut;
+        const V l = pick (inputOk, softClip27 (mean), zero);
+        for (int i = 0; i < 4; ++i)
+            store (b.stage[i], pick (inputOk, y[i], zero));
+        store (b.previousInput, pick (inputOk & ! stepFailed, x, zero));
+
+        // Mix.
+        const V weighted = k (mixWeight) * x;
+        const V lowDry = k (mixLowWeight) * x;
+        const V mixedIn = k (mixLadderGain) * l + k (mixResonanceGain) * (l - weighted) + k (mixLowDryGain) * lowDry;
+        const V mixed = rationalClipped (mixedIn * k (mixClip)) + k (mixExciterGain) * exciter;
+        const V reference = weighted;
+        const V lowpass = mixed, bandpass = mixed - reference, highpass = reference - 0.4f * mixed;
+
+        // Family blend.
+        const V h = offsetClip ((lowpass - mixed) * k (blendLow) + k (blendBand) * bandpass - k (blendHigh) * highpass,
+                                blendClipPreGain, blendClipOffset, blendClipCurve, blendClipPostGain, blendClipRemoval);
+        const V j = h * k (blendShaped) + k (blendLowpass) * lowpass + k (blendMain) * mixed + k (blendBandpass) * bandpass
+                    - k (blendHighpass) * highpass;
+        V s = rationalClipped ((mixed + k (blendAmount) * (j - mixed)) * k (blendGain));
+
+        // High-cutoff dry blend.
+        s = k (dryKeep) * s + k (dryAmount) * (k (dryInputWeight) * input + 0.1f * x);
+
+        // Kernel colour.
+        const V e = k (colourOpening);
+        const V ff = (k (colourFeed) * reference * e * 0.92f + s) * k (colourGain);
+        const V detailTerm = k (colourDetail) * (reference - s) * e;
+        s = rationalClipped (0.88f * (rationalClipped (ff) + detailTerm + k (colourBody) * s * e));
+
+        s *= k (chainLevel);
+
+        // Post stage.
+        const V t = offsetClip (k (postLowpass) * (lowpass - s) + k (postBand) * bandpass + k (postDrive) * reference,
+                                postClipPreGain, postClipOffset, postClipCurve, postClipPostGain, postClipRemoval);
+        const V o = 0.82f * (t * k (postShaped) + k (postBody) * s);
+        s = pick (k (postOn) != 0.0f, s + 0.62f * (rationalClipped (o) - s), s);
+
+        // Treble tilt.
+        V tiltState = load (b.tiltState);
+        tiltState += 0.06f * (s - tiltState);
+        s = s + k (LadderConstant::tilt) * (s - tiltState);
+        store (b.tiltState, pick (finite (tiltState), tiltState, zero));
+
+        // Final stage and guard.
+        const V fc = clamp (s, -2.8f, 2.8f);
+        const V sq = fc * fc;
+        const V shaped = softClip27 (
+            k (finalOut) * rationalClipped ((k (finalCubic) * sq * fc + k (finalLinear) * fc) * k (finalGain)));
+        const M sound = finite (s) & finite (shaped);
+        store (b.output, pick (sound, clamp (shaped, -1.12f, 1.12f), zero));
+        store (b.failed, pick (sound, zero, splat (1.0f)));
+    }
+
+    void run() const noexcept
+    {
+        switch (b.stages * 2 + (b.low ? 1 : 0))
+        {
+            case 2:  run<1, false>(); break;
+            case 3:  run<1, true>(); break;
+            case 4:  run<2, false>(); break;
+            case 5:  run<2, true>(); break;
+            case 6:  run<3, false>(); break;
+            case 7:  run<3, true>(); break;
+            case 9:  run<4, true>(); break;
+            default: run<4, false>(); break;
+        }
+    }
+};
+} // namespace
+} // namespace rsq::dsp
