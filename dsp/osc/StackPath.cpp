@@ -2,6 +2,7 @@
 #include "dsp/osc/PhaseLanes.h"
 #include "dsp/osc/RationalTanh.h"
 #include "dsp/osc/ShapingBlocks.h"
+#include "dsp/osc/StackShaping.h"
 #include "dsp/osc/VoiceOscillator.h"
 #include "dsp/osc/WaveGenerators.h"
 #include "dsp/osc/WaveShaping.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -31,125 +33,33 @@ const std::array<float, 9> log2OfCount = [] {
     return table;
 }();
 
-// What the stack shaping of one sample derives from the settings alone; worked out once and
-// used for both channels.
-struct StackShaping
-{
-    enum class Form
-    {
-        none,
-        drive, // Soft Drive, Asymmetric Clip and the light drive of the unlisted types
-        hardClip,
-        mirrorFold,
-    };
-    Form form = Form::none;
-    float A1 = 0.0f;
-    SoftDriveSetup drive;
-    float threshold = 0.0f; // clip level (Hard Clip) or reflection point (Mirror Fold)
-    float bass = 0.0f, treble = 0.0f;
-    float trebleDamping = 1.0f; // 1 - clamp(0.075 M + 0.105 D + 0.045 S, 0, 0.24)
-};
-
-StackShaping makeStackShaping (const OscillatorSettings& settings) noexcept
-{
-    StackShaping shaping;
-    const float A1 = std::clamp (settings.shapeAmount1, 0.0f, 1.0f);
-    const float A2 = std::clamp (settings.shapeAmount2, 0.0f, 1.0f);
-    shaping.A1 = A1;
-
-    const auto type = static_cast<ShapeType> (settings.shapeType);
-    if (type == ShapeType::softDrive)
-    {
-        shaping.form = StackShaping::Form::drive;
-        shaping.drive = makeSoftDrive (A1, 0.24f);
-    }
-    else if (type == ShapeType::hardClip)
-    {
-        shaping.form = StackShaping::Form::hardClip;
-        shaping.threshold = 0.86f - 0.24f * A1;
-    }
-    else if (type == ShapeType::mirrorFold)
-    {
-        shaping.form = StackShaping::Form::mirrorFold;
-        shaping.threshold = 0.78f - 0.28f * A1;
-    }
-    else if (type == ShapeType::asymmetricClip)
-    {
-        shaping.form = StackShaping::Form::drive;
-        shaping.drive = makeSoftDrive (A1, 2.0f * A2 - 1.0f);
-    }
-    else if (A1 > 0.001f)
-    {
-        // The stack has no counterpart of the other modes: they act as a light drive.
-        shaping.form = StackShaping::Form::drive;
-        shaping.drive = makeSoftDrive (0.55f * A1, 0.12f);
-    }
-
-    const float M = std::clamp (settings.morph, 0.0f, 1.0f);
-    const float D = std::clamp (settings.unisonDetune, 0.0f, 1.0f);
-    const float S = std::clamp (settings.stereoSpread, 0.0f, 1.0f);
-    shaping.bass = std::clamp (settings.toneBass, -1.0f, 1.0f);
-    shaping.treble = std::clamp (settings.toneTreble, -1.0f, 1.0f);
-    shaping.trebleDamping = 1.0f - std::clamp (0.075f * M + 0.105f * D + 0.045f * S, 0.0f, 0.24f);
-    return shaping;
-}
-
-float shapeStackChannel (const StackShaping& shaping, float x, float& toneLow, float& toneHigh, float& driveMemory) noexcept
-{
-    const float A1 = shaping.A1;
-    switch (shaping.form)
-    {
-        case StackShaping::Form::drive:
-            x = softDriveStep (shaping.drive, x, driveMemory);
-            break;
-        case StackShaping::Form::hardClip:
-            x = rationalTanh (std::clamp ((1.0f + 1.7f * A1) * x, -shaping.threshold, shaping.threshold));
-            break;
-        case StackShaping::Form::mirrorFold:
-        {
-            // One reflection at +-t.
-            const float t = shaping.threshold;
-            const float f = x > t ? 2.0f * t - x : (x < -t ? -2.0f * t - x : x);
-            x = rationalTanh (rationalTanh ((1.0f + 0.42f * A1) * f) * (0.42f + 0.4f * A1) + (1.0f - 0.35f * A1) * x);
-            break;
-        }
-        case StackShaping::Form::none:
-            break;
-    }
-
-    // Bass from a slow one-pole; treble cuts or lifts what a fast one-pole misses.
-    toneLow = toneLow + 0.0058f * (x - toneLow);
-    const float c = x + 1.12f * shaping.bass * toneLow;
-    toneHigh = toneHigh + 0.08f * (c - toneHigh);
-    const float treble = shaping.treble;
-    const float g = treble < 0.0f ? toneHigh + (1.0f + 0.82f * treble) * (c - toneHigh)
-                                  : c + (0.82f * treble + 0.1f) * (c - toneHigh) * shaping.trebleDamping;
-    return rationalTanh (g);
-}
 } // namespace
+
+// Works out slot s's wobble ratio afresh and restarts its countdown.
+void VoiceOscillator::refreshSlotWobble (std::size_t s, int quality, bool cheap, const SlotContext& context) noexcept
+{
+    const float M = context.morph;
+    const float d = std::clamp (context.drift, 0.0f, 1.0f);
+    const int interval = slotPitchUpdateInterval (quality, cheap);
+    stack.wobblePhase[s] = frac (stack.wobblePhase[s] + stack.wobbleRate[s] * stack.period * static_cast<float> (interval));
+    const float a = std::sin (twoPi * (0.071f * stack.wobbleSecondary[s] + 0.37f * stack.wobblePhase[s]));
+    const float b = std::sin (twoPi * stack.wobblePhase[s]);
+    const float z = (1.75f - 0.4f * d) * d; // drift factor, 0 at drift 0
+    const float P = stack.position[s];
+    // Morph pushes the outer slots further out; drift adds the static offset and two slow sines.
+    const float cents = (0.35f + 0.65f * std::abs (P)) * P * (context.hyper ? 8.5f : 5.5f) * M
+                        + z * stack.pitchOffsetCents[s]
+                        + z * (1.8f * stack.wobbleSecondary[s] * a + 3.6f * stack.wobbleDepth[s] * b);
+    stack.wobbleRatio[s] = std::exp2 (cents / 1200.0f);
+    stack.wobbleCountdown[s] = interval;
+}
 
 // Refreshes slot s's wobble ratio when its countdown has run out and counts one render call off.
 [[gnu::always_inline]] inline void VoiceOscillator::advanceSlotWobble (std::size_t s, int quality, bool cheap, const SlotContext& context) noexcept
 {
-    const float M = context.morph;
-    const float d = std::clamp (context.drift, 0.0f, 1.0f);
-
     // The wobble's sines and exponential are refreshed only every few calls per slot.
     if (stack.wobbleCountdown[s] <= 0)
-    {
-        const int interval = slotPitchUpdateInterval (quality, cheap);
-        stack.wobblePhase[s] = frac (stack.wobblePhase[s] + stack.wobbleRate[s] * stack.period * static_cast<float> (interval));
-        const float a = std::sin (twoPi * (0.071f * stack.wobbleSecondary[s] + 0.37f * stack.wobblePhase[s]));
-        const float b = std::sin (twoPi * stack.wobblePhase[s]);
-        const float z = (1.75f - 0.4f * d) * d; // drift factor, 0 at drift 0
-        const float P = stack.position[s];
-        // Morph pushes the outer slots further out; drift adds the static offset and two slow sines.
-        const float cents = (0.35f + 0.65f * std::abs (P)) * P * (context.hyper ? 8.5f : 5.5f) * M
-                            + z * stack.pitchOffsetCents[s]
-                            + z * (1.8f * stack.wobbleSecondary[s] * a + 3.6f * stack.wobbleDepth[s] * b);
-        stack.wobbleRatio[s] = std::exp2 (cents / 1200.0f);
-        stack.wobbleCountdown[s] = interval;
-    }
+        refreshSlotWobble (s, quality, cheap, context);
     --stack.wobbleCountdown[s];
 }
 
@@ -312,56 +222,102 @@ void VoiceOscillator::unisonSlotRun (float* out, int n, int slot, int quality, b
     }
 }
 
+void VoiceOscillator::unisonSlotLanes (float* values, std::uint32_t active, std::uint32_t cheap, int quality,
+                                       const SlotContext& context) noexcept
+{
+    // Each slot's wobble as in unisonSlotSample (its sines and exponential stay scalar); the rest
+    // of every slot's sample runs in lanes.
+    active &= (1u << stackSlotCount) - 1u;
+    if (stackLaneSet == StackLaneSet::scalar)
+    {
+        for (std::uint32_t bits = active; bits != 0; bits &= bits - 1u)
+        {
+            const int s = std::countr_zero (bits);
+            values[s] = unisonSlotSample (s, quality, ((cheap >> s) & 1u) != 0, context);
+        }
+        return;
+    }
+    auto* countdown = reinterpret_cast<__m128i*> (stack.wobbleCountdown.data());
+    const __m128i one = _mm_set1_epi32 (1);
+    const auto dueLanes = [one] (__m128i c) { return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (one, c))); };
+    const auto due = static_cast<std::uint32_t> (dueLanes (countdown[0]) | dueLanes (countdown[1]) << 4) & active;
+    for (std::uint32_t bits = due; bits != 0; bits &= bits - 1u)
+    {
+        const auto s = static_cast<std::size_t> (std::countr_zero (bits));
+        refreshSlotWobble (s, quality, ((cheap >> s) & 1u) != 0, context);
+    }
+    // One call off every active slot's countdown: -1 in the active lanes.
+    const __m128i activeLanes = _mm_set1_epi32 (static_cast<int> (active));
+    const __m128i lowBits = _mm_setr_epi32 (1, 2, 4, 8), highBits = _mm_setr_epi32 (16, 32, 64, 128);
+    countdown[0] = _mm_add_epi32 (countdown[0], _mm_cmpeq_epi32 (_mm_and_si128 (activeLanes, lowBits), lowBits));
+    countdown[1] = _mm_add_epi32 (countdown[1], _mm_cmpeq_epi32 (_mm_and_si128 (activeLanes, highBits), highBits));
+    StackLaneStep step;
+    step.ramp = guardedCycles().ramp.data();
+    step.phase = stack.phase.data();
+    step.detuneRatio = stack.detuneRatio.data();
+    step.wobbleRatio = stack.wobbleRatio.data();
+    step.phaseOffset = stack.phaseOffset.data();
+    step.frequencyHz = context.frequencyHz;
+    step.maxFrequency = stack.maxFrequency;
+    step.period = stack.period;
+    step.morph = context.morph;
+    step.hyper = context.hyper;
+    step.active = active;
+    step.cheap = cheap;
+    stepStackLanes (stackLaneSet, step, values);
+}
+
 void VoiceOscillator::unisonSlotsSample (float* out, const int* slots, const bool* cheap, int count, int quality,
                                          const SlotContext& context) noexcept
 {
-    // Each slot's wobble and phase walk as in unisonSlotSample; the wave arithmetic then runs
-    // four slots at a time, each lane with its own slot's phase offset.
-    alignas (16) float phases[stackSlotCount + 1], increments[stackSlotCount + 1], offsets[stackSlotCount + 1];
-    alignas (16) std::int32_t cheapLanes[stackSlotCount + 1];
-    const float M = context.morph;
+    std::uint32_t active = 0, cheapSlots = 0;
     const int n = std::clamp (count, 0, stackSlotCount);
     for (int i = 0; i < n; ++i)
     {
-        const auto s = static_cast<std::size_t> (std::clamp (slots[i], 0, stackSlotCount - 1));
-        cheapLanes[i] = cheap[i] ? -1 : 0;
-        advanceSlotWobble (s, quality, cheap[i], context);
-        const float inc = slotIncrement (s, context);
-        phases[i] = stack.phase[s];
-        increments[i] = inc;
-        offsets[i] = (0.4f + 0.75f * M) * stack.phaseOffset[s];
-        stack.phase[s] = frac (phases[i] + inc);
+        const auto s = static_cast<std::uint32_t> (std::clamp (slots[i], 0, stackSlotCount - 1));
+        active |= 1u << s;
+        cheapSlots |= cheap[i] ? 1u << s : 0u;
     }
-    // Lanes past the last slot repeat it and are dropped.
-    for (int i = n; i < stackSlotCount + 1; ++i)
-    {
-        phases[i] = n > 0 ? phases[n - 1] : 0.0f;
-        increments[i] = n > 0 ? increments[n - 1] : 0.0f;
-        offsets[i] = n > 0 ? offsets[n - 1] : 0.0f;
-        cheapLanes[i] = n > 0 ? cheapLanes[n - 1] : 0;
-    }
-
-    using namespace lanes;
-    const float* ramp = guardedCycles().ramp.data();
-    const SlotWaveSetup setup = makeSlotWaveSetup (M, context.hyper);
-    alignas (16) float values[stackSlotCount + 1];
-    for (int i = 0; i < n; i += 4)
-    {
-        SlotCheapness cheapness;
-        cheapness.mask = _mm_load_ps (reinterpret_cast<const float*> (cheapLanes + i));
-        const int bits = _mm_movemask_ps (cheapness.mask);
-        cheapness.all = bits == 0xf;
-        cheapness.none = bits == 0;
-        _mm_store_ps (values + i, slotWaveLanes (ramp, _mm_load_ps (phases + i), _mm_load_ps (increments + i),
-                                                 _mm_load_ps (offsets + i), setup, cheapness));
-    }
-    std::copy (values, values + n, out);
+    alignas (32) float values[stackLaneCount];
+    unisonSlotLanes (values, active, cheapSlots, quality, context);
+    for (int i = 0; i < n; ++i)
+        out[i] = values[std::clamp (slots[i], 0, stackSlotCount - 1)];
 }
 
-void VoiceOscillator::renderStack (StereoSample* out, int count, const OscillatorSettings& settings,
-                                   float frequencyHz, int activeVoices, int quality) noexcept
+float VoiceOscillator::fullStackGain (int c, const OscillatorSettings& settings, int activeVoices) const noexcept
 {
-    const int q = std::clamp (quality, 0, 2);
+    const bool hyper = settings.waveIndex == static_cast<int> (Wave::hyperSaw);
+    const float D = std::clamp (settings.unisonDetune, 0.0f, 1.0f);
+    const float spread = std::clamp (settings.stereoSpread, 0.0f, 1.0f);
+    const float countFactor = c < 5 ? 1.0f : (c < 7 ? 1.03f : 1.052f);
+    return stackCountGain (c) * (hyper ? 1.03f : 1.1f) * countFactor * (1.0f + (hyper ? 0.06f : 0.045f) * D)
+           / std::sqrt (1.0f + 0.044f * static_cast<float> (std::max (activeVoices - 1, 0)))
+           / (1.0f + 0.12f * D * spread) * settings.level;
+}
+
+VoiceOscillator::StackSetup& VoiceOscillator::stackSetupFor (const OscillatorSettings& settings, int activeVoices,
+                                                             int q) noexcept
+{
+    const auto bits = [] (float x) { return std::bit_cast<std::uint32_t> (x); };
+    const auto word = [] (std::int32_t x) { return static_cast<std::uint32_t> (x); };
+    // clang-format off
+    const std::uint32_t words[] {
+        word (settings.shapeType), bits (settings.shapeAmount1), bits (settings.shapeAmount2), bits (settings.morph),
+        bits (settings.unisonDetune), bits (settings.stereoSpread), bits (settings.toneBass), bits (settings.toneTreble),
+        bits (settings.level), bits (settings.balance), word (settings.unisonVoices), word (settings.waveIndex),
+        word (activeVoices), word (q), word (stack.renderCount),
+    };
+    // clang-format on
+    static_assert (std::size (words) == std::tuple_size_v<StackSetup::Key>);
+    StackSetup& setup = stackSetup;
+    // This runs on every render call; word by word, as the words were just worked out one by one
+    // (a wide load of them would wait for their stores).
+    bool same = setup.valid;
+    for (std::size_t i = 0; same && i < std::size (words); ++i)
+        same = words[i] == setup.key[i];
+    if (same)
+        return setup;
+
     const int n = std::clamp (settings.unisonVoices, 1, 8);
     const float D = std::clamp (settings.unisonDetune, 0.0f, 1.0f);
     const float M = std::clamp (settings.morph, 0.0f, 1.0f);
@@ -369,41 +325,74 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
     const int V = activeVoices;
     const bool hyper = settings.waveIndex == static_cast<int> (Wave::hyperSaw);
     const float level = settings.level;
-    const SlotContext context { frequencyHz, hyper, M, settings.drift };
-    const StackShaping shaping = makeStackShaping (settings);
+    const float log2n = log2OfCount[static_cast<std::size_t> (n)];
 
-    // Gains of the full stack (by rendered count, which a chord-onset hold may change mid-run).
-    int fullGainCount = 0;
-    float fullGain = 0.0f;
+    setup.valid = true;
+    std::copy (std::begin (words), std::end (words), setup.key.begin());
+    setup.shaping = makeStackShaping (settings);
     // A little of the mono sum folded back keeps a wide stack from sounding hollow in mono.
-    const float mono = std::clamp (D * spread * (0.075f + 0.085f * M), 0.0f, 0.22f);
+    setup.mono = std::clamp (D * spread * (0.075f + 0.085f * M), 0.0f, 0.22f);
+    setup.fullGainCount = 0;
 
-    // The reduced stack's and the lone centre saw's levels, worked out only where they are used.
-    const int w = (q == 2) ? 1 : q; // serves as the slots' quality too in the reduced stack
-    struct ReducedSetup
-    {
-        float sideAmount, sideWidth, centreTrim, gain;
-        bool outerPair;
-    };
-    const auto reducedSetup = [&]() -> ReducedSetup {
-        const float log2n = log2OfCount[static_cast<std::size_t> (n)];
-        const float a = std::clamp (0.18f + 0.08f * log2n + 0.18f * D + 0.1f * M, 0.1f, w == 1 ? 0.58f : 0.46f);
-        const float G = (1.0f + log2n / 3.0f * (w == 1 ? 0.15f : 0.1f)) * (hyper ? 1.02f : 1.08f) * level
+    // The reduced stack: the centre with cheap side slots at the reduced quality w.
+    const int w = (q == 2) ? 1 : q;
+    setup.sideAmount = std::clamp (0.18f + 0.08f * log2n + 0.18f * D + 0.1f * M, 0.1f, w == 1 ? 0.58f : 0.46f);
+    setup.reducedGain = (1.0f + log2n / 3.0f * (w == 1 ? 0.15f : 0.1f)) * (hyper ? 1.02f : 1.08f) * level
                         / std::sqrt (1.0f + (w == 1 ? 0.038f : 0.032f) * static_cast<float> (std::max (V - 1, 0)))
                         * (w == 1 ? 0.78f : 0.73f);
-        return { a, std::clamp ((0.76f + 0.34f * D) * spread, 0.0f, 1.25f), 1.0f - 0.22f * a, G,
-                 w == 1 && n >= 6 && V <= 4 && stack.renderCount >= 5 };
+    setup.sideWidth = std::clamp ((0.76f + 0.34f * D) * spread, 0.0f, 1.25f);
+    setup.centreTrim = 1.0f - 0.22f * setup.sideAmount;
+    setup.outerPair = w == 1 && n >= 6 && V <= 4 && stack.renderCount >= 5;
+
+    // A single centre saw, panned by spread and balance.
+    const float balance = std::clamp (settings.balance, -1.0f, 1.0f);
+    const float p = std::clamp (0.34f * D * spread + 0.62f * balance, -0.72f, 0.72f);
+    setup.loneLevel = (hyper ? 1.0f : 1.05f) * level * (1.0f + 0.08f * log2n / 3.0f) * 0.72f;
+    setup.loneLeft = std::sqrt ((1.0f - p) * 0.5f);
+    setup.loneRight = std::sqrt ((1.0f + p) * 0.5f);
+    return setup;
+}
+
+namespace
+{
+// Slots of a full stack by rendered count 1..7 (bit s for slot s), as unisonSlotIndex lists them:
+// in ascending order, so summing in slot order keeps the render's order.
+const std::array<std::uint32_t, stackSlotCount + 1> fullStackSlots = [] {
+    std::array<std::uint32_t, stackSlotCount + 1> masks {};
+    for (int c = 1; c <= stackSlotCount; ++c)
+        for (int i = 0; i < c; ++i)
+            masks[static_cast<std::size_t> (c)] |= 1u << unisonSlotIndex (c, i);
+    return masks;
+}();
+
+constexpr std::uint32_t slotBit (int slot) noexcept { return 1u << slot; }
+} // namespace
+
+void VoiceOscillator::renderStack (StereoSample* out, int count, const OscillatorSettings& settings,
+                                   float frequencyHz, int activeVoices, int quality) noexcept
+{
+    const int q = std::clamp (quality, 0, 2);
+    const int n = std::clamp (settings.unisonVoices, 1, 8);
+    const float M = std::clamp (settings.morph, 0.0f, 1.0f);
+    const int V = activeVoices;
+    const bool hyper = settings.waveIndex == static_cast<int> (Wave::hyperSaw);
+    const SlotContext context { frequencyHz, hyper, M, settings.drift };
+    StackSetup& setup = stackSetupFor (settings, activeVoices, q);
+    const StackShaping& shaping = setup.shaping;
+    const float mono = setup.mono;
+    const int w = (q == 2) ? 1 : q; // serves as the slots' quality too in the reduced stack
+
+    const auto shapeInto = [&] (StereoSample& o, float left, float right) {
+        shapeStackPair (shaping, o, left, right, stack.toneLow, stack.toneHigh, stack.driveMemory);
     };
-    struct LoneSetup
-    {
-        float level, left, right;
-    };
-    const auto loneSetup = [&]() -> LoneSetup {
-        const float log2n = log2OfCount[static_cast<std::size_t> (n)];
-        const float balance = std::clamp (settings.balance, -1.0f, 1.0f);
-        const float p = std::clamp (0.34f * D * spread + 0.62f * balance, -0.72f, 0.72f);
-        return { (hyper ? 1.0f : 1.05f) * level * (1.0f + 0.08f * log2n / 3.0f) * 0.72f, std::sqrt ((1.0f - p) * 0.5f),
-                 std::sqrt ((1.0f + p) * 0.5f) };
+    // Gain of the full stack by rendered count, which a chord-onset hold may change mid-run.
+    const auto fullGainOf = [&] (int c) {
+        if (c != setup.fullGainCount)
+        {
+            setup.fullGain = fullStackGain (c, settings, activeVoices);
+            setup.fullGainCount = c;
+        }
+        return setup.fullGain;
     };
 
     // While the rendered slot count holds over the whole run, each slot renders the run in one go
@@ -418,10 +407,6 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
         }
         c = std::clamp (c, 1, stackSlotCount);
         float slotOut[stackSlotCount][maxRunSamples];
-        const auto shapeInto = [&] (StereoSample& o, float left, float right) {
-            o.left = shapeStackChannel (shaping, left, stack.toneLow[0], stack.toneHigh[0], stack.driveMemory[0]);
-            o.right = shapeStackChannel (shaping, right, stack.toneLow[1], stack.toneHigh[1], stack.driveMemory[1]);
-        };
 
         if (! (n >= 4 && (q <= 1 || c <= 3)))
         {
@@ -432,10 +417,7 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
                 slots[i] = static_cast<std::size_t> (slot);
                 unisonSlotRun (slotOut[slot], count, slot, q, q <= 1 && slot != stackCentreSlot, context);
             }
-            const float countFactor = c < 5 ? 1.0f : (c < 7 ? 1.03f : 1.052f);
-            const float G = stackCountGain (c) * (hyper ? 1.03f : 1.1f) * countFactor * (1.0f + (hyper ? 0.06f : 0.045f) * D)
-                            / std::sqrt (1.0f + 0.044f * static_cast<float> (std::max (V - 1, 0)))
-                            / (1.0f + 0.12f * D * spread) * level;
+            const float G = fullGainOf (c);
             for (int sample = 0; sample < count; ++sample)
             {
                 float left = 0.0f, right = 0.0f;
@@ -456,11 +438,10 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
         unisonSlotRun (slotOut[stackCentreSlot], count, stackCentreSlot, w, false, context);
         if (c >= 2 && (w == 1 || V <= 2))
         {
-            const ReducedSetup r = reducedSetup();
-            const float a = r.sideAmount;
-            const float e = r.sideWidth;
-            const float centreTrim = r.centreTrim;
-            const bool outerPair = r.outerPair;
+            const float a = setup.sideAmount;
+            const float e = setup.sideWidth;
+            const float centreTrim = setup.centreTrim;
+            const bool outerPair = setup.outerPair;
             unisonSlotRun (slotOut[1], count, 1, w, true, context);
             unisonSlotRun (slotOut[5], count, 5, w, true, context);
             if (outerPair)
@@ -477,16 +458,15 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
                     left += 0.34f * a * slotOut[0][sample];
                     right += 0.34f * a * slotOut[6][sample];
                 }
-                shapeInto (out[sample], left * r.gain, right * r.gain);
+                shapeInto (out[sample], left * setup.reducedGain, right * setup.reducedGain);
             }
             return;
         }
 
-        const LoneSetup lone = loneSetup();
         for (int sample = 0; sample < count; ++sample)
         {
-            const float G = lone.level * centre[sample];
-            shapeInto (out[sample], lone.left * G, lone.right * G);
+            const float G = setup.loneLevel * centre[sample];
+            shapeInto (out[sample], setup.loneLeft * G, setup.loneRight * G);
         }
         return;
     }
@@ -494,11 +474,6 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
     for (int sample = 0; sample < count; ++sample)
     {
         StereoSample& o = out[sample];
-        const auto shapeChannels = [&] (float left, float right) {
-            o.left = shapeStackChannel (shaping, left, stack.toneLow[0], stack.toneHigh[0], stack.driveMemory[0]);
-            o.right = shapeStackChannel (shaping, right, stack.toneLow[1], stack.toneHigh[1], stack.driveMemory[1]);
-        };
-
         int c = stack.renderCount;
         if (stack.reducedCountdown > 0)
         {
@@ -509,69 +484,49 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
 
         // Eco and Normal with four or more unison voices, and Rich while its count is held low,
         // render a reduced stack: the centre with at most four cheap side slots.
+        alignas (32) float values[stackLaneCount];
         const bool reduced = n >= 4 && (q <= 1 || c <= 3);
         if (! reduced)
         {
-            // The slots' waves run in lanes; the sum keeps the slot order.
-            int slots[stackSlotCount];
-            bool cheap[stackSlotCount];
-            float values[stackSlotCount];
-            for (int i = 0; i < c; ++i)
-            {
-                slots[i] = unisonSlotIndex (c, i);
-                cheap[i] = q <= 1 && slots[i] != stackCentreSlot;
-            }
-            unisonSlotsSample (values, slots, cheap, c, q, context);
+            // The slots step in lanes; the sum keeps the slot order.
+            const std::uint32_t active = fullStackSlots[static_cast<std::size_t> (c)];
+            unisonSlotLanes (values, active, q <= 1 ? active & ~slotBit (stackCentreSlot) : 0u, q, context);
             float left = 0.0f, right = 0.0f;
-            for (int i = 0; i < c; ++i)
+            for (std::uint32_t bits = active; bits != 0; bits &= bits - 1u)
             {
-                const auto si = static_cast<std::size_t> (slots[i]);
-                const float v = values[i] * stack.gain[si];
+                const auto si = static_cast<std::size_t> (std::countr_zero (bits));
+                const float v = values[si] * stack.gain[si];
                 left += v * stack.panLeft[si];
                 right += v * stack.panRight[si];
             }
-            if (c != fullGainCount)
-            {
-                const float countFactor = c < 5 ? 1.0f : (c < 7 ? 1.03f : 1.052f);
-                fullGain = stackCountGain (c) * (hyper ? 1.03f : 1.1f) * countFactor * (1.0f + (hyper ? 0.06f : 0.045f) * D)
-                           / std::sqrt (1.0f + 0.044f * static_cast<float> (std::max (V - 1, 0)))
-                           / (1.0f + 0.12f * D * spread) * level;
-                fullGainCount = c;
-            }
-            const float G = fullGain;
+            const float G = fullGainOf (c);
             const float m = (left + right) * 0.5f * mono;
-            shapeChannels ((left * (1.0f - mono) + m) * G, (right * (1.0f - mono) + m) * G);
+            shapeInto (o, (left * (1.0f - mono) + m) * G, (right * (1.0f - mono) + m) * G);
             continue;
         }
 
         if (c >= 2 && (w == 1 || V <= 2))
         {
-            const ReducedSetup r = reducedSetup();
-            const float a = r.sideAmount;
-            const float e = r.sideWidth;
-            const float centreTrim = r.centreTrim;
-            // The centre and its cheap side slots in lanes: centre, 1, 5, then 0 and 6 as a pair.
-            constexpr int slots[5] = { stackCentreSlot, 1, 5, 0, 6 };
-            constexpr bool cheap[5] = { false, true, true, true, true };
-            float v[5];
-            unisonSlotsSample (v, slots, cheap, r.outerPair ? 5 : 3, w, context);
-            float left = v[0] * stack.panLeft[stackCentreSlot] * centreTrim + a * e * v[1];
-            float right = v[0] * stack.panRight[stackCentreSlot] * centreTrim + a * e * v[2];
-            if (r.outerPair)
+            const float a = setup.sideAmount;
+            const float e = setup.sideWidth;
+            const float centreTrim = setup.centreTrim;
+            // The centre and its cheap side slots 1 and 5, with 0 and 6 as the outer pair.
+            const std::uint32_t sides = slotBit (1) | slotBit (5) | (setup.outerPair ? slotBit (0) | slotBit (6) : 0u);
+            unisonSlotLanes (values, sides | slotBit (stackCentreSlot), sides, w, context);
+            const float centre = values[stackCentreSlot];
+            float left = centre * stack.panLeft[stackCentreSlot] * centreTrim + a * e * values[1];
+            float right = centre * stack.panRight[stackCentreSlot] * centreTrim + a * e * values[5];
+            if (setup.outerPair)
             {
-                left += 0.34f * a * v[3];
-                right += 0.34f * a * v[4];
+                left += 0.34f * a * values[0];
+                right += 0.34f * a * values[6];
             }
-            shapeChannels (left * r.gain, right * r.gain);
+            shapeInto (o, left * setup.reducedGain, right * setup.reducedGain);
             continue;
         }
 
-        const float centre = unisonSlotSample (stackCentreSlot, w, false, context);
-
-        // A single centre saw, panned by spread and balance.
-        const LoneSetup lone = loneSetup();
-        const float G = lone.level * centre;
-        shapeChannels (lone.left * G, lone.right * G);
+        const float G = setup.loneLevel * unisonSlotSample (stackCentreSlot, w, false, context);
+        shapeInto (o, setup.loneLeft * G, setup.loneRight * G);
     }
 }
 

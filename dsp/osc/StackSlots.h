@@ -7,16 +7,21 @@ namespace rsq::dsp
 {
 inline constexpr int stackSlotCount = 7;
 inline constexpr int stackCentreSlot = 3;
+// The slot arrays hold one more entry than there are slots, always at its neutral value, so the
+// slots step side by side as two four-lane or one eight-lane vector.
+inline constexpr int stackLaneCount = 8;
 
 // State of the unison stack that renders SuperSaw and HyperSaw: seven saw slots (slot 3 is the
 // centre, slot position P = slot / 6 * 2 - 1 runs from -1 to +1), their static set-up from the last
 // restart, their slow pitch wobble, and the per-channel memories of the stack's shaping and tone.
-// Construction zeroes the slot arrays; a restart first puts every slot at its neutral value
+// Construction zeroes the slot arrays; a restart first puts every entry at its neutral value
 // (phase 0, ratios and gain 1, pans 0.70710677, wobbleSecondary 1, rest 0) and then sets up the
 // slots it renders.
 struct StackSlots
 {
-    using SlotFloats = std::array<float, stackSlotCount>;
+    struct alignas (32) SlotFloats : std::array<float, stackLaneCount>
+    {
+    };
 
     SlotFloats phase {};            // saw phase 0..1
     SlotFloats detuneRatio {};      // static detune as a frequency ratio
@@ -30,7 +35,10 @@ struct StackSlots
     SlotFloats gain {};
     SlotFloats panLeft {}, panRight {}; // equal-power channel gains
     SlotFloats wobbleRatio {};          // current wobble frequency ratio
-    std::array<std::int32_t, stackSlotCount> wobbleCountdown {}; // render calls to the next wobble update
+    struct alignas (32) SlotCounts : std::array<std::int32_t, stackLaneCount>
+    {
+    };
+    SlotCounts wobbleCountdown {}; // render calls to the next wobble update
 
     double sampleRate = 44100.0;
     float period = 1.0f / 44100.0f;     // seconds per sample

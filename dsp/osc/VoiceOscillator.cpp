@@ -76,6 +76,7 @@ void VoiceOscillator::restart (const OscillatorSettings& settings, std::uint32_t
     if (stack.slotSeed == 0)
         stack.slotSeed = 0x12345678u;
 
+    stackSetup.valid = false; // the rendered slot count may change
     stack.toneLow = {};
     stack.toneHigh = {};
     stack.driveMemory = {};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/engine/StereoSample.h"
+#include "dsp/osc/StackLanes.h"
+#include "dsp/osc/StackShaping.h"
 #include "dsp/osc/StackSlots.h"
 #include "dsp/osc/SubOscillator.h"
 #include "processor/ParameterSnapshot.h"
@@ -58,6 +60,28 @@ struct VoiceOscillator
     };
     GenericLayout genericLayout {};
 
+    // What the stack path derives from the settings, the sounding voices and the quality (shaping,
+    // gains, the reduced and the lone forms' levels), kept while all of them stay bit for bit the
+    // same; a restart drops it.
+    struct StackSetup
+    {
+        using Key = std::array<std::uint32_t, 15>; // settings bits, voices, quality, slot count
+        bool valid = false;
+        Key key {};
+        StackShaping shaping {};
+        float mono = 0.0f;               // share of the mono sum folded back
+        std::int32_t fullGainCount = 0;  // slot count fullGain belongs to, 0 for none yet
+        float fullGain = 0.0f;
+        float sideAmount = 0.0f, sideWidth = 0.0f, centreTrim = 1.0f, reducedGain = 0.0f; // reduced stack
+        bool outerPair = false;
+        float loneLevel = 0.0f, loneLeft = 0.0f, loneRight = 0.0f; // the lone centre saw
+    };
+    StackSetup stackSetup {};
+
+    // The instruction set the stack's slots step on; the widest this processor runs unless a test
+    // picks another.
+    StackLaneSet stackLaneSet = widestStackLaneSet();
+
     // Stores the rate (at or below 1000 Hz it becomes 44100) in the oscillator, the stack (with its
     // period and 0.45 * rate frequency ceiling) and every SubOscillator, and builds the three wave
     // tables if nobody has yet: the one place where the tables may be built. Message thread or
@@ -108,6 +132,19 @@ struct VoiceOscillator
     void unisonSlotsSample (float* out, const int* slots, const bool* cheap, int count, int quality,
                             const SlotContext& context) noexcept;
 
+    // One unisonSlotSample call for every slot in `active` (bit s for slot s, slots 0..6), slot s
+    // cheap where bit s of `cheap` is set, stepped side by side in lanes: values[s] for every active
+    // slot (values holds stackLaneCount entries; the others are left undefined).
+    void unisonSlotLanes (float* values, std::uint32_t active, std::uint32_t cheap, int quality,
+                          const SlotContext& context) noexcept;
+
+    // stackSetup for these settings, sounding voices and quality (0..2), worked out again only
+    // where one of them changed.
+    StackSetup& stackSetupFor (const OscillatorSettings& settings, int activeVoices, int quality) noexcept;
+
+    // Level of the full stack rendering `count` slots.
+    float fullStackGain (int count, const OscillatorSettings& settings, int activeVoices) const noexcept;
+
     // Shaping and tone of one summed stack channel x, with that channel's memories. Knows Soft
     // Drive, Hard Clip, Mirror Fold and Asymmetric Clip; every other shape type (None included)
     // is a light drive when shape amount 1 exceeds 0.001. Ends in rationalTanh.
@@ -116,6 +153,7 @@ struct VoiceOscillator
 
     // The parts of unisonSlotSample that advance a slot's wobble and give its increment.
     void advanceSlotWobble (std::size_t slot, int quality, bool cheap, const SlotContext& context) noexcept;
+    void refreshSlotWobble (std::size_t slot, int quality, bool cheap, const SlotContext& context) noexcept;
     float slotIncrement (std::size_t slot, const SlotContext& context) const noexcept;
 
     // The two paths of renderRun, after its silence and restart checks.
