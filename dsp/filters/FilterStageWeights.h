@@ -45,12 +45,65 @@ struct FilterStageWeights
 
 FilterStageWeights filterStageWeights (const FilterVoicingContext& c) noexcept;
 
-// The stages of FilterOutputStages.h with the weights of c.
-float weightedFamilyBlend (float a, float b, float x, float y, float z, const FilterStageWeights& w,
-                           const FilterVoicingContext& c, float cutoffHz) noexcept;
-float weightedKernelColour (float a, float b, float cutoffHz, const FilterStageWeights& w,
-                            const FilterVoicingContext& c) noexcept;
-float weightedFamilyPostStage (float a, float b, float x, float y, float z, const FilterStageWeights& w,
-                               const FilterVoicingContext& c) noexcept;
-float weightedFinalStage (float a, const FilterStageWeights& w, const FilterVoicingContext& c) noexcept;
+// The stages of FilterOutputStages.h with the weights of c. Inline, so that the dispatcher's two
+// channels, which run each stage one after the other, overlap their chains of divisions.
+inline float weightedFamilyBlend (float a, float b, float x, float y, float z, const FilterStageWeights& w,
+                                  const FilterVoicingContext& c, float cutoffHz) noexcept
+{
+    if (! w.family)
+        return filterFamilyBlend (a, b, x, y, z, c, cutoffHz);
+    float j = 0.0f;
+    if (c.family == FilterFamily::diode)
+    {
+        const float s = asymmetricSoftClipGained (w.blendY * y + w.blendX * x - w.blendZ * z + w.blendB * b, w.blendPreGain);
+        j = s * w.mixClipped + w.mixA * a + w.mixY * y + 0.026f * (c.drive * b);
+    }
+    else
+    {
+        const float h = driveSoftClipOffset ((x - a) * w.blendInput + w.blendY * y - w.blendZ * z, w.blendClip);
+        j = h * w.mixClipped + w.mixX * x + w.mixA * a + w.mixY * y - w.mixZ * z;
+    }
+    return softClip27Scaled (a + w.blendAmount * (j - a), w.blendGain);
+}
+
+inline float weightedKernelColour (float a, float b, float cutoffHz, const FilterStageWeights& w,
+                                   const FilterVoicingContext& c) noexcept
+{
+    if (! w.colour)
+        return filterKernelColour (a, b, cutoffHz, c);
+    const float gc = std::clamp (cutoffHz / w.colourSpan, 0.0f, 1.0f);
+    const float e = std::clamp (smoothstepUnit (gc) * w.colourEnvelope, 0.0f, 1.0f);
+    const float ff = (w.colourInput * b * e * w.colourFamilyInput + a) * w.colourGain;
+    const float d = w.colourDifference * (b - a) * e;
+    return rationalSoftClipped (w.colourOut * (rationalSoftClipped (ff) + d + w.colourCurve * a * e));
+}
+
+inline float weightedFamilyPostStage (float a, float b, float x, float y, float z, const FilterStageWeights& w,
+                                      const FilterVoicingContext& c) noexcept
+{
+    if (! w.family)
+        return filterFamilyPostStage (a, b, x, y, z, c);
+    if (! w.post)
+        return a;
+    float t = 0.0f;
+    if (c.family == FilterFamily::diode)
+        t = asymmetricSoftClipGained (w.postY * y - w.postZ * z + w.postB * b, w.postPreGain);
+    else
+        t = driveSoftClipOffset (w.postInput * (x - a) + w.postY * y + w.postB * b, w.postClip);
+    const float o = w.postGain * (t * w.postClipped + w.postA * a);
+    return a + w.postAmount * (rationalSoftClipped (o) - a);
+}
+
+inline float weightedFinalStage (float a, const FilterStageWeights& w, const FilterVoicingContext& c) noexcept
+{
+    if (! w.family)
+        return filterFinalStage (a, c);
+    if (isNonFinite (a))
+        return 0.0f;
+    const float f = std::clamp (a, -2.8f, 2.8f);
+    const float l = f * f;
+    if (c.family == FilterFamily::diode)
+        return softClip27 (w.finalGain * asymmetricSoftClipGained (w.finalSquare * l + f - 0.01f * l * f * c.drive, w.finalPreGain));
+    return softClip27 (w.finalGain * rationalSoftClipped ((w.finalSquare * l * f + w.finalLinear * f) * w.finalScale));
+}
 } // namespace rsq::dsp

@@ -4,6 +4,9 @@
 #include "dsp/filters/SvfCores.h"
 #include "dsp/filters/ZeroDelaySvf.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace rsq::dsp
 {
 namespace
@@ -112,15 +115,26 @@ auto coreBStep (SvfCoreState& state, const CoreLane& lane, double sampleRate, in
     return [&state, c, d] (float x) noexcept { return stepB (state, x, c, d); };
 }
 
-// Core C's two stages in series, oversampled.
-auto coreCStep (TwinSvfState& state, const CoreLane& lane, double sampleRate, int n) noexcept
+// Core C's coefficients for one channel's sample at n sub-steps.
+struct CoreCCoefficients
+{
+    ZeroDelaySvfCoefficients first, second;
+    float drive;
+    float resonance;
+};
+
+CoreCCoefficients coreCCoefficients (const CoreLane& lane, double sampleRate, int n) noexcept
 {
     const float rate = static_cast<float> (n * sampleRate);
-    const auto first = zeroDelaySvfCoefficients (shapeC, lane.cutoffHz, lane.resonance, rate);
-    const auto second = zeroDelaySvfCoefficients (shapeCSoft, 0.94f * lane.cutoffHz, 0.98f * lane.resonance, rate);
-    const float d = clampDrive (lane.drive);
-    const float resonance = lane.resonance;
-    return [&state, first, second, d, resonance] (float x) noexcept {
+    return { zeroDelaySvfCoefficients (shapeC, lane.cutoffHz, lane.resonance, rate),
+             zeroDelaySvfCoefficients (shapeCSoft, 0.94f * lane.cutoffHz, 0.98f * lane.resonance, rate),
+             clampDrive (lane.drive), lane.resonance };
+}
+
+// Core C's two stages in series, oversampled.
+auto coreCStep (TwinSvfState& state, const CoreCCoefficients& k) noexcept
+{
+    return [&state, first = k.first, second = k.second, d = k.drive, resonance = k.resonance] (float x) noexcept {
         const auto s1 = stageC (x, first, d, state.stage1S1, state.stage1S2);
         const auto s2 = stageC (s1.lowpass + 0.18f * s1.bandpass, second, d, state.stage2S1, state.stage2S2);
         const float m = rationalSoftClipped ((0.54f * s2.bandpass + 0.52f * s1.bandpass) * 0.76f);
@@ -128,6 +142,20 @@ auto coreCStep (TwinSvfState& state, const CoreLane& lane, double sampleRate, in
                              m,
                              rationalSoftClipped ((0.34f * s2.highpass + 0.5f * s1.highpass - 0.022f * resonance * m) * 0.66f) };
     };
+}
+
+auto coreCStep (TwinSvfState& state, const CoreLane& lane, double sampleRate, int n) noexcept
+{
+    return coreCStep (state, coreCCoefficients (lane, sampleRate, n));
+}
+
+// Two channels tuned alike (no self-oscillation seed moving them apart) share what their tuning
+// decides; compared bit for bit, so a shared value is exactly the one each would work out.
+bool sameBits (float a, float b) noexcept { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); }
+
+bool tunedAlike (const CoreLane& a, const CoreLane& b) noexcept
+{
+    return sameBits (a.cutoffHz, b.cutoffHz) && sameBits (a.resonance, b.resonance) && sameBits (a.drive, b.drive);
 }
 } // namespace
 
@@ -195,21 +223,30 @@ std::array<FilterBands, lanes> singleRateCoreC (const std::array<TwinSvfState*, 
     const float fs = static_cast<float> (sampleRate);
     const float top = std::min (0.4f * fs, 19000.0f);
     std::array<FilterBands, lanes> s, out {};
+    std::array<ZeroDelaySvfCoefficients, lanes> k;
     std::array<float, lanes> a, u, v;
     for (std::size_t c = 0; c < lanes; ++c)
     {
-        TwinSvfState& state = *states[c];
-        state.previousInput = storablePreviousInput (in[c].input);
-        s[c] = saturatingSvfStageC (in[c].input, in[c].cutoffHz, in[c].resonance, in[c].drive, fs, state.stage1S1,
-                                    state.stage1S2, 0);
-    }
-    for (std::size_t c = 0; c < lanes; ++c)
-    {
+        if (c > 0 && tunedAlike (in[c], in[0]))
+        {
+            k[c] = k[0];
+            a[c] = a[0];
+            u[c] = u[0];
+            v[c] = v[0];
+            continue;
+        }
+        k[c] = zeroDelaySvfCoefficients (shapeC, in[c].cutoffHz, in[c].resonance, fs);
         const float t = fastTan (std::numbers::pi_v<float>
                                  * std::clamp (std::clamp (0.88f * in[c].cutoffHz, 20.0f, top) / fs, 0.0001f, 0.24f));
         a[c] = std::clamp (t / (1.0f + t), 0.001f, 0.66f);
         u[c] = std::clamp (in[c].resonance, 0.0f, 0.94f);
-        v[c] = std::clamp (in[c].drive, 0.0f, 1.0f);
+        v[c] = clampDrive (in[c].drive);
+    }
+    for (std::size_t c = 0; c < lanes; ++c)
+    {
+        TwinSvfState& state = *states[c];
+        state.previousInput = storablePreviousInput (in[c].input);
+        s[c] = stageC (in[c].input, k[c], v[c], state.stage1S1, state.stage1S2);
     }
     for (std::size_t c = 0; c < lanes; ++c)
     {
@@ -265,15 +302,18 @@ BandsPair saturatingSvfCoreCStereo (StatePair<TwinSvfState> s, const std::array<
                                     int quality) noexcept
 {
     const auto& [l, r] = lanes;
+    const bool alike = tunedAlike (l, r);
     const int n = filterOversamplingFactor (l.resonance, l.drive, quality, OversamplingRule::diodeSvf);
     // A non-finite input and unequal sub-step counts take the one-channel form.
     if (! (std::isfinite (l.input) && std::isfinite (r.input))
-        || n != filterOversamplingFactor (r.resonance, r.drive, quality, OversamplingRule::diodeSvf))
+        || (! alike && n != filterOversamplingFactor (r.resonance, r.drive, quality, OversamplingRule::diodeSvf)))
         return { saturatingSvfCoreC (*s[0], l.input, l.cutoffHz, l.resonance, l.drive, sampleRate, quality),
                  saturatingSvfCoreC (*s[1], r.input, r.cutoffHz, r.resonance, r.drive, sampleRate, quality) };
     if (quality <= 0 && n == 1)
         return singleRateCoreC<2> (s, lanes, sampleRate);
+    const CoreCCoefficients left = coreCCoefficients (l, sampleRate, n);
+    const CoreCCoefficients right = alike ? left : coreCCoefficients (r, sampleRate, n);
     return runOversampledStereo (s[0]->previousInput, s[1]->previousInput, l.input, r.input, n, coreCMeanWeight,
-                                 coreCStep (*s[0], l, sampleRate, n), coreCStep (*s[1], r, sampleRate, n));
+                                 coreCStep (*s[0], left), coreCStep (*s[1], right));
 }
 } // namespace rsq::dsp
