@@ -207,7 +207,7 @@ void runBatch (PendingBatch& pending, FilterLaneSet set) noexcept
 bool hasLaneKernel (const FilterSettings& settings) noexcept
 {
     return settings.enabled && settings.type != FilterModelCode::none && ! isLiteFilterModel (settings.type)
-           && (isProTptKernel (filterKernelOf (settings.type)) || filterKernelOf (settings.type) == 22);
+           && (isProTptKernel (filterKernelOf (settings.type)) || filterKernelOf (settings.type) == mgLadderLaneKernel);
 }
 
 void processAlone (FilterLaneVoice& job) noexcept
@@ -235,6 +235,19 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
         if (std::find (laneVoices, laneVoices + laneCount, &voices[v]) == laneVoices + laneCount)
             processAlone (voices[v]);
 
+    // The MG Ladder voices run in groups of their own.
+    FilterLaneVoice* ladderVoices[maxFilterLaneVoices];
+    int ladderCount = 0, otherCount = 0;
+    for (int v = 0; v < laneCount; ++v)
+    {
+        if (filterKernelOf (laneVoices[v]->settings.type) == mgLadderLaneKernel)
+            ladderVoices[ladderCount++] = laneVoices[v];
+        else
+            laneVoices[otherCount++] = laneVoices[v];
+    }
+    laneCount = otherCount;
+    processLadderLanes (ladderVoices, ladderCount, set);
+
     int longest = 0;
     for (int v = 0; v < laneCount; ++v)
         longest = std::max (longest, laneVoices[v]->count);
@@ -242,7 +255,6 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
     // One batch per oversampling factor, so that every lane of a batch runs the same sub-steps.
     constexpr int maxSubSteps = 4;
     PendingBatch pending[maxSubSteps];
-    LadderLaneQueue ladderQueue;
 
     for (int k = 0; k < longest; ++k)
     {
@@ -259,11 +271,6 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
             if (! f.beginSample (input, job.settings, job.envelope[k], 0.0f, job.note, step, output))
                 continue;
             const ModelSampleContext& context = modelSampleContext (f.modelContext, step.working, step.cutoffHz, f.sampleRate);
-            if (takesLadderLanes (context, step.kernel))
-            {
-                queueLadderLanes (ladderQueue, f, input, output, context, step.working, set);
-                continue;
-            }
             if (! isProTptKernel (step.kernel) || context.voicing.kernel != step.kernel
                 || context.voicing.inputStage.saturator != InputStageShape::Saturator::even)
             {
@@ -291,7 +298,6 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
         }
         for (PendingBatch& p : pending)
             runBatch (p, set);
-        runLadderLanes (ladderQueue, set);
     }
 }
 } // namespace rsq::dsp

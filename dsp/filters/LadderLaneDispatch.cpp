@@ -1,5 +1,7 @@
 #include "dsp/filters/LadderLaneDispatch.h"
 
+#include "dsp/filters/LadderLaneBatch.h"
+
 #include "dsp/filters/FilterMath.h"
 #include "dsp/filters/FilterSoftClips.h"
 #include "dsp/filters/FilterVoicing.h"
@@ -13,7 +15,30 @@ namespace rsq::dsp
 {
 namespace
 {
-constexpr int32_t mgLadderKernel = 22;
+constexpr int32_t mgLadderKernel = mgLadderLaneKernel;
+
+// The channels waiting for the lane kernel: one batch per sub-step count.
+struct LadderLaneQueue
+{
+    static constexpr int maxSubSteps = 4;
+
+    // The lanes of one batch waiting for the kernel, and where each lane's results go.
+    struct Pending
+    {
+        LadderLaneBatch batch;
+        int lanes = 0;
+        VoiceFilter* filter[LadderLaneBatch::width] {};
+        int channel[LadderLaneBatch::width] {};
+        float* output[LadderLaneBatch::width] {};
+
+        // Whose constants each lane holds: a lane that serves the same channel as on the last sample,
+        // with constants that have not been worked out again since, keeps them.
+        const LadderLaneConstants* constantsOf[LadderLaneBatch::width] {};
+        unsigned long long constantsStamp[LadderLaneBatch::width] {};
+    };
+
+    Pending pending[maxSubSteps];
+};
 
 void putClip (float (&k)[LadderConstant::count], int preGain, int offset, int curve, int postGain, int removal,
               const OffsetClipShape& shape) noexcept
@@ -264,8 +289,7 @@ void queueChannel (LadderLaneQueue& queue, VoiceFilter& f, int channel, float in
     if (++p.lanes == LadderLaneBatch::width)
         runBatch (p, set);
 }
-} // namespace
-
+// Whether this sample of a voice runs on the lanes: an MG Ladder model on its own kernel.
 bool takesLadderLanes (const ModelSampleContext& context, int32_t kernel) noexcept
 {
     const FilterVoicingContext& v = context.voicing;
@@ -273,6 +297,8 @@ bool takesLadderLanes (const ModelSampleContext& context, int32_t kernel) noexce
            && v.model >= 0 && v.model <= 3 && v.inputStage.saturator == InputStageShape::Saturator::resonant;
 }
 
+// Queues both channels of one voice's sample (what processModelStereo would compute for it); the
+// output is written when the channels' batches run. A batch that fills runs at once.
 void queueLadderLanes (LadderLaneQueue& queue, VoiceFilter& filter, StereoSample input, StereoSample& output,
                        const ModelSampleContext& context, const FilterSettings& working, FilterLaneSet set) noexcept
 {
@@ -280,9 +306,49 @@ void queueLadderLanes (LadderLaneQueue& queue, VoiceFilter& filter, StereoSample
     queueChannel (queue, filter, 1, input.right, &output.right, context, working, set);
 }
 
+// Runs every batch still waiting.
 void runLadderLanes (LadderLaneQueue& queue, FilterLaneSet set) noexcept
 {
     for (LadderLaneQueue::Pending& p : queue.pending)
         runBatch (p, set);
+}
+} // namespace
+
+void processLadderLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+{
+    // Four voices at a time, so each channel keeps its lane (and the constants in it) from sample to
+    // sample; the voices are independent, so the order they are stepped in changes nothing.
+    constexpr int groupSize = LadderLaneBatch::width / filterChannelCount;
+    for (int first = 0; first < voiceCount; first += groupSize)
+    {
+        const int last = std::min (first + groupSize, voiceCount);
+        int longest = 0;
+        for (int v = first; v < last; ++v)
+            longest = std::max (longest, voices[v]->count);
+
+        LadderLaneQueue queue;
+        for (int k = 0; k < longest; ++k)
+        {
+            for (int v = first; v < last; ++v)
+            {
+                FilterLaneVoice& job = *voices[v];
+                if (k >= job.count)
+                    continue;
+                VoiceFilter& f = *job.filter;
+                const StereoSample input = job.input[k];
+                StereoSample& output = job.output[k];
+
+                VoiceFilter::ModelStep step;
+                if (! f.beginSample (input, job.settings, job.envelope[k], 0.0f, job.note, step, output))
+                    continue;
+                const ModelSampleContext& context = modelSampleContext (f.modelContext, step.working, step.cutoffHz, f.sampleRate);
+                if (takesLadderLanes (context, step.kernel))
+                    queueLadderLanes (queue, f, input, output, context, step.working, set);
+                else
+                    output = f.processModelStereo (input, step.working, step.cutoffHz, step.kernel);
+            }
+            runLadderLanes (queue, set);
+        }
+    }
 }
 } // namespace rsq::dsp
