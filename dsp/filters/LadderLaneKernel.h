@@ -74,6 +74,16 @@ struct LadderLaneKernel
         return (bits & 0x7f800000) != 0x7f800000;
     }
 
+    static bool any (M m) noexcept
+    {
+        unsigned long long words[sizeof (M) / 8];
+        __builtin_memcpy (words, &m, sizeof m);
+        unsigned long long all = 0;
+        for (unsigned long long w : words)
+            all |= w;
+        return all != 0;
+    }
+
     // R(x) = x (27 + x²) / (27 + 9 x²), and R behind the ±2.6 window.
     static V rational (V x) noexcept
     {
@@ -93,6 +103,8 @@ struct LadderLaneKernel
         const V den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2));
         V t = num / den;
         const M wide = ! (abs (x) < 2.5f);
+        if (! any (wide))
+            return t;
         for (int i = 0; i < width; ++i)
             if (wide[i])
             {
@@ -229,10 +241,13 @@ struct LadderLaneKernel
             const V xi = previous + (x - previous) * (static_cast<float> (i) * invCount);
             lastOut = low ? stepLow<n> (y, xi) : step<n> (y, xi);
             const M failed = ! (finite (y[0]) & finite (y[1]) & finite (y[2]) & finite (y[3]));
-            for (V& stage : y)
-                stage = pick (failed, zero, stage);
-            lastOut = pick (failed, zero, lastOut);
-            stepFailed |= failed;
+            if (any (failed))
+            {
+                for (V& stage : y)
+                    stage = pick (failed, zero, stage);
+                lastOut = pick (failed, zero, lastOut);
+                stepFailed |= failed;
+            }
             sum += lastOut;
         }
         const V mean = 0.28f * sum * invCount + (1.0f - 0.28f) * lastOut;
