@@ -50,6 +50,25 @@ inline bool hasKernelColour (int32_t kernel) noexcept
     return kernel == 1 || kernel == 4 || kernel == 5 || kernel == 6 || kernel == 22 || kernel == 32 || kernel == 37;
 }
 
+inline bool hasLowpassColour (int32_t kernel) noexcept
+{
+    return kernel == 1 || kernel == 4 || kernel == 5 || kernel == 6 || kernel == 32 || kernel == 37;
+}
+
+// Lowpass colour, per family: (r, o, mm).
+struct LowpassColourRow { float r, o, mm; };
+inline LowpassColourRow lowpassColourRow (int32_t family) noexcept
+{
+    switch (family)
+    {
+        case FilterFamily::proTpt:    return { 1.08f, 0.42f, 0.82f };
+        case FilterFamily::warm:      return { 0.82f, 0.88f, 1.34f };
+        case FilterFamily::ota:       return { 1.16f, 0.82f, 0.58f };
+        case FilterFamily::sallenKey: return { 1.12f, 1.08f, 0.54f };
+        default:                      return { 1.0f, 1.0f, 1.0f };
+    }
+}
+
 // MG Ladder 6, 12, 18, 24 weigh their blend and post stage by the ladder's length.
 inline float ladderWeight (const std::array<float, 4>& perModel, int model) noexcept
 {

@@ -66,21 +66,7 @@ constexpr KernelLevelRow kernelLevelRows[] {
     { 41,  1.0f,   0.0f,   0.1f,   0.035f, 0.0f  },
 };
 
-// Lowpass colour, per family: (r, o, mm).
-struct LowpassColourRow { float r, o, mm; };
 // clang-format on
-
-LowpassColourRow lowpassColourRow (int32_t family) noexcept
-{
-    switch (family)
-    {
-        case FilterFamily::proTpt:    return { 1.08f, 0.42f, 0.82f };
-        case FilterFamily::warm:      return { 0.82f, 0.88f, 1.34f };
-        case FilterFamily::ota:       return { 1.16f, 0.82f, 0.58f };
-        case FilterFamily::sallenKey: return { 1.12f, 1.08f, 0.54f };
-        default:                      return { 1.0f, 1.0f, 1.0f };
-    }
-}
 
 constexpr std::array<KernelLevelRow, 42> indexKernelLevels()
 {
@@ -92,11 +78,6 @@ constexpr std::array<KernelLevelRow, 42> indexKernelLevels()
     return rows;
 }
 constexpr auto kernelLevels = indexKernelLevels();
-
-bool hasLowpassColour (int32_t kernel) noexcept
-{
-    return kernel == 1 || kernel == 4 || kernel == 5 || kernel == 6 || kernel == 32 || kernel == 37;
-}
 
 float topCutoff (float fs) noexcept { return std::min (0.4f * fs, 19000.0f); }
 
@@ -391,15 +372,6 @@ float filterFamilyPostStage (float a, float b, float x, float y, float z, const 
     }
     const float g = familyPostAmount[static_cast<std::size_t> (c.family)];
     return a + g * (rationalSoftClipped (o) - a);
-}
-
-float filterTrebleTilt (float a, float treble, float& state) noexcept
-{
-    state += 0.06f * (a - state);
-    const float out = a + 0.68f * std::clamp (treble, -1.0f, 1.0f) * (a - state);
-    if (isNonFinite (state))
-        state = 0.0f;
-    return out;
 }
 
 float filterFinalStage (float a, const FilterVoicingContext& c) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/filters/FilterMath.h"
 #include "dsp/filters/FilterVoicing.h"
 
 #include <cstdint>
@@ -48,7 +49,14 @@ float filterFamilyPostStage (float a, float b, float x, float y, float z, const 
 
 // s += 0.06 (a - s); a + 0.68 clamp(treble, -1, 1)(a - s). A state that turned non-finite restarts
 // at 0, so one bad sample cannot silence the channel for the rest of the note.
-float filterTrebleTilt (float a, float treble, float& state) noexcept;
+inline float filterTrebleTilt (float a, float treble, float& state) noexcept
+{
+    state += 0.06f * (a - state);
+    const float out = a + 0.68f * std::clamp (treble, -1.0f, 1.0f) * (a - state);
+    if (isNonFinite (state))
+        state = 0.0f;
+    return out;
+}
 
 // 0 for non-finite input, else the family's last saturation; |result| <= R(2.4) ~ 0.997.
 float filterFinalStage (float a, const FilterVoicingContext& c) noexcept;

@@ -122,6 +122,15 @@ FilterStageWeights filterStageWeights (const FilterVoicingContext& c) noexcept
         weighPost (w, c);
         weighFinal (w, c);
     }
+    w.lowpassColour = hasLowpassColour (c.kernel);
+    if (w.lowpassColour)
+    {
+        const auto row = lowpassColourRow (c.family);
+        w.lowpassSpan = std::max (0.32f * c.sampleRate, 1000.0f);
+        w.lowpassRate = row.r;
+        w.lowpassDifference = row.mm;
+        w.lowpassState = 0.032f * row.o;
+    }
     w.colour = hasKernelColour (c.kernel);
     if (w.colour)
         weighColour (w, c);

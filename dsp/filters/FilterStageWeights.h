@@ -35,6 +35,13 @@ struct FilterStageWeights
     // Final stage.
     float finalSquare = 0.0f, finalLinear = 0.0f, finalPreGain = 1.0f, finalScale = 0.0f, finalGain = 0.0f;
 
+    // Lowpass colour (any kernel that has one).
+    bool lowpassColour = false;
+    float lowpassSpan = 1.0f;        // max(0.32 fs, 1000)
+    float lowpassRate = 1.0f;        // the family's r
+    float lowpassDifference = 1.0f;  // the family's mm
+    float lowpassState = 0.0f;       // 0.032 o
+
     // Kernel colour (any kernel that has one).
     bool colour = false;
     float colourSpan = 1.0f;     // max(0.34 fs, 1000)
@@ -76,6 +83,24 @@ inline float weightedKernelColour (float a, float b, float cutoffHz, const Filte
     const float ff = (w.colourInput * b * e * w.colourFamilyInput + a) * w.colourGain;
     const float d = w.colourDifference * (b - a) * e;
     return rationalSoftClipped (w.colourOut * (rationalSoftClipped (ff) + d + w.colourCurve * a * e));
+}
+
+inline float weightedLowpassColour (float a, float cutoffHz, float effectiveResonance, const FilterStageWeights& w,
+                                    float& state) noexcept
+{
+    if (! w.lowpassColour)
+        return a;
+    const float hc = std::clamp (cutoffHz / w.lowpassSpan, 0.0f, 1.0f);
+    const float l = std::clamp (effectiveResonance, 0.0f, 1.0f);
+
+    const float coefficient = std::clamp ((0.08f * hc + 0.07f) * w.lowpassRate, 0.045f, 0.22f);
+    state += coefficient * (a - state);
+    if (isNonFinite (state))
+        state = 0.0f;
+
+    const float v = smoothstepUnit (hc);
+    return rationalSoftClipped (0.92f * (a - (0.038f * l + 0.05f) * v * w.lowpassDifference * (a - state)
+                                         + w.lowpassState * l * v * state));
 }
 
 inline float weightedFamilyPostStage (float a, float b, float x, float y, float z, const FilterStageWeights& w,

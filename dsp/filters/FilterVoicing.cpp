@@ -271,40 +271,4 @@ InputStageShape inputStageShape (const FilterSettings& working, const FilterMode
     k.loss = 1.0f + lossC * b + lossB * e;
     return k;
 }
-
-float filterInputStage (float input, const InputStageShape& k) noexcept
-{
-    using Saturator = InputStageShape::Saturator;
-    const float y = k.gain * input;
-
-    float s = 0.0f;
-    switch (k.saturator)
-    {
-        case Saturator::resonant:
-        {
-            const float u = k.preGain * (y + k.offset + k.offset2);
-            const float w = (u + 0.012f * u * u + k.bias) * k.postGain;
-            s = rationalSoftClipped (w) * k.outGain;
-            break;
-        }
-        case Saturator::offset:
-            s = driveSoftClipOffset (y + k.offset, k.offsetClip);
-            break;
-        case Saturator::warm:
-            s = rationalSoftClipped ((k.preGain * y + k.bias) * 0.8f);
-            break;
-        case Saturator::even:
-        {
-            const float u = k.preGain * (y + k.offset);
-            const float w = (u + (u * u - 0.18f) * k.evenDrive * k.bias) * k.postGain;
-            s = rationalSoftClipped (w);
-            break;
-        }
-        case Saturator::plain:
-            s = rationalSoftClipped (0.95f * y * k.preGain);
-            break;
-    }
-
-    return std::clamp (s * k.clean * k.driveLift / k.loss, -2.2f, 2.2f);
-}
 } // namespace rsq::dsp

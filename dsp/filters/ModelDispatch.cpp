@@ -218,8 +218,8 @@ std::array<float, lanes> finishChannels (VoiceFilter& f, int firstChannel, const
             s[c] = weightedKernelColour (s[c], mix[c]->reference, in[c]->cutoffHz, weights, voicing);
     if (chain == VoicingChain::full)
         for (std::size_t c = 0; c < lanes; ++c)
-            s[c] = filterLowpassColour (s[c], in[c]->cutoffHz, in[c]->resonance, voicing,
-                                        f.lowpassColourState[static_cast<std::size_t> (firstChannel) + c]);
+            s[c] = weightedLowpassColour (s[c], in[c]->cutoffHz, in[c]->resonance, weights,
+                                          f.lowpassColourState[static_cast<std::size_t> (firstChannel) + c]);
     if (chain == VoicingChain::ms20)
         for (std::size_t c = 0; c < lanes; ++c)
             s[c] = softClip27Scaled (s[c], kernel == 28 ? 0.88f : 0.8f);

@@ -49,7 +49,6 @@ namespace
     }
 
     constexpr float gateTop = 0.995f;
-    constexpr float gateFloor = 1.0e-6f;
     constexpr double gateSeconds = 0.018;
 } // namespace
 
@@ -110,35 +109,5 @@ ExciterShape exciterShape (int32_t kernel, int model, float resonance, float dri
     k.amplitude = row->exciterAmplitude;
     k.level = 0.38f * r + 0.82f;
     return k;
-}
-
-float selfOscillationExciter (float& phase, float& gate, const ExciterShape& k, float cutoffHz, float gateStep) noexcept
-{
-    // A gate below audibility with nothing to open it is closed for good: skip the smoothing's exp.
-    if (k.target == 0.0f && gate < gateFloor)
-    {
-        gate = 0.0f;
-        return 0.0f;
-    }
-
-    gate += gateStep * (k.target - gate);
-    if (! (gate >= 0.0f)) // also catches a non-finite gate
-    {
-        gate = 0.0f;
-        return 0.0f;
-    }
-    gate = std::min (gate, 1.0f);
-    if (gate < gateFloor || ! k.canRing)
-        return 0.0f;
-
-    const float freq = std::clamp (k.ratio * cutoffHz * k.spread, 28.0f, k.topFrequency);
-    if (! std::isfinite (phase))
-        phase = k.startPhase;
-    phase += freq / k.rate;
-    phase -= std::floor (phase);
-
-    const float sine = std::sin (2.0f * std::numbers::pi_v<float> * phase);
-    const float e = driveSoftClipOffset (sine * k.sineGain, k.clip);
-    return rationalSoftClipped (e * gate * k.amplitude * k.level * 0.92f);
 }
 } // namespace rsq::dsp

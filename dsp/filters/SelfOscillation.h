@@ -2,7 +2,10 @@
 
 #include "dsp/filters/FilterSoftClips.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 
 // The models that can ring on their own: which they are, how far a resonant pair of channels is pushed
 // apart, and the quiet sine that keeps the loop excited once the input has fallen silent.
@@ -46,6 +49,38 @@ struct ExciterShape
 
 ExciterShape exciterShape (int32_t kernel, int model, float resonance, float drive, float side, double sampleRate) noexcept;
 
-// One exciter sample from a ready-made shape: bit for bit the forms above.
-float selfOscillationExciter (float& phase, float& gate, const ExciterShape& shape, float cutoffHz, float gateStep) noexcept;
+// The gate level below which a closing exciter counts as closed.
+inline constexpr float exciterGateFloor = 1.0e-6f;
+
+// One exciter sample from a ready-made shape: bit for bit the forms above. Inline, so a caller's two
+// channels overlap.
+inline float selfOscillationExciter (float& phase, float& gate, const ExciterShape& k, float cutoffHz, float gateStep) noexcept
+{
+    // A gate below audibility with nothing to open it is closed for good: skip the smoothing's exp.
+    if (k.target == 0.0f && gate < exciterGateFloor)
+    {
+        gate = 0.0f;
+        return 0.0f;
+    }
+
+    gate += gateStep * (k.target - gate);
+    if (! (gate >= 0.0f)) // also catches a non-finite gate
+    {
+        gate = 0.0f;
+        return 0.0f;
+    }
+    gate = std::min (gate, 1.0f);
+    if (gate < exciterGateFloor || ! k.canRing)
+        return 0.0f;
+
+    const float freq = std::clamp (k.ratio * cutoffHz * k.spread, 28.0f, k.topFrequency);
+    if (! std::isfinite (phase))
+        phase = k.startPhase;
+    phase += freq / k.rate;
+    phase -= std::floor (phase);
+
+    const float sine = std::sin (2.0f * std::numbers::pi_v<float> * phase);
+    const float e = driveSoftClipOffset (sine * k.sineGain, k.clip);
+    return rationalSoftClipped (e * gate * k.amplitude * k.level * 0.92f);
+}
 } // namespace rsq::dsp

@@ -62,6 +62,7 @@ TEST (StageWeights, WeightedStagesMatchTheStagesAsWritten)
                 const auto c = makeFilterVoicingContext (s, fs);
                 const auto w = filterStageWeights (c);
                 Noise noise;
+                float state = 0.0f, weightedState = 0.0f; // the lowpass colour's one-pole
                 for (int i = 0; i < 200; ++i)
                 {
                     const float range = i % 3 == 0 ? 3.0f : 0.8f;
@@ -79,6 +80,10 @@ TEST (StageWeights, WeightedStagesMatchTheStagesAsWritten)
                     ASSERT_TRUE (sameBits (weightedKernelColour (a, b, cutoff, w, c), filterKernelColour (a, b, cutoff, c)));
                     ASSERT_TRUE (sameBits (weightedFamilyPostStage (a, b, x, y, z, w, c), filterFamilyPostStage (a, b, x, y, z, c)));
                     ASSERT_TRUE (sameBits (weightedFinalStage (a, w, c), filterFinalStage (a, c)));
+                    const float resonance = 0.6f + z;
+                    ASSERT_TRUE (sameBits (weightedLowpassColour (a, cutoff, resonance, w, weightedState),
+                                           filterLowpassColour (a, cutoff, resonance, c, state)));
+                    ASSERT_TRUE (sameBits (weightedState, state));
                 }
             }
 }
