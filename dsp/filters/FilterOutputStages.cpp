@@ -281,6 +281,28 @@ float filterKernelLevel (int32_t kernel, float cutoffHz, float effectiveResonanc
     return row.base + row.cutoff * f + row.resonance * g + row.drive * h + row.lowLift * w;
 }
 
+KernelLevelShape kernelLevelShape (int32_t kernel, float effectiveResonance, float drive, double sampleRate) noexcept
+{
+    KernelLevelShape k;
+    if (kernel < 0 || kernel >= static_cast<int32_t> (kernelLevels.size()))
+        return k;
+    const auto& row = kernelLevels[static_cast<std::size_t> (kernel)];
+    const float fs = static_cast<float> (sampleRate);
+    const float g = std::clamp (effectiveResonance, 0.0f, 1.0f);
+    const float h = std::clamp (drive, 0.0f, 1.0f);
+    k.known = true;
+    k.base = row.base;
+    k.cutoffWeight = row.cutoff;
+    k.span = std::max (0.32f * fs, 1000.0f);
+    k.resonanceTerm = row.resonance * g;
+    k.driveTerm = row.drive * h;
+    k.lifted = isLowpassKernel (kernel);
+    k.liftDrive = 0.06f * h + 0.145f;
+    k.liftResonance = 1.0f - 0.16f * g;
+    k.liftWeight = row.lowLift;
+    return k;
+}
+
 float filterOutputGain (const FilterVoicingContext& c) noexcept
 {
     const float curve = std::clamp (c.resonanceCurveValue, 0.0f, 1.0f);

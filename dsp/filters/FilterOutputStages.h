@@ -43,6 +43,38 @@ float filterLowpassColour (float a, float cutoffHz, float effectiveResonance, co
 
 float filterKernelLevel (int32_t kernel, float cutoffHz, float effectiveResonance, float drive, double sampleRate) noexcept;
 
+// What one kernel, effective resonance, drive and rate decide of filterKernelLevel, for a caller whose
+// settings hold while the cutoff moves; kernelLevelAt gives bit for bit what filterKernelLevel gives.
+struct KernelLevelShape
+{
+    bool known = false;       // a kernel of the level table; the others stay at 1
+    float base = 1.0f;
+    float cutoffWeight = 0.0f;
+    float span = 1000.0f;     // max(0.32 fs, 1000)
+    float resonanceTerm = 0.0f;
+    float driveTerm = 0.0f;
+    bool lifted = false;      // a lowpass kernel: lifted below 4800 Hz
+    float liftDrive = 0.0f;   // 0.06 h + 0.145
+    float liftResonance = 0.0f; // 1 - 0.16 g
+    float liftWeight = 0.0f;
+};
+
+KernelLevelShape kernelLevelShape (int32_t kernel, float effectiveResonance, float drive, double sampleRate) noexcept;
+
+inline float kernelLevelAt (const KernelLevelShape& k, float cutoffHz) noexcept
+{
+    if (! k.known)
+        return 1.0f;
+    const float f = std::clamp (cutoffHz / k.span, 0.0f, 1.0f);
+    float w = 0.0f;
+    if (k.lifted)
+    {
+        const float l = 1.0f - std::clamp (cutoffHz / 4800.0f, 0.0f, 1.0f);
+        w = l * l * k.liftDrive * k.liftResonance;
+    }
+    return k.base + k.cutoffWeight * f + k.resonanceTerm + k.driveTerm + k.liftWeight * w;
+}
+
 float filterOutputGain (const FilterVoicingContext& c) noexcept;
 
 float filterFamilyPostStage (float a, float b, float x, float y, float z, const FilterVoicingContext& c) noexcept;

@@ -157,6 +157,51 @@ float kernelHighCutoffFactor (float cutoffHz, double sampleRate, int32_t kernel)
     return k * smoothstepUnit ((cutoffHz - 0.145f * fs) / std::max (0.19f * fs, 1.0f));
 }
 
+KernelCutoffShape kernelCutoffShape (int32_t kernel, const FilterVoicing& v, float resonance, double sampleRate) noexcept
+{
+    KernelCutoffShape k;
+    const float fs = static_cast<float> (sampleRate);
+    const float h = std::clamp (resonance, 0.0f, 1.0f);
+    k.top = topCutoff (sampleRate);
+    k.range = k.top - 20.0f;
+    k.span = std::max (k.top - 20.0f, 1.0f);
+    k.power = std::clamp (v.cutoffCurvePower, 0.62f, 1.55f);
+    const bool strongResonance = v.resonanceCurveWeight > 1.0f;
+    if (isLowpassKernel (kernel))
+    {
+        k.pulled = true;
+        k.pull = strongResonance ? 1.0f - 0.035f * h : 1.0f + 0.018f * h;
+    }
+    else if (kernel == 7 || kernel == 8 || kernel == 9 || kernel == 29)
+    {
+        k.pulled = true;
+        k.pull = strongResonance ? 1.0f + 0.026f * h : 1.0f - 0.01f * h;
+    }
+    k.scale = v.cutoffScale;
+
+    k.capped = true;
+    if (kernel == 1 || kernel == 32 || kernel == 37)
+        k.ceiling = std::min (0.315f * fs, 15800.0f);
+    else if (kernel == 4)
+        k.ceiling = std::min (0.305f * fs, 15800.0f);
+    else if (kernel == 5 || kernel == 6)
+        k.ceiling = std::min (0.295f * fs, 15800.0f);
+    else
+        k.capped = false;
+
+    switch (kernel)
+    {
+        case 1: case 32: case 37: k.highWeight = 0.105f; break;
+        case 4: case 5: case 6:   k.highWeight = 0.08f; break;
+        case 22:                  k.highWeight = 0.05f; break;
+        case 28:                  k.highWeight = 0.04f; break;
+        default:                  k.highWeight = 0.0f; break;
+    }
+    k.highStart = 0.145f * fs;
+    k.highSpan = std::max (0.19f * fs, 1.0f);
+    return k;
+}
+
 float filterInputStage (float input, const FilterSettings& working) noexcept
 {
     const auto info = filterModelInfo (working.type);

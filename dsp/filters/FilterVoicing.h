@@ -4,6 +4,8 @@
 #include "dsp/filters/FilterSoftClips.h"
 #include "processor/ParameterSnapshot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // What gives each family of filter models its own feel before the core runs: how the cutoff and
@@ -49,6 +51,51 @@ float kernelCutoffCeiling (float cutoffHz, int32_t kernel, double sampleRate) no
 
 // How far the lowpass kernels blend toward the dry input near the top of the range, 0..0.105.
 float kernelHighCutoffFactor (float cutoffHz, double sampleRate, int32_t kernel) noexcept;
+
+// What one kernel, voicing, resonance and rate decide of filterCutoffCurve, kernelCutoffCeiling and
+// kernelHighCutoffFactor, for a caller whose settings hold while the cutoff moves; the forms below
+// give bit for bit what those functions give.
+struct KernelCutoffShape
+{
+    float top = 19000.0f;   // min(0.4 fs, 19000)
+    float range = 0.0f;     // top - 20
+    float span = 1.0f;      // max(top - 20, 1)
+    float power = 1.0f;     // the curve's exponent, 0.62..1.55
+    bool pulled = false;    // whether the resonance pulls the cutoff
+    float pull = 1.0f;
+    float scale = 1.0f;     // the voicing's cutoffScale
+    bool capped = false;    // whether the kernel has a ceiling
+    float ceiling = 0.0f;
+    float highWeight = 0.0f; // kernelHighCutoffFactor's k; 0 for the kernels without a high blend
+    float highStart = 0.0f;  // 0.145 fs
+    float highSpan = 1.0f;   // max(0.19 fs, 1)
+};
+
+KernelCutoffShape kernelCutoffShape (int32_t kernel, const FilterVoicing& voicing, float resonance,
+                                     double sampleRate) noexcept;
+
+// kernelCutoffCeiling (filterCutoffCurve (cutoffHz, ...), ...)
+inline float kernelCutoffAt (const KernelCutoffShape& k, float cutoffHz) noexcept
+{
+    const float a = std::clamp ((std::clamp (cutoffHz, 20.0f, k.top) - 20.0f) / k.span, 0.0f, 1.0f);
+    float l = 20.0f + k.range * std::pow (a, k.power);
+    if (k.pulled)
+        l *= k.pull;
+    const float scaled = k.scale * l;
+    float c = scaled < 20.0f ? 20.0f : std::min (k.top, scaled);
+    c = std::clamp (c, 20.0f, k.top);
+    if (k.capped)
+        c = std::min (c, k.ceiling);
+    return std::max (c, 20.0f);
+}
+
+// kernelHighCutoffFactor (cutoffHz, ...)
+inline float highCutoffFactorAt (const KernelCutoffShape& k, float cutoffHz) noexcept
+{
+    if (k.highWeight == 0.0f || cutoffHz <= k.highStart)
+        return 0.0f;
+    return k.highWeight * smoothstepUnit ((cutoffHz - k.highStart) / k.highSpan);
+}
 
 // Input conditioning of the model's family: low-drive lift, resonance-dependent gain and the family's
 // saturator; result within -2.2..2.2 for finite input.

@@ -80,25 +80,33 @@ KernelTuning kernelResonanceTuning (const FilterVoicingContext& voicing, float s
     return t;
 }
 
-void tuneKernelCutoff (KernelTuning& t, const FilterVoicingContext& voicing, float effectiveCutoffHz, float sign, double fs,
-                       float outputGain) noexcept
+KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveCutoffHz, float sign, double fs) noexcept
 {
     const FilterVoicing& v = voicing.voicing;
     const int32_t kernel = voicing.kernel;
+    KernelTuning t = kernelResonanceTuning (voicing, sign);
     const float scaled = clampFilterCutoff ((1.0f + sign * t.seed) * effectiveCutoffHz
                                                 * kernelCutoffPrescale (kernel, voicing.model),
                                             fs);
     t.cutoffHz = kernelCutoffCeiling (filterCutoffCurve (scaled, kernel, v, voicing.resonance, fs), kernel, fs);
     t.dryBlend = std::clamp (v.highCutoffBlend * kernelHighCutoffFactor (t.cutoffHz, fs, kernel), 0.0f, 0.82f);
-    t.level = filterKernelLevel (kernel, t.cutoffHz, t.resonance, voicing.drive, fs) * outputGain;
-}
-
-KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveCutoffHz, float sign, double fs) noexcept
-{
-    KernelTuning t = kernelResonanceTuning (voicing, sign);
-    tuneKernelCutoff (t, voicing, effectiveCutoffHz, sign, fs, filterOutputGain (voicing));
+    t.level = filterKernelLevel (kernel, t.cutoffHz, t.resonance, voicing.drive, fs) * filterOutputGain (voicing);
     return t;
 }
+
+namespace
+{
+// kernelTuning's cutoff part for one channel from the context's shapes: the same steps with what the
+// settings decide ready-made.
+void tuneCutoff (KernelTuning& t, const ModelSampleContext& k, std::size_t channel, float effectiveCutoffHz) noexcept
+{
+    const float sign = filterChannelSign (static_cast<int> (channel));
+    const float scaled = std::clamp ((1.0f + sign * t.seed) * effectiveCutoffHz * k.cutoffPrescale, 20.0f, k.cutoffShape.top);
+    t.cutoffHz = kernelCutoffAt (k.cutoffShape, scaled);
+    t.dryBlend = std::clamp (k.voicing.voicing.highCutoffBlend * highCutoffFactorAt (k.cutoffShape, t.cutoffHz), 0.0f, 0.82f);
+    t.level = kernelLevelAt (k.levelShape[channel], t.cutoffHz) * k.outputGain;
+}
+} // namespace
 
 const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const FilterSettings& working,
                                               float effectiveCutoffHz, double fs) noexcept
@@ -120,9 +128,12 @@ const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const F
         cache.resonanceTuning[0] = kernelResonanceTuning (voicing, -1.0f);
         cache.resonanceTuning[1] = cache.resonanceTuning[0].seed == 0.0f ? cache.resonanceTuning[0]
                                                                          : kernelResonanceTuning (voicing, 1.0f);
+        cache.cutoffPrescale = kernelCutoffPrescale (voicing.kernel, voicing.model);
+        cache.cutoffShape = kernelCutoffShape (voicing.kernel, voicing.voicing, voicing.resonance, fs);
         for (int channel = 0; channel < 2; ++channel)
         {
             const auto ch = static_cast<std::size_t> (channel);
+            cache.levelShape[ch] = kernelLevelShape (voicing.kernel, cache.resonanceTuning[ch].resonance, voicing.drive, fs);
             cache.exciter[ch] = exciterShape (voicing.kernel, voicing.model, cache.resonanceTuning[ch].resonance,
                                               voicing.drive, filterChannelSign (channel), fs);
         }
@@ -134,16 +145,15 @@ const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const F
     cache.tuningValid = true;
     ++cache.revision;
     cache.cutoffHz = effectiveCutoffHz;
-    const FilterVoicingContext& voicing = cache.voicing;
     cache.tuning[0] = cache.resonanceTuning[0];
-    tuneKernelCutoff (cache.tuning[0], voicing, effectiveCutoffHz, -1.0f, fs, cache.outputGain);
+    tuneCutoff (cache.tuning[0], cache, 0, effectiveCutoffHz);
     // Without a seed the two channels' tunings are the same numbers: the ± seed terms add a zero.
     if (cache.tuning[0].seed == 0.0f)
         cache.tuning[1] = cache.tuning[0];
     else
     {
         cache.tuning[1] = cache.resonanceTuning[1];
-        tuneKernelCutoff (cache.tuning[1], voicing, effectiveCutoffHz, 1.0f, fs, cache.outputGain);
+        tuneCutoff (cache.tuning[1], cache, 1, effectiveCutoffHz);
     }
     return cache;
 }

@@ -22,11 +22,8 @@ struct KernelTuning
 KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveCutoffHz, float channelSign,
                            double sampleRate) noexcept;
 
-// kernelTuning in two steps: the seed and resonance, which the voicing alone sets, then the cutoff, dry
-// blend and level at one cutoff (outputGain: filterOutputGain(voicing)).
+// The part of kernelTuning that the voicing alone sets: the seed and the effective resonance.
 KernelTuning kernelResonanceTuning (const FilterVoicingContext& voicing, float channelSign) noexcept;
-void tuneKernelCutoff (KernelTuning& tuning, const FilterVoicingContext& voicing, float effectiveCutoffHz,
-                       float channelSign, double sampleRate, float outputGain) noexcept;
 
 // What both channels of one sample share: worked out on the left channel's call and reused on the
 // right's, since they see the same working settings and cutoff. Keyed by everything it derives from,
@@ -41,11 +38,15 @@ struct ModelSampleContext
     float treble = 0.0f;
     double sampleRate = 0.0;
     FilterVoicingContext voicing;
-    // What the voicing alone sets, worked out with it: the stages' weights, the output gain, each
-    // channel's tuning before its cutoff and exciter shape (of the voicing's own kernel).
+    // What the voicing alone sets, worked out with it: the stages' weights, the output gain, the
+    // cutoff's prescale and shape, and each channel's tuning before its cutoff, level shape and exciter
+    // shape (all of the voicing's own kernel).
     FilterStageWeights stageWeights;
     float outputGain = 1.0f;
+    float cutoffPrescale = 1.0f;
+    KernelCutoffShape cutoffShape;
     KernelTuning resonanceTuning[2];
+    KernelLevelShape levelShape[2];
     ExciterShape exciter[2];
     float exciterGateStep = 0.0f; // exciterGateStep(sampleRate)
     bool tuningValid = false;

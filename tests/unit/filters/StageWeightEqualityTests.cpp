@@ -88,6 +88,41 @@ TEST (StageWeights, WeightedStagesMatchTheStagesAsWritten)
             }
 }
 
+bool sameTuning (const KernelTuning& a, const KernelTuning& b)
+{
+    return sameBits (a.seed, b.seed) && sameBits (a.resonance, b.resonance) && sameBits (a.cutoffHz, b.cutoffHz)
+           && sameBits (a.dryBlend, b.dryBlend) && sameBits (a.level, b.level);
+}
+
+// The context's tuning, from shapes kept while the settings hold, against kernelTuning worked out
+// afresh: every model and rate, a cutoff sweep past both ends of the range and a NaN.
+TEST (ModelDispatch, ContextTuningMatchesKernelTuning)
+{
+    for (int model = 0; model < FilterModelCode::count; ++model)
+        for (const auto& k : voicingCases)
+            for (double fs : rates)
+            {
+                SCOPED_TRACE (testing::Message() << "model " << model << " resonance " << k.resonance << " drive " << k.drive
+                                                 << " rate " << fs);
+                FilterSettings s;
+                s.type = model;
+                s.resonance = k.resonance;
+                s.drive = k.drive;
+                ModelSampleContext cache;
+                for (int i = 0; i <= 64; ++i)
+                {
+                    const float cutoff = i == 64 ? std::numeric_limits<float>::quiet_NaN()
+                                                 : 4.0f * std::exp2 (0.2f * static_cast<float> (i)); // 4 Hz .. 27 kHz
+                    const auto& context = modelSampleContext (cache, s, cutoff, fs);
+                    const auto v = makeFilterVoicingContext (s, fs);
+                    const auto left = kernelTuning (v, cutoff, -1.0f, fs);
+                    ASSERT_TRUE (sameTuning (context.tuning[0], left)) << "cutoff " << cutoff;
+                    ASSERT_TRUE (sameTuning (context.tuning[1], left.seed == 0.0f ? left : kernelTuning (v, cutoff, 1.0f, fs)))
+                        << "cutoff " << cutoff;
+                }
+            }
+}
+
 // One channel's sample of a full model through the stages as written, everything worked out afresh:
 // what the dispatcher computed on every sample before the settings' part was kept.
 float referenceChannel (VoiceFilter& f, int channel, float input, const FilterSettings& s, float cutoffHz, int32_t kernel)
