@@ -32,18 +32,18 @@ rsq::dsp::OscillatorSettings benchSettings (int wave, int unison, int shape)
     return s;
 }
 
-void renderBlocks (benchmark::State& state, const rsq::dsp::OscillatorSettings& settings, int quality)
+void renderBlocks (benchmark::State& state, const rsq::dsp::OscillatorSettings& settings, int quality, int voices = 1)
 {
     rsq::dsp::VoiceOscillator osc;
     osc.prepare (benchRate);
-    osc.restart (settings, 12345u, 1, quality, 0);
+    osc.restart (settings, 12345u, voices, quality, 0);
     rsq::dsp::StereoSample out;
     float frequency = 110.0f;
     for (auto _ : state)
     {
         for (int n = 0; n < blockLength; ++n)
         {
-            osc.render (out, settings, frequency, 1, quality);
+            osc.render (out, settings, frequency, voices, quality);
             benchmark::DoNotOptimize (out);
         }
         // Walk up the keyboard so every mip level and fade range gets its share.
@@ -106,6 +106,16 @@ void oscillatorStackQuality (benchmark::State& state)
     renderBlocks (state, benchSettings (static_cast<int> (state.range (0)), 8, 0), static_cast<int> (state.range (1)));
 }
 BENCHMARK (oscillatorStackQuality)->ArgsProduct ({ { 6, 7 }, { 0, 1, 2 } })->ArgNames ({ "wave", "quality" });
+
+// An unshaped eight-voice SuperSaw at Rich among 1, 2 and 12 sounding voices: the full stack of
+// seven slots, five, and the reduced stack of three the heavy patch renders.
+void oscillatorStackVoices (benchmark::State& state)
+{
+    auto settings = benchSettings (6, 8, 0);
+    settings.shapeAmount1 = 0.0f;
+    renderBlocks (state, settings, 2, static_cast<int> (state.range (0)));
+}
+BENCHMARK (oscillatorStackVoices)->Arg (1)->Arg (2)->Arg (12)->ArgName ("voices");
 
 // The start-up cost that the first oscillator prepare pays once (the same build functions the
 // function-local statics run).

@@ -181,7 +181,10 @@ struct StackLaneKernel
     {
         const float morph = step.morph;
         const float* ramp = step.ramp;
-        const V rawSaw = readGuarded (ramp, t);
+        // A slot's phase is a wrap result (0..1), which the ramp reader's own wrap can only turn
+        // from 1 into 0; a phase from anywhere else takes the full reader.
+        const V rawSaw = maskBits ((t >= 0.0f) & (t <= 1.0f)) == (1 << width) - 1 ? readGuardedOfWrapped (ramp, t)
+                                                                                 : readGuarded (ramp, t);
         V saw = rawSaw;
         V back = V {};
         if (cheapBits != laneBits)
@@ -224,6 +227,16 @@ struct StackLaneKernel
         return rationalTanh (hyper ? mix + back : mix + 0.7f * back);
     }
 
+    // wrap (t + inc) for phases t that are wrap results (0..1) and increments 0..0.45, as every
+    // slot's are: there the floor is 0 or 1. Any other lane sends all through wrap itself.
+    static V advance (V t, V inc) noexcept
+    {
+        const V x = t + inc;
+        if (maskBits (! (x >= 0.0f) | (x >= 2.0f)) != 0)
+            return wrap (x);
+        return pick (x >= 1.0f, x - 1.0f, x);
+    }
+
     static void run (const StackLaneStep& step, float* values) noexcept
     {
         const float u0 = 0.4f + 0.75f * step.morph;
@@ -238,7 +251,7 @@ struct StackLaneKernel
             const V t = load (step.phase + first);
             const V u = u0 * load (step.phaseOffset + first);
             store (values + first, wave (step, t, inc, u, lanesOf (cheapBits), cheapBits));
-            store (step.phase + first, pick (lanesOf (active), wrap (t + inc), t));
+            store (step.phase + first, pick (lanesOf (active), advance (t, inc), t));
         }
     }
 

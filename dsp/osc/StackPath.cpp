@@ -300,56 +300,45 @@ VoiceOscillator::StackSetup& VoiceOscillator::stackSetupFor (const OscillatorSet
 {
     const auto bits = [] (float x) { return std::bit_cast<std::uint32_t> (x); };
     const auto word = [] (std::int32_t x) { return static_cast<std::uint32_t> (x); };
-    // clang-format off
-    const std::uint32_t words[] {
-        word (settings.shapeType), bits (settings.shapeAmount1), bits (settings.shapeAmount2), bits (settings.morph),
-        bits (settings.unisonDetune), bits (settings.stereoSpread), bits (settings.toneBass), bits (settings.toneTreble),
-        bits (settings.level), bits (settings.balance), word (settings.unisonVoices), word (settings.waveIndex),
-        word (activeVoices), word (q), word (stack.renderCount),
+    const auto keyOf = [&] {
+        // clang-format off
+        return StackSetup::Key {
+            word (settings.shapeType), bits (settings.shapeAmount1), bits (settings.shapeAmount2), bits (settings.morph),
+            bits (settings.unisonDetune), bits (settings.stereoSpread), bits (settings.toneBass), bits (settings.toneTreble),
+            bits (settings.level), bits (settings.balance), word (settings.unisonVoices), word (settings.waveIndex),
+            word (activeVoices), word (q), word (stack.renderCount),
+        };
+        // clang-format on
     };
-    // clang-format on
-    static_assert (std::size (words) == std::tuple_size_v<StackSetup::Key>);
     StackSetup& setup = stackSetup;
-    // This runs on every render call; word by word, as the words were just worked out one by one
-    // (a wide load of them would wait for their stores).
-    bool same = setup.valid;
-    for (std::size_t i = 0; same && i < std::size (words); ++i)
-        same = words[i] == setup.key[i];
-    if (same)
+    // This runs on every render call: word by word, straight from the settings.
+    const StackSetup::Key& k = setup.key;
+    if (setup.valid && k[0] == word (settings.shapeType) && k[1] == bits (settings.shapeAmount1)
+        && k[2] == bits (settings.shapeAmount2) && k[3] == bits (settings.morph) && k[4] == bits (settings.unisonDetune)
+        && k[5] == bits (settings.stereoSpread) && k[6] == bits (settings.toneBass) && k[7] == bits (settings.toneTreble)
+        && k[8] == bits (settings.level) && k[9] == bits (settings.balance) && k[10] == word (settings.unisonVoices)
+        && k[11] == word (settings.waveIndex) && k[12] == word (activeVoices) && k[13] == word (q)
+        && k[14] == word (stack.renderCount))
         return setup;
+    return newStackSetup (keyOf(), settings);
+}
 
-    const int n = std::clamp (settings.unisonVoices, 1, 8);
+VoiceOscillator::StackSetup& VoiceOscillator::newStackSetup (const StackSetup::Key& key, const OscillatorSettings& settings) noexcept
+{
+    StackSetup& setup = stackSetup;
     const float D = std::clamp (settings.unisonDetune, 0.0f, 1.0f);
     const float M = std::clamp (settings.morph, 0.0f, 1.0f);
     const float spread = std::clamp (settings.stereoSpread, 0.0f, 1.0f);
-    const int V = activeVoices;
-    const bool hyper = settings.waveIndex == static_cast<int> (Wave::hyperSaw);
-    const float level = settings.level;
-    const float log2n = log2OfCount[static_cast<std::size_t> (n)];
 
     setup.valid = true;
-    std::copy (std::begin (words), std::end (words), setup.key.begin());
+    setup.key = key;
     setup.shaping = makeStackShaping (settings);
     // A little of the mono sum folded back keeps a wide stack from sounding hollow in mono.
     setup.mono = std::clamp (D * spread * (0.075f + 0.085f * M), 0.0f, 0.22f);
     setup.fullGainCount = 0;
 
-    // The reduced stack: the centre with cheap side slots at the reduced quality w.
-    const int w = (q == 2) ? 1 : q;
-    setup.sideAmount = std::clamp (0.18f + 0.08f * log2n + 0.18f * D + 0.1f * M, 0.1f, w == 1 ? 0.58f : 0.46f);
-    setup.reducedGain = (1.0f + log2n / 3.0f * (w == 1 ? 0.15f : 0.1f)) * (hyper ? 1.02f : 1.08f) * level
-                        / std::sqrt (1.0f + (w == 1 ? 0.038f : 0.032f) * static_cast<float> (std::max (V - 1, 0)))
-                        * (w == 1 ? 0.78f : 0.73f);
-    setup.sideWidth = std::clamp ((0.76f + 0.34f * D) * spread, 0.0f, 1.25f);
-    setup.centreTrim = 1.0f - 0.22f * setup.sideAmount;
-    setup.outerPair = w == 1 && n >= 6 && V <= 4 && stack.renderCount >= 5;
-
-    // A single centre saw, panned by spread and balance.
-    const float balance = std::clamp (settings.balance, -1.0f, 1.0f);
-    const float p = std::clamp (0.34f * D * spread + 0.62f * balance, -0.72f, 0.72f);
-    setup.loneLevel = (hyper ? 1.0f : 1.05f) * level * (1.0f + 0.08f * log2n / 3.0f) * 0.72f;
-    setup.loneLeft = std::sqrt ((1.0f - p) * 0.5f);
-    setup.loneRight = std::sqrt ((1.0f + p) * 0.5f);
+    setup.reducedReady = false;
+    setup.loneReady = false;
     return setup;
 }
 
@@ -366,6 +355,50 @@ const std::array<std::uint32_t, stackSlotCount + 1> fullStackSlots = [] {
 }();
 
 constexpr std::uint32_t slotBit (int slot) noexcept { return 1u << slot; }
+
+// The reduced stack's levels (the centre with cheap side slots at the reduced quality w), worked
+// out where the setup is used for it.
+const VoiceOscillator::StackSetup& reducedStackSetup (VoiceOscillator::StackSetup& setup, const OscillatorSettings& settings,
+                                                      int V, int q, int renderCount) noexcept
+{
+    if (setup.reducedReady)
+        return setup;
+    const int n = std::clamp (settings.unisonVoices, 1, 8);
+    const float D = std::clamp (settings.unisonDetune, 0.0f, 1.0f);
+    const float M = std::clamp (settings.morph, 0.0f, 1.0f);
+    const float spread = std::clamp (settings.stereoSpread, 0.0f, 1.0f);
+    const bool hyper = settings.waveIndex == static_cast<int> (Wave::hyperSaw);
+    const float log2n = log2OfCount[static_cast<std::size_t> (n)];
+    const int w = (q == 2) ? 1 : q;
+    setup.sideAmount = std::clamp (0.18f + 0.08f * log2n + 0.18f * D + 0.1f * M, 0.1f, w == 1 ? 0.58f : 0.46f);
+    setup.reducedGain = (1.0f + log2n / 3.0f * (w == 1 ? 0.15f : 0.1f)) * (hyper ? 1.02f : 1.08f) * settings.level
+                        / std::sqrt (1.0f + (w == 1 ? 0.038f : 0.032f) * static_cast<float> (std::max (V - 1, 0)))
+                        * (w == 1 ? 0.78f : 0.73f);
+    setup.sideWidth = std::clamp ((0.76f + 0.34f * D) * spread, 0.0f, 1.25f);
+    setup.centreTrim = 1.0f - 0.22f * setup.sideAmount;
+    setup.outerPair = w == 1 && n >= 6 && V <= 4 && renderCount >= 5;
+    setup.reducedReady = true;
+    return setup;
+}
+
+// A single centre saw, panned by spread and balance.
+const VoiceOscillator::StackSetup& loneCentreSetup (VoiceOscillator::StackSetup& setup, const OscillatorSettings& settings) noexcept
+{
+    if (setup.loneReady)
+        return setup;
+    const int n = std::clamp (settings.unisonVoices, 1, 8);
+    const float D = std::clamp (settings.unisonDetune, 0.0f, 1.0f);
+    const float spread = std::clamp (settings.stereoSpread, 0.0f, 1.0f);
+    const bool hyper = settings.waveIndex == static_cast<int> (Wave::hyperSaw);
+    const float log2n = log2OfCount[static_cast<std::size_t> (n)];
+    const float balance = std::clamp (settings.balance, -1.0f, 1.0f);
+    const float p = std::clamp (0.34f * D * spread + 0.62f * balance, -0.72f, 0.72f);
+    setup.loneLevel = (hyper ? 1.0f : 1.05f) * settings.level * (1.0f + 0.08f * log2n / 3.0f) * 0.72f;
+    setup.loneLeft = std::sqrt ((1.0f - p) * 0.5f);
+    setup.loneRight = std::sqrt ((1.0f + p) * 0.5f);
+    setup.loneReady = true;
+    return setup;
+}
 } // namespace
 
 void VoiceOscillator::renderStack (StereoSample* out, int count, const OscillatorSettings& settings,
@@ -397,8 +430,8 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
 
     // While the rendered slot count holds over the whole run, each slot renders the run in one go
     // (its state is its own), and the slots are then summed per sample in their usual order.
-    if (count > 1 && count <= maxRunSamples && (stack.reducedCountdown == 0 || stack.reducedCountdown >= count))
-    {
+    // (Out of line: its slot buffers would weigh on every one-sample call.)
+    const auto renderByRun = [&] [[gnu::noinline]] () {
         int c = stack.renderCount;
         if (stack.reducedCountdown > 0)
         {
@@ -438,10 +471,11 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
         unisonSlotRun (slotOut[stackCentreSlot], count, stackCentreSlot, w, false, context);
         if (c >= 2 && (w == 1 || V <= 2))
         {
-            const float a = setup.sideAmount;
-            const float e = setup.sideWidth;
-            const float centreTrim = setup.centreTrim;
-            const bool outerPair = setup.outerPair;
+            const StackSetup& r = reducedStackSetup (setup, settings, V, q, stack.renderCount);
+            const float a = r.sideAmount;
+            const float e = r.sideWidth;
+            const float centreTrim = r.centreTrim;
+            const bool outerPair = r.outerPair;
             unisonSlotRun (slotOut[1], count, 1, w, true, context);
             unisonSlotRun (slotOut[5], count, 5, w, true, context);
             if (outerPair)
@@ -458,16 +492,21 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
                     left += 0.34f * a * slotOut[0][sample];
                     right += 0.34f * a * slotOut[6][sample];
                 }
-                shapeInto (out[sample], left * setup.reducedGain, right * setup.reducedGain);
+                shapeInto (out[sample], left * r.reducedGain, right * r.reducedGain);
             }
             return;
         }
 
+        const StackSetup& lone = loneCentreSetup (setup, settings);
         for (int sample = 0; sample < count; ++sample)
         {
-            const float G = setup.loneLevel * centre[sample];
-            shapeInto (out[sample], setup.loneLeft * G, setup.loneRight * G);
+            const float G = lone.loneLevel * centre[sample];
+            shapeInto (out[sample], lone.loneLeft * G, lone.loneRight * G);
         }
+    };
+    if (count > 1 && count <= maxRunSamples && (stack.reducedCountdown == 0 || stack.reducedCountdown >= count))
+    {
+        renderByRun();
         return;
     }
 
@@ -507,26 +546,28 @@ void VoiceOscillator::renderStack (StereoSample* out, int count, const Oscillato
 
         if (c >= 2 && (w == 1 || V <= 2))
         {
-            const float a = setup.sideAmount;
-            const float e = setup.sideWidth;
-            const float centreTrim = setup.centreTrim;
+            const StackSetup& r = reducedStackSetup (setup, settings, V, q, stack.renderCount);
+            const float a = r.sideAmount;
+            const float e = r.sideWidth;
+            const float centreTrim = r.centreTrim;
             // The centre and its cheap side slots 1 and 5, with 0 and 6 as the outer pair.
-            const std::uint32_t sides = slotBit (1) | slotBit (5) | (setup.outerPair ? slotBit (0) | slotBit (6) : 0u);
+            const std::uint32_t sides = slotBit (1) | slotBit (5) | (r.outerPair ? slotBit (0) | slotBit (6) : 0u);
             unisonSlotLanes (values, sides | slotBit (stackCentreSlot), sides, w, context);
             const float centre = values[stackCentreSlot];
             float left = centre * stack.panLeft[stackCentreSlot] * centreTrim + a * e * values[1];
             float right = centre * stack.panRight[stackCentreSlot] * centreTrim + a * e * values[5];
-            if (setup.outerPair)
+            if (r.outerPair)
             {
                 left += 0.34f * a * values[0];
                 right += 0.34f * a * values[6];
             }
-            shapeInto (o, left * setup.reducedGain, right * setup.reducedGain);
+            shapeInto (o, left * r.reducedGain, right * r.reducedGain);
             continue;
         }
 
-        const float G = setup.loneLevel * unisonSlotSample (stackCentreSlot, w, false, context);
-        shapeInto (o, setup.loneLeft * G, setup.loneRight * G);
+        const StackSetup& lone = loneCentreSetup (setup, settings);
+        const float G = lone.loneLevel * unisonSlotSample (stackCentreSlot, w, false, context);
+        shapeInto (o, lone.loneLeft * G, lone.loneRight * G);
     }
 }
 

@@ -72,9 +72,12 @@ struct VoiceOscillator
         float mono = 0.0f;               // share of the mono sum folded back
         std::int32_t fullGainCount = 0;  // slot count fullGain belongs to, 0 for none yet
         float fullGain = 0.0f;
-        float sideAmount = 0.0f, sideWidth = 0.0f, centreTrim = 1.0f, reducedGain = 0.0f; // reduced stack
+        // The reduced stack's and the lone centre saw's levels, worked out where they are used.
+        bool reducedReady = false;
+        float sideAmount = 0.0f, sideWidth = 0.0f, centreTrim = 1.0f, reducedGain = 0.0f;
         bool outerPair = false;
-        float loneLevel = 0.0f, loneLeft = 0.0f, loneRight = 0.0f; // the lone centre saw
+        bool loneReady = false;
+        float loneLevel = 0.0f, loneLeft = 0.0f, loneRight = 0.0f;
     };
     StackSetup stackSetup {};
 
@@ -141,6 +144,7 @@ struct VoiceOscillator
     // stackSetup for these settings, sounding voices and quality (0..2), worked out again only
     // where one of them changed.
     StackSetup& stackSetupFor (const OscillatorSettings& settings, int activeVoices, int quality) noexcept;
+    [[gnu::noinline]] StackSetup& newStackSetup (const StackSetup::Key& key, const OscillatorSettings& settings) noexcept;
 
     // Level of the full stack rendering `count` slots.
     float fullStackGain (int count, const OscillatorSettings& settings, int activeVoices) const noexcept;
