@@ -49,6 +49,13 @@ namespace
     }
 
     constexpr float gateTop = 0.995f;
+
+    // The level the gate moves to: opens above the row's threshold, fully just below the top.
+    float gateTarget (const SelfOscillationRow& row, float resonance) noexcept
+    {
+        return smoothstepUnit ((resonance - row.gateThreshold) / (gateTop - row.gateThreshold));
+    }
+
     constexpr double gateSeconds = 0.018;
 } // namespace
 
@@ -84,6 +91,14 @@ float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int mod
 float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int model, float cutoffHz,
                               float resonance, float drive, float side, double sampleRate, float gateStep) noexcept
 {
+    // A gate that is closed and stays closed needs no shape: the common case of a model that cannot
+    // ring or a resonance below the threshold.
+    const auto* row = findRow (kernel, model);
+    if (gate < exciterGateFloor && (row == nullptr || gateTarget (*row, resonance) == 0.0f))
+    {
+        gate = 0.0f;
+        return 0.0f;
+    }
     return selfOscillationExciter (phase, gate, exciterShape (kernel, model, resonance, drive, side, sampleRate), cutoffHz,
                                    gateStep);
 }
@@ -97,7 +112,7 @@ ExciterShape exciterShape (int32_t kernel, int model, float resonance, float dri
     const double fs = std::max (sampleRate, 1000.0);
     const float r = std::clamp (resonance, 0.0f, 1.0f);
     k.canRing = true;
-    k.target = smoothstepUnit ((resonance - row->gateThreshold) / (gateTop - row->gateThreshold));
+    k.target = gateTarget (*row, resonance);
     k.ratio = row->exciterRatio;
     // The two channels' exciters sit a fraction of a percent apart so a stereo pair beats slowly.
     k.spread = 1.0f + side * (0.0016f + 0.0018f * r);
