@@ -2,9 +2,9 @@
 
 // The Pro TPT models (LP, HP, BP, Notch, Peak 12) for up to eight channels at once: each lane is one
 // channel of one voice's filter, with everything the model's sample reads from its voice laid out
-// lane by lane. The dispatcher fills a batch, the lane kernel steps it, the dispatcher stores the
-// states back. Kept free of includes so that a kernel built for another instruction set shares no
-// inline code with the rest of the program.
+// lane by lane. The dispatcher fills a batch, the lane kernel steps it; the states stay in the batch
+// from sample to sample until the dispatcher stores them back. Kept free of includes so that a
+// kernel built for another instruction set shares no inline code with the rest of the program.
 namespace rsq::dsp
 {
 // What a lane reads that depends on its voice's settings, cutoff and sub-step count alone: worked
@@ -80,9 +80,9 @@ struct ProTptLaneBatch
     float lowpassState[width];
     float tiltState[width];
 
-    // Results.
+    // Result. Where the chain turns non-finite the output is 0 and the core state (s1, s2, the
+    // previous input) is cleared.
     float output[width];
-    float failed[width]; // 1 where the chain turned non-finite: the lane's core state is to be cleared
 };
 
 // One channel's constants and what they were worked out for.
@@ -91,7 +91,6 @@ struct ProTptLaneConstants
     unsigned long long revision = 0; // the revision of the voice's model context
     int subSteps = 0;                // 0 until worked out
     int kernel = 0;
-    unsigned long long stamp = 0;    // counts the times they were worked out
     float value[ProTptConstant::count] {};
 };
 

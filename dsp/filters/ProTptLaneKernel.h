@@ -61,6 +61,16 @@ struct ProTptLaneKernel
         return (bits & 0x7f800000) != 0x7f800000;
     }
 
+    static bool any (M m) noexcept
+    {
+        unsigned long long words[sizeof (M) / 8];
+        __builtin_memcpy (words, &m, sizeof m);
+        unsigned long long all = 0;
+        for (unsigned long long w : words)
+            all |= w;
+        return all != 0;
+    }
+
     // R(x) = x (27 + x²) / (27 + 9 x²), and R behind the ±2.6 window.
     static V rational (V x) noexcept
     {
@@ -77,6 +87,8 @@ struct ProTptLaneKernel
         const V den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2));
         V t = num / den;
         const M wide = ! (pick (x < 0.0f, -x, x) < 2.5f);
+        if (! any (wide))
+            return t;
         for (int i = 0; i < width; ++i)
             if (wide[i])
             {
@@ -152,9 +164,7 @@ struct ProTptLaneKernel
         low = meanScale * sumLow + lastWeight * low;
         band = meanScale * sumBand + lastWeight * band;
         high = meanScale * sumHigh + lastWeight * high;
-        store (b.s1, s1);
-        store (b.s2, s2);
-        store (b.previousInput, pick (coreFailed | ! inputOk, zero, x));
+        const V previousInput = pick (coreFailed | ! inputOk, zero, x);
 
         // Mix.
         const V r = load (b.constant[ProTptConstant::resonance]), d = load (b.constant[ProTptConstant::drive]);
@@ -212,7 +222,11 @@ struct ProTptLaneKernel
         const V f = clamp (s, -2.8f, 2.8f);
         const V shaped = rational (clamp (load (b.constant[ProTptConstant::finalGain]) * f, -2.4f, 2.4f));
         store (b.output, pick (sound, clamp (shaped, -1.12f, 1.12f), zero));
-        store (b.failed, pick (sound, zero, splat (1.0f)));
+
+        // A chain that turned non-finite clears the core's state (the guard of the scalar model).
+        store (b.s1, pick (sound, s1, zero));
+        store (b.s2, pick (sound, s2, zero));
+        store (b.previousInput, pick (sound, previousInput, zero));
     }
 };
 } // namespace

@@ -11,7 +11,6 @@ namespace rsq::dsp
 {
 namespace
 {
-    constexpr float silenceThreshold = 1.0e-7f;
     constexpr float selfOscillationResonance = 0.875f;
 
     constexpr float minCutoffHz = 20.0f;
@@ -148,7 +147,10 @@ void VoiceFilter::smoothCutoff() noexcept
     // Log-frequency glide: ln f += (1 - a)(ln t - ln f), a = exp(-1 / (fs 0.0105)).
     const float c = clampCutoff (cutoff);
     const float t = clampCutoff (targetCutoff);
-    if (c != loggedCutoff)
+    // Every glide step ends with loggedCutoff = exp(logCutoff), so while the cutoff is the one the
+    // last step gave, a step that leaves the log where it is gives that cutoff again.
+    const bool unmoved = c == loggedCutoff;
+    if (! unmoved)
     {
         loggedCutoff = c;
         logCutoff = std::log (c);
@@ -158,9 +160,23 @@ void VoiceFilter::smoothCutoff() noexcept
         loggedTarget = t;
         logTarget = std::log (t);
     }
-    logCutoff += cutoffSmoothing * (logTarget - logCutoff);
+    const float next = logCutoff + cutoffSmoothing * (logTarget - logCutoff);
+    if (unmoved && next == logCutoff)
+    {
+        cutoff = loggedCutoff;
+        return;
+    }
+    logCutoff = next;
     cutoff = std::exp (logCutoff);
     loggedCutoff = cutoff;
+}
+
+void VoiceFilter::describeModel (int type) noexcept
+{
+    describedType = type;
+    describedLite = isLiteFilterModel (type);
+    describedInfo = filterModelInfo (describedLite ? resolveFilterModel (type) : type);
+    describedCanRing = canSelfOscillate (describedInfo.kernel, type);
 }
 
 StereoSample VoiceFilter::processSample (StereoSample input, const FilterSettings& settings, float envelope,
@@ -185,7 +201,9 @@ bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& setting
     if (smoothingRate != sampleRate)
         updateSmoothingCoefficients();
 
-    const bool lite = isLiteFilterModel (settings.type);
+    if (settings.type != describedType)
+        describeModel (settings.type);
+    const bool lite = describedLite;
     FilterSettings& working = step.working;
     working = settings;
     if (lite)
@@ -236,15 +254,13 @@ bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& setting
     working.resonance = clampUnit (resonance);
     working.drive = clampUnit (drive);
     const float cutoffHz = effectiveFilterCutoff (cutoff, sampleRate);
-    const FilterModelInfo info = filterModelInfo (working.type);
+    const FilterModelInfo& info = describedInfo;
 
-    const bool selfOscillating = ! lite && canSelfOscillate (info.kernel, working.type)
-                              && working.resonance > selfOscillationResonance;
+    const bool selfOscillating = ! lite && describedCanRing && working.resonance > selfOscillationResonance;
 
     // Silent input skips the kernel only when the filter's own state is silent too, so a ringing
     // tail is never cut by one quiet sample.
-    if (! selfOscillating && std::abs (input.left) + std::abs (input.right) < silenceThreshold
-        && kernelStateMagnitude (settings.type) < silenceThreshold)
+    if (! selfOscillating && quietInput (input) && kernelStateMagnitude (settings.type) < silenceThreshold)
     {
         startKernel (settings.type);
         output = {};

@@ -10,6 +10,7 @@
 #include "processor/ParameterSnapshot.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace rsq::dsp
@@ -102,6 +103,14 @@ struct VoiceFilter
     bool beginSample (StereoSample input, const FilterSettings& settings, float envelope, float cutoffModulation,
                       int note, ModelStep& step, StereoSample& output) noexcept;
 
+    // An input quiet enough for beginSample to look at (and perhaps clear) the state blocks: the
+    // silent skip's first test.
+    static bool quietInput (StereoSample input) noexcept
+    {
+        return std::abs (input.left) + std::abs (input.right) < silenceThreshold;
+    }
+    static constexpr float silenceThreshold = 1.0e-7f;
+
     // Clears the state blocks owned by a family (both channels).
     void selectKernel (int32_t family) noexcept;
 
@@ -140,6 +149,13 @@ private:
     float loggedTarget = -1.0f;
     float logTarget = 0.0f;
 
+    // What the settings' model code gives, kept for the last code seen.
+    int describedType = -1;
+    FilterModelInfo describedInfo {};
+    bool describedLite = false;
+    bool describedCanRing = false; // canSelfOscillate of its kernel and code
+
+    void describeModel (int type) noexcept;
     void updateSmoothingCoefficients() noexcept;
     void smoothCutoff() noexcept;
 };

@@ -12,75 +12,100 @@
 #include <vector>
 
 // Voices' filters stepped side by side must give every voice, sample for sample and bit for bit,
-// what its own processSample calls give: over every model, quality, rate and resonance, with voices
-// whose settings, notes and inputs differ (so batches fill partly, lanes take different sub-step
-// counts and some voices fall back to the one-at-a-time path), through silence, a fresh note, a NaN
-// and a huge input.
+// what its own processSample calls give, and leave every filter's state where those calls leave it
+// after every block: over every model, quality, rate and resonance, with voices whose settings, notes
+// and inputs differ (so batches fill partly, lanes take different sub-step counts and move between
+// batches as the smoothed resonance crosses a threshold, and some voices fall back to the
+// one-at-a-time path), through silences that start and end inside blocks, a quality change, voices
+// that stop short inside a block, a fresh note, a NaN and a huge input. A crowd of 64 voices over
+// every Pro TPT model also fills more batches than there is room for, and steady runs (where the
+// context holds for long) show a channel that comes back into another lane bringing its constants.
 namespace rsq::dsp
 {
 namespace
 {
-constexpr int voiceCount = 5;
+constexpr int maxVoices = 64;
 constexpr int blockSize = 64;
 constexpr int length = 768;
 constexpr int silenceStart = 384, silenceEnd = 512; // silence: tails ring out, the silent skip is taken
+constexpr int qualityChangeAt = 448;                // odd voices one quality lower
 constexpr int changeAt = 512;                       // other resonance and drive, a NaN and a huge sample
 constexpr int freshNoteAt = 640;
 
 struct LaneCase
 {
-    int model;
+    int model; // -1: the five Pro TPT models in turn
     int quality;
     double sampleRate;
     bool highResonance;
+    int voices = 5;
+    bool steady = false; // a fixed cutoff with no envelope or key follow: the context holds for long runs
 };
 
 std::string caseName (const LaneCase& c)
 {
     return "model " + std::to_string (c.model) + ", quality " + std::to_string (c.quality) + ", "
-           + std::to_string (static_cast<int> (c.sampleRate)) + " Hz, " + (c.highResonance ? "high" : "low") + " resonance";
+           + std::to_string (static_cast<int> (c.sampleRate)) + " Hz, " + (c.highResonance ? "high" : "low") + " resonance, "
+           + std::to_string (c.voices) + " voices" + (c.steady ? ", steady" : "");
 }
 
 FilterSettings voiceSettings (const LaneCase& c, int voice)
 {
     FilterSettings s;
-    s.type = c.model;
-    s.enabled = c.model != FilterModelCode::none;
+    s.type = c.model >= 0 ? c.model : FilterModelCode::proTptLp12 + voice % 5;
+    s.enabled = s.type != FilterModelCode::none;
     s.quality = c.quality;
     // Voices straddle the oversampling thresholds and the post stage's resting point.
-    s.resonance = (c.highResonance ? 0.9f : 0.02f) + 0.02f * static_cast<float> (voice);
-    s.drive = (c.highResonance ? 0.6f : 0.0f) + 0.01f * static_cast<float> (voice);
-    s.treble = 0.25f - 0.2f * static_cast<float> (voice);
-    s.envAmount = 0.6f;
-    s.keyfollow = 0.5f;
+    const float spread = static_cast<float> (voice % 8);
+    s.resonance = (c.highResonance ? 0.9f : 0.02f) + 0.02f * spread;
+    s.drive = (c.highResonance ? 0.6f : 0.0f) + 0.01f * spread;
+    s.treble = 0.25f - 0.2f * static_cast<float> (voice % 5);
+    s.envAmount = c.steady ? 0.0f : 0.6f;
+    s.keyfollow = c.steady ? 0.0f : 0.5f;
     return s;
 }
 
-// Every voice's output and filter state after rendering the case in blocks with the given set.
+// What the lanes keep of a channel while it runs in them.
+struct LaneState
+{
+    SvfCoreState core;
+    float lowpassColour;
+    float trebleTilt;
+    LadderState ladder;
+    LadderState diodeLadder;
+    float exciterPhase;
+    float exciterLevel;
+};
+
+// Every voice's output, and its filter's lane state after each block, rendering the case in blocks
+// with the given set.
 struct Render
 {
-    std::vector<StereoSample> out[voiceCount];
-    VoiceFilter filters[voiceCount];
+    std::vector<StereoSample> out[maxVoices];
+    VoiceFilter filters[maxVoices];
+    std::vector<LaneState> states[maxVoices]; // block by block, left then right
 };
 
 void render (const LaneCase& c, FilterLaneSet set, Render& r)
 {
-    FilterSettings settings[voiceCount];
+    const int voiceCount = c.voices;
+    FilterSettings settings[maxVoices];
     for (int v = 0; v < voiceCount; ++v)
     {
         r.filters[v].prepare (c.sampleRate);
         settings[v] = voiceSettings (c, v);
         r.filters[v].noteOn (settings[v]);
         r.out[v].assign (length, {});
+        r.states[v].clear();
     }
 
     const auto fs = static_cast<float> (c.sampleRate);
-    std::vector<StereoSample> input[voiceCount];
+    std::vector<StereoSample> input[maxVoices];
     std::vector<float> envelope (length);
     for (int v = 0; v < voiceCount; ++v)
     {
         input[v].resize (length);
-        float phaseL = 0.1f * static_cast<float> (v), phaseR = 0.31f;
+        float phaseL = 0.1f * static_cast<float> (v % 10), phaseR = 0.31f;
         uint32_t noise = 0x9e3779b9u + static_cast<uint32_t> (v);
         for (int i = 0; i < length; ++i)
         {
@@ -88,11 +113,14 @@ void render (const LaneCase& c, FilterLaneSet set, Render& r)
             noise ^= noise >> 17;
             noise ^= noise << 5;
             const float n = static_cast<float> (noise >> 8) * (2.0f / 16777216.0f) - 1.0f;
-            phaseL += (110.0f + 37.0f * static_cast<float> (v)) / fs;
+            phaseL += (110.0f + 37.0f * static_cast<float> (v % 9)) / fs;
             phaseL -= std::floor (phaseL);
             phaseR += 164.0f / fs;
             phaseR -= std::floor (phaseR);
-            const bool silent = i >= silenceStart && i < silenceEnd;
+            // Each voice's silence starts and ends at its own place inside a block; a short one
+            // follows the fresh note's first few samples, while only the lanes hold its ringing.
+            const bool silent = (i >= silenceStart + 7 * (v % 5) && i < silenceEnd - 11 * (v % 4))
+                                || (i >= freshNoteAt + 5 + v % 3 && i < freshNoteAt + 40);
             input[v][static_cast<size_t> (i)] = silent ? StereoSample {}
                                                        : StereoSample { 0.7f * (2.0f * phaseL - 1.0f) + 0.2f * n,
                                                                         0.6f * (2.0f * phaseR - 1.0f) - 0.15f * n };
@@ -108,28 +136,40 @@ void render (const LaneCase& c, FilterLaneSet set, Render& r)
 
     for (int start = 0; start < length; start += blockSize)
     {
-        FilterLaneVoice voices[voiceCount];
+        FilterLaneVoice voices[maxVoices];
         for (int v = 0; v < voiceCount; ++v)
         {
             FilterSettings& s = settings[v];
             const float sweep = 0.5f - 0.5f * std::cos (2.0f * std::numbers::pi_v<float> * static_cast<float> (start) / 384.0f);
-            s.cutoff = 60.0f * std::exp2 (sweep * 7.865f) * (1.0f + 0.1f * static_cast<float> (v));
+            s.cutoff = (c.steady ? 1500.0f : 60.0f * std::exp2 (sweep * 7.865f)) * (1.0f + 0.1f * static_cast<float> (v % 7));
             if (start == changeAt)
             {
                 s.resonance = c.highResonance ? 0.6f : 0.985f - 0.01f * static_cast<float> (v);
                 s.drive = c.highResonance ? 0.05f : 1.0f;
             }
+            if (start == qualityChangeAt && v % 2 == 1)
+                s.quality = std::max (s.quality - 1, 0);
             if (start == freshNoteAt)
             {
                 s.resonance = c.highResonance ? 0.99f : 0.45f;
                 s.cutoff = 3000.0f;
                 r.filters[v].noteOn (s);
             }
-            // The last voice ends early in the last block.
-            const int count = v == voiceCount - 1 && start + blockSize == length ? blockSize / 2 : blockSize;
+            // The last voice ends early in the last block; now and then another stops short.
+            const int block = start / blockSize;
+            const int count = v == voiceCount - 1 && start + blockSize == length ? blockSize / 2
+                              : (v + block) % 7 == 3                             ? blockSize - 1 - 9 * (block % 6)
+                                                                                 : blockSize;
             voices[v] = { &r.filters[v], input[v].data() + start, r.out[v].data() + start, envelope.data() + start, s, 55 + 5 * v, count };
         }
         processFilterLanes (voices, voiceCount, set);
+        for (int v = 0; v < voiceCount; ++v)
+            for (std::size_t ch = 0; ch < filterChannelCount; ++ch)
+            {
+                const VoiceFilter& f = r.filters[v];
+                r.states[v].push_back ({ f.proTptState[ch], f.lowpassColourState[ch], f.trebleTiltState[ch], f.ladderState[ch],
+                                         f.diodeLadderState[ch], f.exciterPhase[ch], f.exciterLevel[ch] });
+            }
     }
 }
 
@@ -143,6 +183,14 @@ bool sameLadder (const LadderState& a, const LadderState& b)
     return sameBits (a.previousInput, b.previousInput);
 }
 
+bool sameState (const LaneState& a, const LaneState& b)
+{
+    return sameBits (a.core.s1, b.core.s1) && sameBits (a.core.s2, b.core.s2) && sameBits (a.core.previousInput, b.core.previousInput)
+           && sameBits (a.lowpassColour, b.lowpassColour) && sameBits (a.trebleTilt, b.trebleTilt)
+           && sameLadder (a.ladder, b.ladder) && sameLadder (a.diodeLadder, b.diodeLadder)
+           && sameBits (a.exciterPhase, b.exciterPhase) && sameBits (a.exciterLevel, b.exciterLevel);
+}
+
 std::vector<LaneCase> allLaneCases()
 {
     std::vector<LaneCase> cases;
@@ -151,6 +199,13 @@ std::vector<LaneCase> allLaneCases()
             for (double rate : { 44100.0, 48000.0, 96000.0 })
                 for (bool high : { false, true })
                     cases.push_back ({ model, quality, rate, high });
+    for (bool steady : { false, true })
+    {
+        for (int quality : { 1, 2 })
+            for (bool high : { false, true })
+                cases.push_back ({ -1, quality, 48000.0, high, maxVoices, steady });
+        cases.push_back ({ FilterModelCode::proTptLp12, 2, 48000.0, true, 5, steady });
+    }
     return cases;
 }
 
@@ -161,7 +216,7 @@ void expectSameAsScalar (FilterLaneSet set)
     {
         render (c, FilterLaneSet::scalar, reference);
         render (c, set, lanes);
-        for (int v = 0; v < voiceCount; ++v)
+        for (int v = 0; v < c.voices; ++v)
         {
             int mismatches = 0, first = -1;
             for (int i = 0; i < length; ++i)
@@ -175,22 +230,15 @@ void expectSameAsScalar (FilterLaneSet set)
                 }
             }
             EXPECT_EQ (mismatches, 0) << caseName (c) << ", voice " << v << ", first at sample " << first;
-            const VoiceFilter& a = reference.filters[v];
-            const VoiceFilter& b = lanes.filters[v];
-            for (int ch = 0; ch < filterChannelCount; ++ch)
-            {
-                EXPECT_TRUE (sameBits (a.proTptState[ch].s1, b.proTptState[ch].s1)
-                             && sameBits (a.proTptState[ch].s2, b.proTptState[ch].s2)
-                             && sameBits (a.proTptState[ch].previousInput, b.proTptState[ch].previousInput)
-                             && sameBits (a.lowpassColourState[ch], b.lowpassColourState[ch])
-                             && sameBits (a.trebleTiltState[ch], b.trebleTiltState[ch]))
-                    << caseName (c) << ", voice " << v << ", channel " << ch;
-                EXPECT_TRUE (sameLadder (a.ladderState[ch], b.ladderState[ch])
-                             && sameLadder (a.diodeLadderState[ch], b.diodeLadderState[ch])
-                             && sameBits (a.exciterPhase[ch], b.exciterPhase[ch])
-                             && sameBits (a.exciterLevel[ch], b.exciterLevel[ch]))
-                    << caseName (c) << ", voice " << v << ", channel " << ch << ": ladder or exciter state";
-            }
+            const auto& a = reference.states[v];
+            const auto& b = lanes.states[v];
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (! sameState (a[i], b[i]))
+                {
+                    ADD_FAILURE() << caseName (c) << ", voice " << v << ": state after block " << i / filterChannelCount
+                                  << ", channel " << i % filterChannelCount;
+                    break;
+                }
         }
         if (::testing::Test::HasFailure())
             return; // one case's report is enough to go on
