@@ -46,6 +46,7 @@ struct LaneVoiceState
 {
     LanePlan plan;
     LaneHome home[filterChannelCount];
+    bool contextHeld = false; // the voice's model context was worked out in this block
 };
 
 void makePlan (LanePlan& plan, VoiceFilter& f, const ModelSampleContext& context, const VoiceFilter::ModelStep& step) noexcept
@@ -117,7 +118,11 @@ void runLaneVoices (FilterLaneVoice* const* laneVoices, LaneVoiceState* states, 
             VoiceFilter::ModelStep step;
             if (! f.beginSample (input, job.settings, job.envelope[k], 0.0f, job.note, step, output))
                 continue;
-            const ModelSampleContext& context = modelSampleContext (f.modelContext, step.working, step.cutoffHz, f.sampleRate);
+            // A repeated step finds the context the voice's last step in this block worked out, unchanged.
+            const ModelSampleContext& context = f.stepRepeated && state.contextHeld
+                                                    ? f.modelContext
+                                                    : modelSampleContext (f.modelContext, step.working, step.cutoffHz, f.sampleRate);
+            state.contextHeld = true;
             LanePlan& plan = state.plan;
             if (! plan.made || plan.revision != context.revision)
                 makePlan (plan, f, context, step);

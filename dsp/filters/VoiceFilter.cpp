@@ -4,6 +4,7 @@
 #include "dsp/filters/SelfOscillation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 
@@ -25,6 +26,15 @@ namespace
     float clampUnit (float v) noexcept { return v > 0.0f ? std::min (v, 1.0f) : 0.0f; }
 
     float clampCutoff (float hz) noexcept { return hz > minCutoffHz ? std::min (hz, maxCutoffHz) : minCutoffHz; }
+
+    bool sameBits (float a, float b) noexcept { return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b); }
+
+    bool sameSettings (const FilterSettings& a, const FilterSettings& b) noexcept
+    {
+        return a.enabled == b.enabled && a.type == b.type && a.quality == b.quality && sameBits (a.cutoff, b.cutoff)
+               && sameBits (a.resonance, b.resonance) && sameBits (a.drive, b.drive) && sameBits (a.treble, b.treble)
+               && sameBits (a.envAmount, b.envAmount) && sameBits (a.keyfollow, b.keyfollow);
+    }
 
     // 1 - exp(-1 / (fs tau)): the per-sample step of a one-pole with time constant tau.
     float smoothingStep (double sampleRate, double seconds) noexcept
@@ -85,6 +95,7 @@ void VoiceFilter::reset() noexcept
     drive = targetDrive = 0.05f;
     updateCountdown = 0;
     cutoffPrimed = resonancePrimed = drivePrimed = false;
+    atRest = false;
     activeKernel = 0;
     activeLitePath = false;
 }
@@ -132,11 +143,13 @@ void VoiceFilter::noteOn (const FilterSettings& settings) noexcept
     drive = targetDrive = clampUnit (settings.drive);
     updateCountdown = 0;
     cutoffPrimed = resonancePrimed = drivePrimed = true;
+    atRest = false;
 }
 
 void VoiceFilter::updateSmoothingCoefficients() noexcept
 {
     smoothingRate = sampleRate;
+    atRest = false;
     cutoffSmoothing = smoothingStep (sampleRate, cutoffSmoothingSeconds);
     resonanceSmoothing = smoothingStep (sampleRate, resonanceSmoothingSeconds);
     driveSmoothing = smoothingStep (sampleRate, driveSmoothingSeconds);
@@ -189,9 +202,45 @@ StereoSample VoiceFilter::processSample (StereoSample input, const FilterSetting
     return processModelStereo (input, step.working, step.cutoffHz, step.kernel);
 }
 
+StereoSample VoiceFilter::liteSample (StereoSample input, const FilterSettings& working, float cutoffHz, int modelCode) noexcept
+{
+    return { processLiteSample (input.left, svf[0][0], svf[0][1], trebleTiltState[0], working, cutoffHz, modelCode),
+             processLiteSample (input.right, svf[1][0], svf[1][1], trebleTiltState[1], working, cutoffHz, modelCode) };
+}
+
+bool VoiceFilter::sameTargetInputs (const FilterSettings& settings, float envelope, float cutoffModulation,
+                                    int note) const noexcept
+{
+    const TargetInputs& t = targetInputs;
+    if (! (note == t.note && sameBits (cutoffModulation, t.modulation) && sameSettings (settings, t.settings)))
+        return false;
+    return sameBits (envelope, t.envelope)
+           || (settings.envAmount == 0.0f && std::isfinite (envelope) && std::isfinite (t.envelope));
+}
+
 bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& settings, float envelope, float cutoffModulation,
                                int note, ModelStep& step, StereoSample& output) noexcept
 {
+    // At rest, with the inputs the targets came from, the full part below would recompute the same
+    // targets, leave every smoothed value in place and give the same step. With no envelope amount a
+    // finite envelope adds a zero to the target's octaves, whatever its value.
+    const TargetInputs& t = targetInputs;
+    stepRepeated = atRest && smoothingRate == sampleRate && note == t.note && sameBits (cutoffModulation, t.modulation)
+                   && (sameBits (envelope, t.envelope) || (restIgnoresEnvelope && std::isfinite (envelope)))
+                   && sameSettings (settings, t.settings) && (restRings || ! quietInput (input));
+    if (stepRepeated)
+    {
+        updateCountdown = updateCountdown > 0 ? updateCountdown - 1 : restInterval - 1;
+        step = restStep;
+        if (describedLite)
+        {
+            output = liteSample (input, step.working, step.cutoffHz, settings.type);
+            return false;
+        }
+        return true;
+    }
+    atRest = false;
+
     if (! settings.enabled || settings.type == FilterModelCode::none)
     {
         output = input;
@@ -223,6 +272,7 @@ bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& setting
         targetCutoff = rsq::dsp::targetCutoff (settings, envelope, cutoffModulation, note);
         targetResonance = clampUnit (settings.resonance);
         targetDrive = clampUnit (settings.drive);
+        targetInputs = { settings, envelope, cutoffModulation, note };
         updateCountdown = filterTargetInterval (working.quality, sampleRate) - 1;
         if (! cutoffPrimed)
         {
@@ -270,15 +320,28 @@ bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& setting
     if (info.kernel != activeKernel || lite != activeLitePath)
         startKernel (settings.type);
 
-    if (lite)
-    {
-        output = { processLiteSample (input.left, svf[0][0], svf[0][1], trebleTiltState[0], working, cutoffHz, settings.type),
-                   processLiteSample (input.right, svf[1][0], svf[1][1], trebleTiltState[1], working, cutoffHz, settings.type) };
-        return false;
-    }
-
     step.cutoffHz = cutoffHz;
     step.kernel = info.kernel;
+
+    // The glide's own test for a step that changes nothing (see smoothCutoff), on the values the
+    // next sample will find.
+    atRest = cutoffPrimed && resonancePrimed && drivePrimed && cutoff == loggedCutoff && clampCutoff (cutoff) == loggedCutoff
+             && clampCutoff (targetCutoff) == loggedTarget && logCutoff + cutoffSmoothing * (logTarget - logCutoff) == logCutoff
+             && sameBits (resonance + resonanceSmoothing * (targetResonance - resonance), resonance)
+             && sameBits (drive + driveSmoothing * (targetDrive - drive), drive)
+             && sameTargetInputs (settings, envelope, cutoffModulation, note);
+    if (atRest)
+    {
+        restStep = step;
+        restInterval = filterTargetInterval (working.quality, sampleRate);
+        restRings = selfOscillating;
+        restIgnoresEnvelope = settings.envAmount == 0.0f && std::isfinite (targetInputs.envelope);
+    }
+    if (lite)
+    {
+        output = liteSample (input, working, cutoffHz, settings.type);
+        return false;
+    }
     return true;
 }
 } // namespace rsq::dsp

@@ -103,6 +103,14 @@ struct VoiceFilter
     bool beginSample (StereoSample input, const FilterSettings& settings, float envelope, float cutoffModulation,
                       int note, ModelStep& step, StereoSample& output) noexcept;
 
+    // Whether the last beginSample found its controls at rest and gave its previous step again (so
+    // the model context it last worked out still holds).
+    bool stepRepeated = false;
+
+    // Forgets that the controls are at rest, so the next sample works its control part out in full:
+    // what it gives is the same either way.
+    void forgetRest() noexcept { atRest = false; }
+
     // An input quiet enough for beginSample to look at (and perhaps clear) the state blocks: the
     // silent skip's first test.
     static bool quietInput (StereoSample input) noexcept
@@ -155,6 +163,25 @@ private:
     bool describedLite = false;
     bool describedCanRing = false; // canSelfOscillate of its kernel and code
 
+    // The controls at rest: the glide, the resonance and drive smoothing would leave their values
+    // where they are, and the targets were worked out from the inputs of the last sample; while those
+    // inputs hold, each sample gives restStep again and only counts down to its target update.
+    struct TargetInputs
+    {
+        FilterSettings settings;
+        float envelope = 0.0f;
+        float modulation = 0.0f;
+        int note = -1;
+    };
+    TargetInputs targetInputs;     // what the targets were last worked out from
+    bool atRest = false;
+    bool restRings = false;        // the rest step self-oscillates, so a quiet input is not skipped
+    bool restIgnoresEnvelope = false; // no envelope amount, and the targets' envelope was finite
+    int restInterval = 0;          // the target update interval of the rest step
+    ModelStep restStep;
+
+    StereoSample liteSample (StereoSample input, const FilterSettings& working, float cutoffHz, int modelCode) noexcept;
+    bool sameTargetInputs (const FilterSettings& settings, float envelope, float cutoffModulation, int note) const noexcept;
     void describeModel (int type) noexcept;
     void updateSmoothingCoefficients() noexcept;
     void smoothCutoff() noexcept;
