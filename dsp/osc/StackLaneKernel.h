@@ -114,8 +114,8 @@ struct StackLaneKernel
     // table[i] and table[i + 1] of each lane's index.
     static void loadPairs (const float* table, M i, V& a, V& b) noexcept
     {
-        alignas (32) int index[width];
-        __builtin_memcpy (index, &i, sizeof index);
+        alignas (32) int index[8];
+        __builtin_memcpy (index, &i, sizeof i);
         if constexpr (width == 8)
         {
             __m128 aLow, bLow, aHigh, bHigh;
@@ -232,7 +232,8 @@ struct StackLaneKernel
     static V advance (V t, V inc) noexcept
     {
         const V x = t + inc;
-        if (maskBits (! (x >= 0.0f) | (x >= 2.0f)) != 0)
+        const M belowZero = ! (x >= 0.0f); // NaN included
+        if (maskBits (belowZero | (x >= 2.0f)) != 0)
             return wrap (x);
         return pick (x >= 1.0f, x - 1.0f, x);
     }
