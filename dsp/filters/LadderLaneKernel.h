@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/LadderLaneBatch.h"
+#include "dsp/filters/LaneMath.h"
 
 // The lane kernel of the MG Ladder models, written once for any vector width: input stage, the
 // oversampled cascade, the mix and the ladder's voicing chain. Each line performs, lane by lane, the
@@ -12,27 +13,13 @@ namespace rsq::dsp
 namespace
 {
 template <int width>
-struct LadderVectors;
-
-template <>
-struct LadderVectors<4>
+struct LadderLaneKernel : LaneMath<width>
 {
-    typedef float V __attribute__ ((vector_size (16)));
-    typedef int M __attribute__ ((vector_size (16)));
-};
-
-template <>
-struct LadderVectors<8>
-{
-    typedef float V __attribute__ ((vector_size (32)));
-    typedef int M __attribute__ ((vector_size (32)));
-};
-
-template <int width>
-struct LadderLaneKernel
-{
-    using V = typename LadderVectors<width>::V;
-    using M = typename LadderVectors<width>::M;
+    using Math = LaneMath<width>;
+    using typename Math::V;
+    using typename Math::M;
+    using Math::abs, Math::any, Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped,
+        Math::splat, Math::tanh;
 
     LadderLaneBatch& b;
     int first;
@@ -46,73 +33,8 @@ struct LadderLaneKernel
     void store (float* lanes, V v) const noexcept { __builtin_memcpy (lanes + first, &v, sizeof v); }
     V k (int slot) const noexcept { return load (b.constant[slot]); }
 
-    static V splat (float x) noexcept { return V {} + x; }
-    static V pick (M mask, V ifTrue, V ifFalse) noexcept { return mask ? ifTrue : ifFalse; }
-
-    // std::clamp (v, lo, hi); a NaN lane stays NaN.
-    static V clamp (V v, float lo, float hi) noexcept
-    {
-        const V low = pick (v < lo, splat (lo), v);
-        return pick (hi < low, splat (hi), low);
-    }
-
-    // |v|, clearing the sign bit as std::abs does (a negative zero gives a positive one).
-    static V abs (V v) noexcept
-    {
-        M bits;
-        __builtin_memcpy (&bits, &v, sizeof bits);
-        bits &= 0x7fffffff;
-        V out;
-        __builtin_memcpy (&out, &bits, sizeof out);
-        return out;
-    }
-
-    static M finite (V v) noexcept
-    {
-        M bits;
-        __builtin_memcpy (&bits, &v, sizeof bits);
-        return (bits & 0x7f800000) != 0x7f800000;
-    }
-
-    static bool any (M m) noexcept
-    {
-        unsigned long long words[sizeof (M) / 8];
-        __builtin_memcpy (words, &m, sizeof m);
-        unsigned long long all = 0;
-        for (unsigned long long w : words)
-            all |= w;
-        return all != 0;
-    }
-
-    // R(x) = x (27 + x²) / (27 + 9 x²), and R behind the ±2.6 window.
-    static V rational (V x) noexcept
-    {
-        const V x2 = x * x;
-        return x * (27.0f + x2) / (27.0f + 9.0f * x2);
-    }
-    static V rationalClipped (V x) noexcept { return rational (clamp (x, -2.6f, 2.6f)); }
-
     // softClip27: R behind the ±2.4 window, 0 for a non-finite value.
     static V softClip27 (V x) noexcept { return pick (finite (x), rational (clamp (x, -2.4f, 2.4f)), splat (0.0f)); }
-
-    // fastTanh: the Padé form below 2.5, the exponential form (lane by lane, rarely) above.
-    static V tanh (V x) noexcept
-    {
-        const V x2 = x * x;
-        const V num = x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)));
-        const V den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2));
-        V t = num / den;
-        const M wide = ! (abs (x) < 2.5f);
-        if (! any (wide))
-            return t;
-        for (int i = 0; i < width; ++i)
-            if (wide[i])
-            {
-                const float e = __builtin_expf (-2.0f * __builtin_fabsf (x[i]));
-                t[i] = __builtin_copysignf ((1.0f - e) / (1.0f + e), x[i]);
-            }
-        return t;
-    }
 
     // softLimit3: 3 tanh(clamp(0.33 x, -5, 5)), 0 for a non-finite x.
     static V softLimit3 (V x) noexcept

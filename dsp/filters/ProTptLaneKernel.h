@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/filters/LaneMath.h"
 #include "dsp/filters/ProTptLaneBatch.h"
 
 // The lane kernel of the Pro TPT models, written once for any vector width. Each line performs,
@@ -11,27 +12,13 @@ namespace rsq::dsp
 namespace
 {
 template <int width>
-struct Lanes;
-
-template <>
-struct Lanes<4>
+struct ProTptLaneKernel : LaneMath<width>
 {
-    typedef float V __attribute__ ((vector_size (16)));
-    typedef int M __attribute__ ((vector_size (16)));
-};
-
-template <>
-struct Lanes<8>
-{
-    typedef float V __attribute__ ((vector_size (32)));
-    typedef int M __attribute__ ((vector_size (32)));
-};
-
-template <int width>
-struct ProTptLaneKernel
-{
-    using V = typename Lanes<width>::V;
-    using M = typename Lanes<width>::M;
+    using Math = LaneMath<width>;
+    using typename Math::V;
+    using typename Math::M;
+    using Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped, Math::smoothstep, Math::splat,
+        Math::tanh;
 
     ProTptLaneBatch& b;
     int first;
@@ -44,71 +31,11 @@ struct ProTptLaneKernel
     }
     void store (float* lanes, V v) const noexcept { __builtin_memcpy (lanes + first, &v, sizeof v); }
 
-    static V splat (float x) noexcept { return V {} + x; }
-    static V pick (M mask, V ifTrue, V ifFalse) noexcept { return mask ? ifTrue : ifFalse; }
-
-    // std::clamp (v, lo, hi); a NaN lane stays NaN.
-    static V clamp (V v, float lo, float hi) noexcept
-    {
-        const V low = pick (v < lo, splat (lo), v);
-        return pick (hi < low, splat (hi), low);
-    }
-
-    static M finite (V v) noexcept
-    {
-        M bits;
-        __builtin_memcpy (&bits, &v, sizeof bits);
-        return (bits & 0x7f800000) != 0x7f800000;
-    }
-
-    static bool any (M m) noexcept
-    {
-        unsigned long long words[sizeof (M) / 8];
-        __builtin_memcpy (words, &m, sizeof m);
-        unsigned long long all = 0;
-        for (unsigned long long w : words)
-            all |= w;
-        return all != 0;
-    }
-
-    // R(x) = x (27 + x²) / (27 + 9 x²), and R behind the ±2.6 window.
-    static V rational (V x) noexcept
-    {
-        const V x2 = x * x;
-        return x * (27.0f + x2) / (27.0f + 9.0f * x2);
-    }
-    static V rationalClipped (V x) noexcept { return rational (clamp (x, -2.6f, 2.6f)); }
-
-    // fastTanh: the Padé form below 2.5, the exponential form (lane by lane, rarely) above.
-    static V tanh (V x) noexcept
-    {
-        const V x2 = x * x;
-        const V num = x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)));
-        const V den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2));
-        V t = num / den;
-        const M wide = ! (pick (x < 0.0f, -x, x) < 2.5f);
-        if (! any (wide))
-            return t;
-        for (int i = 0; i < width; ++i)
-            if (wide[i])
-            {
-                const float e = __builtin_expf (-2.0f * __builtin_fabsf (x[i]));
-                t[i] = __builtin_copysignf ((1.0f - e) / (1.0f + e), x[i]);
-            }
-        return t;
-    }
-
     // c tanh(v / c), 0 for a non-finite v.
     static V limitState (V v, V ceiling, V inverseCeiling) noexcept
     {
         const M ok = finite (v);
         return pick (ok, ceiling * tanh (pick (ok, v, splat (0.0f)) * inverseCeiling), splat (0.0f));
-    }
-
-    static V smoothstep (V u) noexcept
-    {
-        const V t = clamp (u, 0.0f, 1.0f);
-        return t * t * (3.0f - 2.0f * t);
     }
 
     void run() const noexcept

@@ -1,0 +1,106 @@
+#pragma once
+
+// Float vectors of four or eight lanes and the shapes the filter lane kernels share. Each helper
+// performs, lane by lane, the float operations of its scalar twin in the same order, so a lane gives
+// the scalar bits as long as no fused multiply-add is enabled. Included by one file per instruction
+// set: everything here has internal linkage so no copy built for one set is shared with another.
+namespace rsq::dsp
+{
+namespace
+{
+template <int width>
+struct LaneVectors;
+
+template <>
+struct LaneVectors<4>
+{
+    typedef float V __attribute__ ((vector_size (16)));
+    typedef int M __attribute__ ((vector_size (16)));
+};
+
+template <>
+struct LaneVectors<8>
+{
+    typedef float V __attribute__ ((vector_size (32)));
+    typedef int M __attribute__ ((vector_size (32)));
+};
+
+template <int width>
+struct LaneMath
+{
+    using V = typename LaneVectors<width>::V;
+    using M = typename LaneVectors<width>::M;
+
+    static V splat (float x) noexcept { return V {} + x; }
+    static V pick (M mask, V ifTrue, V ifFalse) noexcept { return mask ? ifTrue : ifFalse; }
+
+    // std::clamp (v, lo, hi); a NaN lane stays NaN.
+    static V clamp (V v, float lo, float hi) noexcept
+    {
+        const V low = pick (v < lo, splat (lo), v);
+        return pick (hi < low, splat (hi), low);
+    }
+
+    // |v|, clearing the sign bit as std::abs does (a negative zero gives a positive one).
+    static V abs (V v) noexcept
+    {
+        M bits;
+        __builtin_memcpy (&bits, &v, sizeof bits);
+        bits &= 0x7fffffff;
+        V out;
+        __builtin_memcpy (&out, &bits, sizeof out);
+        return out;
+    }
+
+    static M finite (V v) noexcept
+    {
+        M bits;
+        __builtin_memcpy (&bits, &v, sizeof bits);
+        return (bits & 0x7f800000) != 0x7f800000;
+    }
+
+    static bool any (M m) noexcept
+    {
+        unsigned long long words[sizeof (M) / 8];
+        __builtin_memcpy (words, &m, sizeof m);
+        unsigned long long all = 0;
+        for (unsigned long long w : words)
+            all |= w;
+        return all != 0;
+    }
+
+    // R(x) = x (27 + x²) / (27 + 9 x²), and R behind the ±2.6 window.
+    static V rational (V x) noexcept
+    {
+        const V x2 = x * x;
+        return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+    }
+    static V rationalClipped (V x) noexcept { return rational (clamp (x, -2.6f, 2.6f)); }
+
+    // fastTanh: the Padé form below 2.5, the exponential form (lane by lane, rarely) above.
+    static V tanh (V x) noexcept
+    {
+        const V x2 = x * x;
+        const V num = x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)));
+        const V den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2));
+        V t = num / den;
+        const M wide = ! (abs (x) < 2.5f);
+        if (! any (wide))
+            return t;
+        for (int i = 0; i < width; ++i)
+            if (wide[i])
+            {
+                const float e = __builtin_expf (-2.0f * __builtin_fabsf (x[i]));
+                t[i] = __builtin_copysignf ((1.0f - e) / (1.0f + e), x[i]);
+            }
+        return t;
+    }
+
+    static V smoothstep (V u) noexcept
+    {
+        const V t = clamp (u, 0.0f, 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    }
+};
+} // namespace
+} // namespace rsq::dsp
