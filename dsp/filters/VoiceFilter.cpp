@@ -224,10 +224,8 @@ bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& setting
     // At rest, with the inputs the targets came from, the full part below would recompute the same
     // targets, leave every smoothed value in place and give the same step. With no envelope amount a
     // finite envelope adds a zero to the target's octaves, whatever its value.
-    const TargetInputs& t = targetInputs;
-    stepRepeated = atRest && smoothingRate == sampleRate && note == t.note && sameBits (cutoffModulation, t.modulation)
-                   && (sameBits (envelope, t.envelope) || (restIgnoresEnvelope && std::isfinite (envelope)))
-                   && sameSettings (settings, t.settings) && (restRings || ! quietInput (input));
+    stepRepeated = atRest && smoothingRate == sampleRate && sameTargetInputs (settings, envelope, cutoffModulation, note)
+                   && (restRings || ! quietInput (input));
     if (stepRepeated)
     {
         updateCountdown = updateCountdown > 0 ? updateCountdown - 1 : restInterval - 1;
@@ -335,7 +333,6 @@ bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& setting
         restStep = step;
         restInterval = filterTargetInterval (working.quality, sampleRate);
         restRings = selfOscillating;
-        restIgnoresEnvelope = settings.envAmount == 0.0f && std::isfinite (targetInputs.envelope);
     }
     if (lite)
     {

@@ -176,7 +176,6 @@ private:
     TargetInputs targetInputs;     // what the targets were last worked out from
     bool atRest = false;
     bool restRings = false;        // the rest step self-oscillates, so a quiet input is not skipped
-    bool restIgnoresEnvelope = false; // no envelope amount, and the targets' envelope was finite
     int restInterval = 0;          // the target update interval of the rest step
     ModelStep restStep;
 
