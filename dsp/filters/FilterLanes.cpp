@@ -1,5 +1,6 @@
 #include "dsp/filters/FilterLanes.h"
 
+#include "dsp/filters/DiodeSvfLaneDispatch.h"
 #include "dsp/filters/LadderLaneDispatch.h"
 #include "dsp/filters/ProTptLaneFamily.h"
 #include "dsp/filters/ResidentLanes.h"
@@ -21,7 +22,7 @@ bool hasLaneKernel (const FilterSettings& settings) noexcept
     if (! settings.enabled || settings.type == FilterModelCode::none || isLiteFilterModel (settings.type))
         return false;
     const int32_t kernel = filterKernelOf (settings.type);
-    return ProTptLaneFamily::runs (kernel) || kernel == mgLadderLaneKernel;
+    return ProTptLaneFamily::runs (kernel) || kernel == mgLadderLaneKernel || kernel == diodeSvfLaneKernel;
 }
 
 void processAlone (FilterLaneVoice& job) noexcept
@@ -179,18 +180,23 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
         if (std::find (laneVoices, laneVoices + laneCount, &voices[v]) == laneVoices + laneCount)
             processAlone (voices[v]);
 
-    // The MG Ladder voices run in groups of their own.
+    // The MG Ladder and Diode SVF 24 voices run in groups of their own.
     FilterLaneVoice* ladderVoices[maxFilterLaneVoices];
-    int ladderCount = 0, otherCount = 0;
+    FilterLaneVoice* diodeVoices[maxFilterLaneVoices];
+    int ladderCount = 0, diodeCount = 0, otherCount = 0;
     for (int v = 0; v < laneCount; ++v)
     {
-        if (filterKernelOf (laneVoices[v]->settings.type) == mgLadderLaneKernel)
+        const int32_t kernel = filterKernelOf (laneVoices[v]->settings.type);
+        if (kernel == mgLadderLaneKernel)
             ladderVoices[ladderCount++] = laneVoices[v];
+        else if (kernel == diodeSvfLaneKernel)
+            diodeVoices[diodeCount++] = laneVoices[v];
         else
             laneVoices[otherCount++] = laneVoices[v];
     }
     laneCount = otherCount;
     processLadderLanes (ladderVoices, ladderCount, set);
+    processDiodeSvfLanes (diodeVoices, diodeCount, set);
     if (laneCount == 0)
         return;
 

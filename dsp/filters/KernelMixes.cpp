@@ -460,6 +460,11 @@ std::array<KernelMix, 2> runKernelMixStereo (VoiceFilter& f, const KernelInput& 
     }
 }
 
+DiodeSvf24Shape diodeSvf24Shape (const KernelInput& in) noexcept
+{
+    return { diodeCoreLane (in).cutoffHz, diodeLadderCutoff (in), diodeLadderResonance (in), diodeLadderDrive (in) };
+}
+
 MgLadderShape mgLadderShape (const KernelInput& in) noexcept
 {
     const int model = std::clamp (in.model, 0, 3);

@@ -73,6 +73,18 @@ inline float highCutoffDryBlend (float y, float dryBlend, float beta, float inpu
     return (1.0f - amount) * y + amount * (inputWeight * input + conditionedWeight * x);
 }
 
+// What Diode SVF 24 (kernel 5) hands its two cores for one channel's sample: core C's cutoff (on x,
+// with the channel's resonance and drive) and the diode ladder's cutoff, resonance and drive.
+struct DiodeSvf24Shape
+{
+    float coreCutoffHz = 20.0f;
+    float ladderCutoffHz = 20.0f;
+    float ladderResonance = 0.0f;
+    float ladderDrive = 0.0f;
+};
+
+DiodeSvf24Shape diodeSvf24Shape (const KernelInput& in) noexcept;
+
 // Zeroes the blocks of one channel that a kernel group runs on, after its output turned non-finite.
 void clearKernelGroupState (VoiceFilter& filter, int channel, int32_t kernel) noexcept;
 } // namespace rsq::dsp

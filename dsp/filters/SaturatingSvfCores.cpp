@@ -115,13 +115,7 @@ auto coreBStep (SvfCoreState& state, const CoreLane& lane, double sampleRate, in
     return [&state, c, d] (float x) noexcept { return stepB (state, x, c, d); };
 }
 
-// Core C's coefficients for one channel's sample at n sub-steps.
-struct CoreCCoefficients
-{
-    ZeroDelaySvfCoefficients first, second;
-    float drive;
-    float resonance;
-};
+} // namespace
 
 CoreCCoefficients coreCCoefficients (const CoreLane& lane, double sampleRate, int n) noexcept
 {
@@ -131,6 +125,16 @@ CoreCCoefficients coreCCoefficients (const CoreLane& lane, double sampleRate, in
              clampDrive (lane.drive), lane.resonance };
 }
 
+float coreCSingleRatePole (float cutoffHz, double sampleRate) noexcept
+{
+    const float fs = static_cast<float> (sampleRate);
+    const float top = std::min (0.4f * fs, 19000.0f);
+    const float t = fastTan (std::numbers::pi_v<float> * std::clamp (std::clamp (0.88f * cutoffHz, 20.0f, top) / fs, 0.0001f, 0.24f));
+    return std::clamp (t / (1.0f + t), 0.001f, 0.66f);
+}
+
+namespace
+{
 // Core C's two stages in series, oversampled.
 auto coreCStep (TwinSvfState& state, const CoreCCoefficients& k) noexcept
 {
@@ -221,7 +225,6 @@ std::array<FilterBands, lanes> singleRateCoreC (const std::array<TwinSvfState*, 
                                                 const std::array<CoreLane, lanes>& in, double sampleRate) noexcept
 {
     const float fs = static_cast<float> (sampleRate);
-    const float top = std::min (0.4f * fs, 19000.0f);
     std::array<FilterBands, lanes> s, out {};
     std::array<ZeroDelaySvfCoefficients, lanes> k;
     std::array<float, lanes> a, u, v;
@@ -236,9 +239,7 @@ std::array<FilterBands, lanes> singleRateCoreC (const std::array<TwinSvfState*, 
             continue;
         }
         k[c] = zeroDelaySvfCoefficients (shapeC, in[c].cutoffHz, in[c].resonance, fs);
-        const float t = fastTan (std::numbers::pi_v<float>
-                                 * std::clamp (std::clamp (0.88f * in[c].cutoffHz, 20.0f, top) / fs, 0.0001f, 0.24f));
-        a[c] = std::clamp (t / (1.0f + t), 0.001f, 0.66f);
+        a[c] = coreCSingleRatePole (in[c].cutoffHz, sampleRate);
         u[c] = std::clamp (in[c].resonance, 0.0f, 0.94f);
         v[c] = clampDrive (in[c].drive);
     }

@@ -69,6 +69,19 @@ using StatePair = std::array<State*, 2>;
 
 using BandsPair = std::array<FilterBands, 2>;
 
+// Core C's coefficients for one channel's sample at n sub-steps: its two stages' solves, the clamped
+// drive and the resonance. The single-rate path runs on the first at n = 1, with the one-pole
+// coefficient of its second stage's stand-in from coreCSingleRatePole.
+struct CoreCCoefficients
+{
+    ZeroDelaySvfCoefficients first, second;
+    float drive;
+    float resonance;
+};
+
+CoreCCoefficients coreCCoefficients (const CoreLane& lane, double sampleRate, int n) noexcept;
+float coreCSingleRatePole (float cutoffHz, double sampleRate) noexcept;
+
 // Both channels of a core at once (left, right): bit for bit the two single-channel calls. When the
 // channels agree on the sub-step count they run side by side.
 BandsPair saturatingSvfCoreAStereo (StatePair<SvfCoreState> states, const std::array<CoreLane, 2>& lanes,

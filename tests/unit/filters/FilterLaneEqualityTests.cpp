@@ -19,7 +19,8 @@
 // one-at-a-time path), through silences that start and end inside blocks, a quality change, voices
 // that stop short inside a block, a fresh note, a NaN and a huge input. A crowd of 64 voices over
 // every Pro TPT model also fills more batches than there is room for, and steady runs (where the
-// context holds for long) show a channel that comes back into another lane bringing its constants.
+// context holds for long) show a channel that comes back into another lane bringing its constants;
+// crowds of self-oscillating Diode SVF voices fill its batches in full.
 namespace rsq::dsp
 {
 namespace
@@ -73,6 +74,7 @@ struct LaneState
     float trebleTilt;
     LadderState ladder;
     LadderState diodeLadder;
+    TwinSvfState diodeCore;
     float exciterPhase;
     float exciterLevel;
 };
@@ -168,7 +170,7 @@ void render (const LaneCase& c, FilterLaneSet set, Render& r)
             {
                 const VoiceFilter& f = r.filters[v];
                 r.states[v].push_back ({ f.proTptState[ch], f.lowpassColourState[ch], f.trebleTiltState[ch], f.ladderState[ch],
-                                         f.diodeLadderState[ch], f.exciterPhase[ch], f.exciterLevel[ch] });
+                                         f.diodeLadderState[ch], f.diodeState[ch], f.exciterPhase[ch], f.exciterLevel[ch] });
             }
     }
 }
@@ -183,11 +185,17 @@ bool sameLadder (const LadderState& a, const LadderState& b)
     return sameBits (a.previousInput, b.previousInput);
 }
 
+bool sameTwin (const TwinSvfState& a, const TwinSvfState& b)
+{
+    return sameBits (a.stage1S1, b.stage1S1) && sameBits (a.stage1S2, b.stage1S2) && sameBits (a.stage2S1, b.stage2S1)
+           && sameBits (a.stage2S2, b.stage2S2) && sameBits (a.previousInput, b.previousInput);
+}
+
 bool sameState (const LaneState& a, const LaneState& b)
 {
     return sameBits (a.core.s1, b.core.s1) && sameBits (a.core.s2, b.core.s2) && sameBits (a.core.previousInput, b.core.previousInput)
            && sameBits (a.lowpassColour, b.lowpassColour) && sameBits (a.trebleTilt, b.trebleTilt)
-           && sameLadder (a.ladder, b.ladder) && sameLadder (a.diodeLadder, b.diodeLadder)
+           && sameLadder (a.ladder, b.ladder) && sameLadder (a.diodeLadder, b.diodeLadder) && sameTwin (a.diodeCore, b.diodeCore)
            && sameBits (a.exciterPhase, b.exciterPhase) && sameBits (a.exciterLevel, b.exciterLevel);
 }
 
@@ -205,6 +213,9 @@ std::vector<LaneCase> allLaneCases()
             for (bool high : { false, true })
                 cases.push_back ({ -1, quality, 48000.0, high, maxVoices, steady });
         cases.push_back ({ FilterModelCode::proTptLp12, 2, 48000.0, true, 5, steady });
+        // Diode SVF voices in full groups, self-oscillating and driven, on every quality tier.
+        for (int quality : { 0, 1, 2 })
+            cases.push_back ({ FilterModelCode::diodeSvf24, quality, 48000.0, true, maxVoices, steady });
     }
     return cases;
 }

@@ -1,0 +1,173 @@
+#pragma once
+
+// Diode SVF 24 for up to eight channels at once: each lane is one channel of one voice's filter, with
+// everything the model's sample reads from its voice laid out lane by lane. Every lane of a batch
+// runs the same quality tier and the same sub-step counts of its two cores. Kept free of includes
+// so that a kernel built for another instruction set shares no inline code with the rest of the
+// program.
+namespace rsq::dsp
+{
+// What a lane reads that depends on its voice's settings, cutoff and quality alone: worked out when
+// those change, not on every sample.
+namespace DiodeSvfConstant
+{
+    // One stage of core C: its solve and the gains around it (r its clamped resonance, d the drive).
+    enum StageSlot : int
+    {
+        g,
+        kPlusG,         // k + g
+        denominator,    // 1 + g (g + k)
+        ceiling,
+        inverseCeiling,
+        stateFeed,      // 0.125 r
+        secondFeed,     // 0.018 r
+        inputPreGain,   // 1 + 0.85 (0.4 r + 1.02 d)
+        lowFromBand,    // 0.066 r
+        bandGain,       // 0.36 r + 1
+        bandFromLow,    // 0.038 r
+        bandPreGain,    // 1 + 0.85 (0.34 r + 0.52 d)
+        highFromBand,   // 0.096 r
+        stageSlots
+    };
+
+    enum Slot : int
+    {
+        // Input stage (its even saturator).
+        stageGain,
+        stagePreGain,
+        stageOffset,
+        stageEvenDrive,
+        stageBias,
+        stagePostGain,
+        stageClean,
+        stageDriveLift,
+        stageLoss,
+        // Core C: the first stage (the single-rate path's only one), the second, and their mix.
+        firstStage,
+        secondStage = firstStage + stageSlots,
+        coreHighFromBand = secondStage + stageSlots, // 0.022 resonance
+        // The single-rate path's one-poles and output clips (u the resonance to 0.94, v the drive).
+        poleCoefficient,        // a
+        poleAFeed,              // 0.08 u + 0.12
+        poleBGain,              // (0.08 u + 0.88) a
+        poleBFeed,              // 0.035 u
+        singleBandFromPoles,    // 0.42 u + 0.62
+        singleBandFromCore,     // 0.34 u + 0.86
+        singleBandClipGain,     // 1 + 0.34 clamp(0.28 u + 0.38 v)
+        singleHighFromBand,     // 0.07 u
+        singleHighFromInput,    // 0.018 v
+        singleHighClipGain,     // 1 + 0.34 clamp(0.3 v + 0.18 u)
+        singleLowFromBand,      // 0.03 u
+        singleLowClipGain,      // 1 + 0.34 clamp(0.24 u + 0.42 v)
+        // Diode ladder (see LadderCoefficients).
+        ladderA,
+        ladderF,
+        ladderFeedbackGain,
+        ladderFeedback,
+        ladderFeedbackMix,
+        ladderInputClipGain,
+        ladderStageSelf0,       // four in a row
+        ladderStageKnee0 = ladderStageSelf0 + 4,
+        ladderStageClipGain = ladderStageKnee0 + 4,
+        ladderLeak,
+        ladderDetail,
+        ladderMainWeight,
+        ladderSpreadWeight,
+        ladderLoss,
+        ladderPullDrive,
+        ladderOutputGain,
+        ladderOutputKnee,
+        // Mix of core C's bands and the ladder's output (w the effective resonance, d the drive).
+        mixBandFromLadder,      // 0.08 w + 0.14
+        mixHighFromLow,         // 0.05 w + 0.1
+        mixLow,                 // 0.18 d + 1.16
+        mixBand,                // 0.72 w + 0.34
+        mixHigh,                // 0.05 w
+        mixInput,               // 0.018 d + 0.01
+        mixExciter,             // 0.16 w + 0.86
+        dryAmount,              // the high-cutoff dry blend
+        dryKeep,                // 1 - dryAmount
+        dryInputWeight,         // 0.05 d + 0.88
+        // Voicing chain (see FilterStageWeights).
+        blendY,
+        blendX,
+        blendZ,
+        blendB,
+        blendPreGain,
+        blendClipped,
+        blendA,
+        blendBand,
+        drive,
+        blendAmount,
+        blendGain,
+        colourInput,
+        colourOpening,          // e of the kernel colour
+        colourFamilyInput,
+        colourGain,
+        colourDifference,
+        colourCurve,
+        colourOut,
+        lowpassStep,
+        lowpassDip,             // (0.038 l + 0.05) v mm
+        lowpassLift,            // 0.032 o l v
+        chainLevel,             // the tuning's level
+        postOn,                 // 1 where the post stage acts
+        postY,
+        postZ,
+        postB,
+        postPreGain,
+        postClipped,
+        postA,
+        postGain,
+        postAmount,
+        tilt,                   // 0.68 clamp(treble)
+        finalSquare,
+        finalPreGain,
+        finalGain,
+        count
+    };
+} // namespace DiodeSvfConstant
+
+struct DiodeSvfLaneBatch
+{
+    static constexpr int width = 8;
+
+    bool low = false;       // quality 0: core C's single-rate path and the quality-0 ladder
+    int coreSubSteps = 1;   // core C's oversampling factor (1 on the single-rate path)
+    int ladderSubSteps = 1; // the ladder's
+
+    float input[width];   // the raw input
+    float excited[width]; // input plus the exciter's share
+    float exciter[width];
+    float constant[DiodeSvfConstant::count][width];
+
+    // States, read and written back.
+    float core[4][width]; // stage 1 s1, s2, stage 2 s1, s2 (the single-rate path's one-poles)
+    float corePrevious[width];
+    float ladder[4][width];
+    float ladderPrevious[width];
+    float lowpassState[width];
+    float tiltState[width];
+
+    // Results.
+    float output[width];
+    float failed[width]; // 1 where the chain turned non-finite: the lane's kernel states are to be cleared
+};
+
+// One channel's constants and what they were worked out for.
+struct DiodeSvfLaneConstants
+{
+    unsigned long long revision = 0; // the revision of the voice's model context
+    int quality = -1;                // -1 until worked out
+    bool low = false;                // the quality-0 tier
+    int coreSubSteps = 1;
+    int ladderSubSteps = 1;
+    unsigned long long stamp = 0;    // counts the times they were worked out
+    float value[DiodeSvfConstant::count] {};
+};
+
+// The lane kernels, for 4 (SSE2) and 8 (AVX2) lanes at a time; the second is only to be called where
+// the processor has AVX2.
+void diodeSvfLanesSse2 (DiodeSvfLaneBatch& batch, int lanes) noexcept;
+void diodeSvfLanesAvx2 (DiodeSvfLaneBatch& batch) noexcept;
+} // namespace rsq::dsp
