@@ -100,61 +100,30 @@ struct StackLaneKernel
 
     static V wrap (V x) noexcept { return x - floor (x); }
 
-    // table[i] and table[i + 1] of four lanes' indices, one 64-bit load per lane (quicker than a
-    // gather on many processors).
-    static void loadFourPairs (const float* table, const int* i, __m128& a, __m128& b) noexcept
+    // The ramp's interpolation at x = unit phase * 2048, as readRamp reads it, without a table.
+    // Entry i of the ramp is i / 1024 - 1, exact in float, and entry 2047 is followed by entry 0
+    // (-1): the pair's first entry is i * 2^-10 - 1 and its difference is exactly 2^-10, or
+    // -2047 / 1024 after entry 2047. These are the table's bits, and the interpolation then runs
+    // the table reader's operations on them.
+    static V rampAt (V x) noexcept
     {
-        const auto pair = [table] (int index) { return reinterpret_cast<const __m64*> (table + index); };
-        const __m128 first = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (i[0])), pair (i[1])); // a0 b0 a1 b1
-        const __m128 second = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (i[2])), pair (i[3]));
-        a = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
-        b = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
-    }
-
-    // table[i] and table[i + 1] of each lane's index.
-    static void loadPairs (const float* table, M i, V& a, V& b) noexcept
-    {
-        alignas (32) int index[8];
-        __builtin_memcpy (index, &i, sizeof i);
-        if constexpr (width == 8)
-        {
-            __m128 aLow, bLow, aHigh, bHigh;
-            loadFourPairs (table, index, aLow, bLow);
-            loadFourPairs (table, index + 4, aHigh, bHigh);
-            a = reinterpret_cast<V> (_mm256_insertf128_ps (_mm256_castps128_ps256 (aLow), aHigh, 1));
-            b = reinterpret_cast<V> (_mm256_insertf128_ps (_mm256_castps128_ps256 (bLow), bHigh, 1));
-        }
-        else
-        {
-            __m128 a4, b4;
-            loadFourPairs (table, index, a4, b4);
-            a = reinterpret_cast<V> (a4);
-            b = reinterpret_cast<V> (b4);
-        }
-    }
-
-    // Linear interpolation in the guarded 2048-entry cycle; readRamp of each lane's phase.
-    static V readGuarded (const float* table, V phase) noexcept
-    {
-        const V x = wrap (phase) * 2048.0f;
         const M whole = truncate (x);
         const V f = x - toFloat (whole);
-        V a, b;
-        loadPairs (table, whole & 2047, a, b);
-        return a + (b - a) * f;
+        const M i = whole & 2047;
+        const V first = toFloat (i) * (1.0f / 1024.0f) - 1.0f;
+        const V difference = pick (i == 2047, splat (-2047.0f / 1024.0f), splat (1.0f / 1024.0f));
+        return first + difference * f;
     }
 
-    // readGuarded of a phase that is already a wrap result (0..1 or NaN): its own wrap can only
-    // turn 1 into 0.
-    static V readGuardedOfWrapped (const float* table, V wrapped) noexcept
+    // readRamp of each lane's phase.
+    static V readRamp (V phase) noexcept { return rampAt (wrap (phase) * 2048.0f); }
+
+    // readRamp of a phase that is already a wrap result (0..1 or NaN): its own wrap can only turn 1
+    // into 0.
+    static V readRampOfWrapped (V wrapped) noexcept
     {
         const V unit = pick (wrapped >= 1.0f, wrapped - 1.0f, wrapped);
-        const V x = unit * 2048.0f;
-        const M whole = truncate (x);
-        const V f = x - toFloat (whole);
-        V a, b;
-        loadPairs (table, whole & 2047, a, b);
-        return a + (b - a) * f;
+        return rampAt (unit * 2048.0f);
     }
 
     // x (27 + x^2) / (27 + 9 x^2), x limited to -2.4..2.4.
@@ -180,11 +149,9 @@ struct StackLaneKernel
     static V wave (const StackLaneStep& step, V t, V inc, V u, M cheap, int cheapBits) noexcept
     {
         const float morph = step.morph;
-        const float* ramp = step.ramp;
         // A slot's phase is a wrap result (0..1), which the ramp reader's own wrap can only turn
         // from 1 into 0; a phase from anywhere else takes the full reader.
-        const V rawSaw = maskBits ((t >= 0.0f) & (t <= 1.0f)) == (1 << width) - 1 ? readGuardedOfWrapped (ramp, t)
-                                                                                 : readGuarded (ramp, t);
+        const V rawSaw = maskBits ((t >= 0.0f) & (t <= 1.0f)) == (1 << width) - 1 ? readRampOfWrapped (t) : readRamp (t);
         V saw = rawSaw;
         V back = V {};
         if (cheapBits != laneBits)
@@ -205,7 +172,7 @@ struct StackLaneKernel
                 residual = pick (inc > 0.0f, residual, V {});
             }
             saw = clamp (saw - residual, -1.16f, 1.16f);
-            back = readGuardedOfWrapped (ramp, wrap (t - 0.004f - 0.25f * u)) * (0.03f + 0.038f * morph);
+            back = readRampOfWrapped (wrap (t - 0.004f - 0.25f * u)) * (0.03f + 0.038f * morph);
             if (cheapBits != 0)
             {
                 saw = pick (cheap, rawSaw, saw);
@@ -220,7 +187,7 @@ struct StackLaneKernel
             companionPhase = companionPhase + 0.008f * morph + u;
         else
             companionPhase = companionPhase + 0.45f * u;
-        const V companion = readGuardedOfWrapped (ramp, wrap (companionPhase)) * companionLevel;
+        const V companion = readRampOfWrapped (wrap (companionPhase)) * companionLevel;
 
         const V mix = (hyper ? 0.96f - 0.025f * morph : 1.02f - 0.018f * morph) * saw
                       + (hyper ? 0.2f + 0.14f * morph : 0.1f + 0.095f * morph) * companion;

@@ -23,7 +23,6 @@ StackLaneSet widestStackLaneSet() noexcept;
 // cheap companion level). The wobble ratios must already be this sample's.
 struct StackLaneStep
 {
-    const float* ramp = nullptr; // the guarded ramp cycle
     float* phase = nullptr;
     const float* detuneRatio = nullptr;
     const float* wobbleRatio = nullptr;

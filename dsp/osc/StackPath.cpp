@@ -252,7 +252,6 @@ void VoiceOscillator::unisonSlotLanes (float* values, std::uint32_t active, std:
     countdown[0] = _mm_add_epi32 (countdown[0], _mm_cmpeq_epi32 (_mm_and_si128 (activeLanes, lowBits), lowBits));
     countdown[1] = _mm_add_epi32 (countdown[1], _mm_cmpeq_epi32 (_mm_and_si128 (activeLanes, highBits), highBits));
     StackLaneStep step;
-    step.ramp = guardedCycles().ramp.data();
     step.phase = stack.phase.data();
     step.detuneRatio = stack.detuneRatio.data();
     step.wobbleRatio = stack.wobbleRatio.data();
