@@ -21,10 +21,10 @@ const float* floatsOf (const ModulationOffsets& o) noexcept { return reinterpret
 void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& snapshot) noexcept
 {
     plan.routeCount = 0;
-    plan.touched = {};
+    plan.touched.marks = {};
     plan.touchedCount = 0;
     plan.sumCount = 0;
-    float* touched = floatsOf (plan.touched);
+    float* touched = floatsOf (plan.touched.marks);
     for (const auto& slot : snapshot.modSlots)
     {
         if (! slot.isActive())
@@ -58,6 +58,26 @@ void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& s
             touched[i] = 1.0f;
         }
     }
+
+    // Each touched offset's additions, in route order; each route's touched offsets as bits.
+    int entries = 0;
+    for (int t = 0; t < plan.touchedCount; ++t)
+    {
+        plan.slotStart[static_cast<size_t> (t)] = entries;
+        for (int s = 0; s < plan.sumCount; ++s)
+            if (plan.sumIndex[static_cast<size_t> (s)] == plan.touchedIndex[static_cast<size_t> (t)])
+                plan.slotEntries[static_cast<size_t> (entries++)] = s;
+    }
+    plan.slotStart[static_cast<size_t> (plan.touchedCount)] = entries;
+    for (int r = 0; r < plan.routeCount; ++r)
+    {
+        auto& route = plan.routes[static_cast<size_t> (r)];
+        for (int k = 0; k < route.floatCount; ++k)
+            for (int t = 0; t < plan.touchedCount; ++t)
+                if (plan.touchedIndex[static_cast<size_t> (t)] == plan.sumIndex[static_cast<size_t> (route.firstSum + k)])
+                    route.touchedSlots |= std::uint64_t { 1 } << t;
+    }
+    planTouchedSettings (plan.touched);
 }
 
 bool plannedOffsetsAreZero (const ModulationRoutePlan& plan, const ModulationOffsets& offsets) noexcept
@@ -73,6 +93,7 @@ bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& 
                             bool force) noexcept
 {
     bool changed = force;
+    std::uint64_t stale = 0; // touched offsets to sum again
     for (int r = 0; r < plan.routeCount; ++r)
     {
         auto& route = plan.routes[static_cast<size_t> (r)];
@@ -90,6 +111,7 @@ bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& 
         float* contribution = plan.contribution.data() + route.firstSum;
         for (int k = 0; k < route.floatCount; ++k)
             contribution[k] = route.factor[static_cast<size_t> (k)] * x;
+        stale |= route.touchedSlots;
         changed = true;
     }
     if (! changed)
@@ -97,12 +119,19 @@ bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& 
 
     float* sums = floatsOf (offsets);
     if (force)
+    {
         offsets = {};
-    else
-        for (int t = 0; t < plan.touchedCount; ++t)
-            sums[plan.touchedIndex[static_cast<size_t> (t)]] = 0.0f;
-    for (int s = 0; s < plan.sumCount; ++s)
-        sums[plan.sumIndex[static_cast<size_t> (s)]] += plan.contribution[static_cast<size_t> (s)];
+        stale = plan.touchedCount > 0 ? ~std::uint64_t { 0 } >> (64 - plan.touchedCount) : 0;
+    }
+    // Each sum from 0 in route order, as a whole pass over the routes adds them up.
+    for (; stale != 0; stale &= stale - 1)
+    {
+        const auto t = static_cast<size_t> (std::countr_zero (stale));
+        float sum = 0.0f;
+        for (int e = plan.slotStart[t]; e < plan.slotStart[t + 1]; ++e)
+            sum += plan.contribution[static_cast<size_t> (plan.slotEntries[static_cast<size_t> (e)])];
+        sums[plan.touchedIndex[t]] = sum;
+    }
     return true;
 }
 

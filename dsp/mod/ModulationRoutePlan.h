@@ -9,6 +9,47 @@
 
 namespace rsq::dsp
 {
+// The settings a set of offsets can move, as steps worked out once from the offsets' marks (the
+// non-zero floats of `marks`), so that applying them reads only those settings. A setting scaled
+// by exp2 of its offset keeps its last inputs and result: an unchanged offset reuses it.
+struct TouchedSettings
+{
+    enum class Kind : std::uint8_t
+    {
+        add,     // clamp (setting + offset)
+        phase,   // fraction of (setting + offset)
+        detune,  // oscillator detune with the voice drift share, and osc A's own offset after it
+        spread,  // the same for the stereo spread
+        pan,     // pan with the voice drift share
+        octaves, // clamp (setting x exp2 (offset))
+        lfoRate, // a ratio offset on an LFO's free or synced rate
+    };
+
+    struct Step
+    {
+        Kind kind = Kind::add;
+        std::uint8_t index = 0;   // the oscillator of detune and spread, the LFO of lfoRate
+        std::uint16_t field = 0;  // byte position of the float setting in ParameterSnapshot
+        std::uint16_t offset = 0; // float index into ModulationOffsets
+        float low = 0.0f;
+        float high = 0.0f;
+        // octaves: the last inputs, bit for bit, and their result
+        bool known = false;
+        std::uint32_t settingBits = 0;
+        std::uint32_t offsetBits = 0;
+        float result = 0.0f;
+    };
+
+    static constexpr int maxSteps = 48;
+
+    ModulationOffsets marks {};
+    std::array<Step, maxSteps> steps {};
+    int stepCount = 0;
+};
+
+// Works out the steps of the settings `touched.marks` reaches, as applyModulationOffsets moves them.
+void planTouchedSettings (TouchedSettings& touched) noexcept;
+
 // A snapshot's active routes, worked out once for a block of modulated samples: each route knows
 // which floats of the offset record it adds to and by what factor, and keeps its last
 // contribution, so that a sample whose source value has not changed since the last one reuses it
@@ -31,6 +72,7 @@ struct ModulationRoutePlan
         int floatCount = 0;
         int firstSum = 0; // its first entry in sumIndex and contribution
         std::array<float, maxFloatsPerRoute> factor {};
+        std::uint64_t touchedSlots = 0; // bit t: it adds to touchedIndex[t]
     };
 
     static constexpr int maxSums = 12 * maxFloatsPerRoute;
@@ -41,19 +83,23 @@ struct ModulationRoutePlan
     std::array<int, maxSums> sumIndex {};
     std::array<float, maxSums> contribution {};
     int sumCount = 0;
-    // Non-zero wherever some route can add: every other offset stays exactly zero.
-    ModulationOffsets touched {};
+    // Where some route can add (every other offset stays exactly zero), and the settings that
+    // such offsets move.
+    TouchedSettings touched {};
     // The offsets `touched` marks, by their float index.
     std::array<int, maxSums> touchedIndex {};
     int touchedCount = 0;
+    // The additions to touched offset t, in route order: slotEntries[slotStart[t] .. slotStart[t + 1]).
+    std::array<int, maxSums> slotEntries {};
+    std::array<int, maxSums + 1> slotStart {};
 };
 
 void planModulationRoutes (ModulationRoutePlan& plan, const ParameterSnapshot& snapshot) noexcept;
 
 // Brings `offsets` up to date with `sources`. Returns false, leaving `offsets` as they are, when
 // no route's source has changed since the last call and `force` is false.
-// With `force` the whole record is rewritten; without it, only the touched offsets are, the
-// others being still zero from an earlier call for the same plan.
+// With `force` the whole record is rewritten; without it, only the offsets of routes whose source
+// changed are summed again, the others being as the last call for the same plan left them.
 bool evaluatePlannedRoutes (ModulationRoutePlan& plan, const ModulationSources& sources, ModulationOffsets& offsets,
                             bool force) noexcept;
 
@@ -68,5 +114,5 @@ void restoreModulatedSettings (ParameterSnapshot& to, const ParameterSnapshot& f
 // (the unmodulated settings) and written to `to`; the others are left as they are. Effect
 // records are not written: a voice never reads them.
 void applyTouchedModulationOffsets (ParameterSnapshot& to, const ParameterSnapshot& from, const ModulationOffsets& o,
-                                    const ModulationOffsets& touched) noexcept;
+                                    TouchedSettings& touched) noexcept;
 } // namespace rsq::dsp

@@ -5,7 +5,11 @@
 #include "processor/ParameterSnapshot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace rsq::dsp
 {
@@ -83,100 +87,185 @@ void ParameterSnapshot::applyModulationOffsets (const ModulationOffsets& o) noex
         fxSlots[slot].mix = addClamped (fxSlots[slot].mix, o.fxMix[slot], 0.0f, 1.0f);
 }
 
+namespace
+{
+using Kind = TouchedSettings::Kind;
+
+constexpr std::size_t oscillatorField (std::size_t x, std::size_t member) noexcept
+{
+    return offsetof (ParameterSnapshot, oscillators) + x * sizeof (OscillatorSettings) + member;
+}
+
+constexpr std::size_t offsetFloat (std::size_t member, std::size_t element = 0) noexcept
+{
+    return member / sizeof (float) + element;
+}
+
+float loadFloat (const ParameterSnapshot& s, std::size_t field) noexcept
+{
+    float v;
+    std::memcpy (&v, reinterpret_cast<const unsigned char*> (&s) + field, sizeof v);
+    return v;
+}
+
+void storeFloat (ParameterSnapshot& s, std::size_t field, float v) noexcept
+{
+    std::memcpy (reinterpret_cast<unsigned char*> (&s) + field, &v, sizeof v);
+}
+
+// A setting with its offset and range, as applyModulationOffsets moves it.
+struct ModulatedSetting
+{
+    Kind kind;
+    std::size_t field;
+    std::size_t offset;
+    float low;
+    float high;
+};
+
+// clang-format off
+constexpr ModulatedSetting filterAndVoiceSettings[] = {
+    { Kind::octaves, offsetof (ParameterSnapshot, filters) + offsetof (FilterSettings, cutoff),    offsetFloat (offsetof (ModulationOffsets, filterCutoff)),    20.0f,   20000.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, filters) + offsetof (FilterSettings, resonance), offsetFloat (offsetof (ModulationOffsets, filterResonance)), 0.0f,    1.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, filters) + offsetof (FilterSettings, drive),     offsetFloat (offsetof (ModulationOffsets, filterDrive)),     0.0f,    1.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, filters) + offsetof (FilterSettings, keyfollow), offsetFloat (offsetof (ModulationOffsets, filterKeyfollow)), 0.0f,    1.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, filters) + offsetof (FilterSettings, treble),    offsetFloat (offsetof (ModulationOffsets, filterTreble)),    -1.0f,   1.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, filters) + offsetof (FilterSettings, envAmount), offsetFloat (offsetof (ModulationOffsets, filterEnvAmount)), -1.0f,   1.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, insert) + offsetof (InsertSettings, mix),        offsetFloat (offsetof (ModulationOffsets, insertMix)),       0.0f,    1.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, insert) + offsetof (InsertSettings, params),     offsetFloat (offsetof (ModulationOffsets, insertParams), 0), 0.0f,    1.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, insert) + offsetof (InsertSettings, params) + 4, offsetFloat (offsetof (ModulationOffsets, insertParams), 1), 0.0f,    1.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, insert) + offsetof (InsertSettings, params) + 8, offsetFloat (offsetof (ModulationOffsets, insertParams), 2), 0.0f,    1.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, insert) + offsetof (InsertSettings, params) + 12, offsetFloat (offsetof (ModulationOffsets, insertParams), 3), 0.0f,   1.0f },
+    { Kind::pan,     offsetof (ParameterSnapshot, pan),                                            offsetFloat (offsetof (ModulationOffsets, pan)),             -1.0f,   1.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, gain),                                           offsetFloat (offsetof (ModulationOffsets, gain)),            0.0f,    1.0f },
+    { Kind::lfoRate, offsetof (ParameterSnapshot, lfos) + offsetof (LfoSettings, rate),            offsetFloat (offsetof (ModulationOffsets, lfoARate)),        0.0f,    0.0f },
+    { Kind::lfoRate, offsetof (ParameterSnapshot, lfos) + sizeof (LfoSettings) + offsetof (LfoSettings, rate), offsetFloat (offsetof (ModulationOffsets, lfoBRate)), 0.0f, 0.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, lfos) + offsetof (LfoSettings, level),           offsetFloat (offsetof (ModulationOffsets, lfoALevel)),       0.0f,    1.0f },
+    { Kind::add,     offsetof (ParameterSnapshot, lfos) + sizeof (LfoSettings) + offsetof (LfoSettings, level), offsetFloat (offsetof (ModulationOffsets, lfoBLevel)), 0.0f, 1.0f },
+    { Kind::octaves, offsetof (ParameterSnapshot, envelopes) + offsetof (EnvelopeSettings, attack),  offsetFloat (offsetof (ModulationOffsets, envAAttack)),  0.0005f, 10.0f },
+    { Kind::octaves, offsetof (ParameterSnapshot, envelopes) + offsetof (EnvelopeSettings, decay),   offsetFloat (offsetof (ModulationOffsets, envADecay)),   0.0005f, 10.0f },
+    { Kind::octaves, offsetof (ParameterSnapshot, envelopes) + offsetof (EnvelopeSettings, release), offsetFloat (offsetof (ModulationOffsets, envARelease)), 0.0005f, 20.0f },
+};
+
+// Per oscillator x: the member in OscillatorSettings, the offset array in ModulationOffsets.
+constexpr ModulatedSetting oscillatorSettings[] = {
+    { Kind::add,    offsetof (OscillatorSettings, level),        offsetof (ModulationOffsets, oscLevel),   0.0f,  1.0f },
+    { Kind::add,    offsetof (OscillatorSettings, morph),        offsetof (ModulationOffsets, oscMorph),   0.0f,  1.0f },
+    { Kind::phase,  offsetof (OscillatorSettings, phase),        offsetof (ModulationOffsets, oscPhase),   0.0f,  0.0f },
+    { Kind::detune, offsetof (OscillatorSettings, unisonDetune), offsetof (ModulationOffsets, oscDetune),  0.0f,  1.0f },
+    { Kind::spread, offsetof (OscillatorSettings, stereoSpread), offsetof (ModulationOffsets, oscSpread),  0.0f,  1.0f },
+    { Kind::add,    offsetof (OscillatorSettings, toneBass),     offsetof (ModulationOffsets, oscBass),    -1.0f, 1.0f },
+    { Kind::add,    offsetof (OscillatorSettings, toneTreble),   offsetof (ModulationOffsets, oscTreble),  -1.0f, 1.0f },
+    { Kind::add,    offsetof (OscillatorSettings, shapeAmount1), offsetof (ModulationOffsets, oscShape1),  0.0f,  1.0f },
+    { Kind::add,    offsetof (OscillatorSettings, shapeAmount2), offsetof (ModulationOffsets, oscShape2),  0.0f,  1.0f },
+};
+// clang-format on
+
+void addStep (TouchedSettings& touched, Kind kind, std::size_t field, std::size_t offset, float low, float high,
+              std::size_t index) noexcept
+{
+    auto& step = touched.steps[static_cast<std::size_t> (touched.stepCount++)];
+    step = {};
+    step.kind = kind;
+    step.index = static_cast<std::uint8_t> (index);
+    step.field = static_cast<std::uint16_t> (field);
+    step.offset = static_cast<std::uint16_t> (offset);
+    step.low = low;
+    step.high = high;
+}
+} // namespace
+
+void planTouchedSettings (TouchedSettings& touched) noexcept
+{
+    const auto* marks = reinterpret_cast<const float*> (&touched.marks);
+    const auto on = [marks] (std::size_t offset) { return marks[offset] != 0.0f; };
+    // The voice drift offset moves every detune and spread, and the pan.
+    const bool drift = on (offsetFloat (offsetof (ModulationOffsets, voiceDrift)));
+    touched.stepCount = 0;
+    for (std::size_t x = 0; x < 3; ++x)
+    {
+        for (const auto& setting : oscillatorSettings)
+        {
+            const std::size_t offset = offsetFloat (setting.offset, x);
+            bool moves = on (offset);
+            if (setting.kind == Kind::detune)
+                moves = moves || drift || (x == 0 && on (offsetFloat (offsetof (ModulationOffsets, oscADetune))));
+            if (setting.kind == Kind::spread)
+                moves = moves || drift || (x == 0 && on (offsetFloat (offsetof (ModulationOffsets, oscASpread))));
+            if (moves)
+                addStep (touched, setting.kind, oscillatorField (x, setting.field), offset, setting.low, setting.high, x);
+        }
+    }
+    for (const auto& setting : filterAndVoiceSettings)
+    {
+        const bool moves = on (setting.offset) || (setting.kind == Kind::pan && drift);
+        const std::size_t lfo = setting.field >= offsetof (ParameterSnapshot, lfos) + sizeof (LfoSettings) ? 1 : 0;
+        if (moves)
+            addStep (touched, setting.kind, setting.field, setting.offset, setting.low, setting.high, lfo);
+    }
+}
+
 // Each setting as in applyModulationOffsets, where some route can move one of its offsets.
 void applyTouchedModulationOffsets (ParameterSnapshot& to, const ParameterSnapshot& from, const ModulationOffsets& o,
-                                    const ModulationOffsets& touched) noexcept
+                                    TouchedSettings& touched) noexcept
 {
-    const auto on = [] (float t) { return t != 0.0f; };
-    const bool drift = on (touched.voiceDrift);
-    for (size_t x = 0; x < to.oscillators.size(); ++x)
+    const auto* offsets = reinterpret_cast<const float*> (&o);
+    for (int s = 0; s < touched.stepCount; ++s)
     {
-        const auto& src = from.oscillators[x];
-        auto& osc = to.oscillators[x];
-        if (on (touched.oscLevel[x]))
-            osc.level = addClamped (src.level, o.oscLevel[x], 0.0f, 1.0f);
-        if (on (touched.oscMorph[x]))
-            osc.morph = addClamped (src.morph, o.oscMorph[x], 0.0f, 1.0f);
-        if (on (touched.oscPhase[x]))
+        auto& step = touched.steps[static_cast<std::size_t> (s)];
+        const float setting = loadFloat (from, step.field);
+        const float offset = offsets[step.offset];
+        float out = 0.0f;
+        switch (step.kind)
         {
-            const float shiftedPhase = src.phase + o.oscPhase[x];
-            osc.phase = shiftedPhase - std::floor (shiftedPhase);
+            case Kind::add:
+                out = addClamped (setting, offset, step.low, step.high);
+                break;
+            case Kind::phase:
+            {
+                const float shiftedPhase = setting + offset;
+                out = shiftedPhase - std::floor (shiftedPhase);
+                break;
+            }
+            case Kind::detune:
+                out = addClamped (setting, offset + 0.18f * o.voiceDrift, 0.0f, 1.0f);
+                if (step.index == 0)
+                    out = addClamped (out, o.oscADetune, 0.0f, 1.0f);
+                break;
+            case Kind::spread:
+                out = addClamped (setting, offset + 0.24f * std::max (o.voiceDrift, 0.0f), 0.0f, 1.0f);
+                if (step.index == 0)
+                    out = addClamped (out, o.oscASpread, 0.0f, 1.0f);
+                break;
+            case Kind::pan:
+                out = addClamped (setting, offset + 0.08f * o.voiceDrift, -1.0f, 1.0f);
+                break;
+            case Kind::octaves:
+            {
+                const auto settingBits = std::bit_cast<std::uint32_t> (setting);
+                const auto offsetBits = std::bit_cast<std::uint32_t> (offset);
+                if (! step.known || settingBits != step.settingBits || offsetBits != step.offsetBits)
+                {
+                    step.known = true;
+                    step.settingBits = settingBits;
+                    step.offsetBits = offsetBits;
+                    step.result = scaleByOctaves (setting, offset, step.low, step.high);
+                }
+                out = step.result;
+                break;
+            }
+            case Kind::lfoRate:
+            {
+                // A zero ratio offset leaves an LFO as it is, so this starts from the unmodulated LFO.
+                auto& lfo = to.lfos[step.index];
+                lfo.rate = from.lfos[step.index].rate;
+                lfo.syncRate = from.lfos[step.index].syncRate;
+                applyRatioOffset (lfo, offset);
+                continue;
+            }
         }
-        const bool first = x == 0;
-        if (on (touched.oscDetune[x]) || drift || (first && on (touched.oscADetune)))
-        {
-            osc.unisonDetune = addClamped (src.unisonDetune, o.oscDetune[x] + 0.18f * o.voiceDrift, 0.0f, 1.0f);
-            if (first)
-                osc.unisonDetune = addClamped (osc.unisonDetune, o.oscADetune, 0.0f, 1.0f);
-        }
-        if (on (touched.oscSpread[x]) || drift || (first && on (touched.oscASpread)))
-        {
-            osc.stereoSpread = addClamped (src.stereoSpread, o.oscSpread[x] + 0.24f * std::max (o.voiceDrift, 0.0f), 0.0f, 1.0f);
-            if (first)
-                osc.stereoSpread = addClamped (osc.stereoSpread, o.oscASpread, 0.0f, 1.0f);
-        }
-        if (on (touched.oscBass[x]))
-            osc.toneBass = addClamped (src.toneBass, o.oscBass[x], -1.0f, 1.0f);
-        if (on (touched.oscTreble[x]))
-            osc.toneTreble = addClamped (src.toneTreble, o.oscTreble[x], -1.0f, 1.0f);
-        if (on (touched.oscShape1[x]))
-            osc.shapeAmount1 = addClamped (src.shapeAmount1, o.oscShape1[x], 0.0f, 1.0f);
-        if (on (touched.oscShape2[x]))
-            osc.shapeAmount2 = addClamped (src.shapeAmount2, o.oscShape2[x], 0.0f, 1.0f);
+        storeFloat (to, step.field, out);
     }
-
-    const auto& srcFilter = from.filters[0];
-    auto& filter = to.filters[0];
-    if (on (touched.filterCutoff))
-        filter.cutoff = scaleByOctaves (srcFilter.cutoff, o.filterCutoff, 20.0f, 20000.0f);
-    if (on (touched.filterResonance))
-        filter.resonance = addClamped (srcFilter.resonance, o.filterResonance, 0.0f, 1.0f);
-    if (on (touched.filterDrive))
-        filter.drive = addClamped (srcFilter.drive, o.filterDrive, 0.0f, 1.0f);
-    if (on (touched.filterKeyfollow))
-        filter.keyfollow = addClamped (srcFilter.keyfollow, o.filterKeyfollow, 0.0f, 1.0f);
-    if (on (touched.filterTreble))
-        filter.treble = addClamped (srcFilter.treble, o.filterTreble, -1.0f, 1.0f);
-    if (on (touched.filterEnvAmount))
-        filter.envAmount = addClamped (srcFilter.envAmount, o.filterEnvAmount, -1.0f, 1.0f);
-
-    if (on (touched.insertMix))
-        to.insert.mix = addClamped (from.insert.mix, o.insertMix, 0.0f, 1.0f);
-    for (size_t i = 0; i < o.insertParams.size(); ++i)
-        if (on (touched.insertParams[i]))
-            to.insert.params[i] = addClamped (from.insert.params[i], o.insertParams[i], 0.0f, 1.0f);
-
-    if (on (touched.pan) || drift)
-        to.pan = addClamped (from.pan, o.pan + 0.08f * o.voiceDrift, -1.0f, 1.0f);
-    if (on (touched.gain))
-        to.gain = addClamped (from.gain, o.gain, 0.0f, 1.0f);
-
-    // A zero ratio offset leaves an LFO as it is, so these two start from the unmodulated LFO.
-    if (on (touched.lfoARate))
-    {
-        to.lfos[0].rate = from.lfos[0].rate;
-        to.lfos[0].syncRate = from.lfos[0].syncRate;
-        applyRatioOffset (to.lfos[0], o.lfoARate);
-    }
-    if (on (touched.lfoBRate))
-    {
-        to.lfos[1].rate = from.lfos[1].rate;
-        to.lfos[1].syncRate = from.lfos[1].syncRate;
-        applyRatioOffset (to.lfos[1], o.lfoBRate);
-    }
-    if (on (touched.lfoALevel))
-        to.lfos[0].level = addClamped (from.lfos[0].level, o.lfoALevel, 0.0f, 1.0f);
-    if (on (touched.lfoBLevel))
-        to.lfos[1].level = addClamped (from.lfos[1].level, o.lfoBLevel, 0.0f, 1.0f);
-
-    const auto& srcEnvA = from.envelopes[0];
-    auto& envA = to.envelopes[0];
-    if (on (touched.envAAttack))
-        envA.attack = scaleByOctaves (srcEnvA.attack, o.envAAttack, 0.0005f, 10.0f);
-    if (on (touched.envADecay))
-        envA.decay = scaleByOctaves (srcEnvA.decay, o.envADecay, 0.0005f, 10.0f);
-    if (on (touched.envARelease))
-        envA.release = scaleByOctaves (srcEnvA.release, o.envARelease, 0.0005f, 20.0f);
 }
 
 void ParameterSnapshot::applyVoiceModifiers() noexcept
