@@ -1,6 +1,6 @@
 // The engine's render cost in the situations users hit, as a share of real time on one core: the
 // Init patch with 1 and 16 held notes (spaced one sample apart, and as a chord on one sample), a
-// simple sound (the Init saw through one "Pro TPT LP 12" or one "MG Ladder 24") with 1 and 16
+// simple sound (the Init saw through one "Pro TPT LP 12", "MG Ladder 24" or "Diode SVF 24") with 1 and 16
 // notes, and the ladder one with a new 8-note chord every 100 ms (the chord-onset hold), the heavy
 // patch with 16 held notes and with a new 8-note chord every 100 ms, each at Eco, Normal and Rich,
 // 44.1, 48 and 96 kHz, blocks of 64 and 512.
@@ -43,6 +43,7 @@ enum class Patch
     init,
     simpleTpt,
     simpleLadder,
+    simpleDiode,
     heavy,
 };
 
@@ -53,6 +54,9 @@ constexpr rsq::bench::PlainValue simpleTptValues[] = {
 };
 constexpr rsq::bench::PlainValue simpleLadderValues[] = {
     { "filter_enabled", 1 }, { "filter_type", 3 }, { "filter_cutoff", 1500 }, { "filter_resonance", 0.4f }, // "MG Ladder 24"
+};
+constexpr rsq::bench::PlainValue simpleDiodeValues[] = {
+    { "filter_enabled", 1 }, { "filter_type", 7 }, { "filter_cutoff", 1500 }, { "filter_resonance", 0.4f }, // "Diode SVF 24"
 };
 // clang-format on
 
@@ -72,6 +76,7 @@ const ParameterSnapshot& patchSnapshot (Patch patch)
         rsq::bench::initPatchSnapshot(),
         snapshotOf (simpleTptValues),
         snapshotOf (simpleLadderValues),
+        snapshotOf (simpleDiodeValues),
         snapshotOf (rsq::bench::heavyPatchValues),
     };
     return snapshots[static_cast<int> (patch)];
@@ -106,6 +111,9 @@ constexpr Scenario scenarios[] = {
     { "ladder-16",          Patch::simpleLadder, 16,    NoteStart::midi },
     { "ladder-16-chord",    Patch::simpleLadder, 16,    NoteStart::chord },
     { "ladder-chords",      Patch::simpleLadder, 8,     NoteStart::chordEvery100Ms },
+    { "diode-1",            Patch::simpleDiode,  1,     NoteStart::midi },
+    { "diode-16",           Patch::simpleDiode,  16,    NoteStart::midi },
+    { "diode-16-chord",     Patch::simpleDiode,  16,    NoteStart::chord },
     { "heavy-16",           Patch::heavy,        16,    NoteStart::midi },
     { "heavy-16-direct",    Patch::heavy,        16,    NoteStart::direct },
     { "heavy-chords",       Patch::heavy,        8,     NoteStart::chordEvery100Ms },

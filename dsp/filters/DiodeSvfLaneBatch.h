@@ -154,15 +154,44 @@ struct DiodeSvfLaneBatch
     float failed[width]; // 1 where the chain turned non-finite: the lane's kernel states are to be cleared
 };
 
+// The constants that follow the cutoff (through the tuning) where the settings hold.
+inline constexpr int diodeSvfCutoffSlots[] {
+    DiodeSvfConstant::firstStage + DiodeSvfConstant::g,
+    DiodeSvfConstant::firstStage + DiodeSvfConstant::kPlusG,
+    DiodeSvfConstant::firstStage + DiodeSvfConstant::denominator,
+    DiodeSvfConstant::secondStage + DiodeSvfConstant::g,
+    DiodeSvfConstant::secondStage + DiodeSvfConstant::kPlusG,
+    DiodeSvfConstant::secondStage + DiodeSvfConstant::denominator,
+    DiodeSvfConstant::poleCoefficient,
+    DiodeSvfConstant::poleBGain,
+    DiodeSvfConstant::ladderA,
+    DiodeSvfConstant::ladderFeedbackGain,
+    DiodeSvfConstant::dryAmount,
+    DiodeSvfConstant::dryKeep,
+    DiodeSvfConstant::colourOpening,
+    DiodeSvfConstant::lowpassStep,
+    DiodeSvfConstant::lowpassDip,
+    DiodeSvfConstant::lowpassLift,
+    DiodeSvfConstant::chainLevel,
+};
+
 // One channel's constants and what they were worked out for.
 struct DiodeSvfLaneConstants
 {
     unsigned long long revision = 0; // the revision of the voice's model context
     int quality = -1;                // -1 until worked out
+    // The settings they were worked out for: while these hold, a new revision moved the cutoff alone.
+    int type = 0;
+    float resonance = 0.0f;
+    float drive = 0.0f;
+    unsigned treble = 0;             // bit pattern
+    double sampleRate = 0.0;
+
     bool low = false;                // the quality-0 tier
     int coreSubSteps = 1;
     int ladderSubSteps = 1;
-    unsigned long long stamp = 0;    // counts the times they were worked out
+    unsigned long long stamp = 0;       // counts the times they were all worked out
+    unsigned long long cutoffStamp = 0; // counts the times the cutoff's were
     float value[DiodeSvfConstant::count] {};
 };
 

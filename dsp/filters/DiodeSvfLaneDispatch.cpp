@@ -11,6 +11,8 @@
 #include "dsp/filters/SvfCores.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace rsq::dsp
 {
@@ -43,6 +45,7 @@ struct DiodeSvfLaneQueue
         // with constants that have not been worked out again since, keeps them.
         const DiodeSvfLaneConstants* constantsOf[DiodeSvfLaneBatch::width] {};
         unsigned long long constantsStamp[DiodeSvfLaneBatch::width] {};
+        unsigned long long cutoffStamp[DiodeSvfLaneBatch::width] {};
     };
 
     Pending pending[kinds];
@@ -64,14 +67,18 @@ struct DiodeSvfLaneQueue
     }
 };
 
-// One stage of core C: what stageC works out in line from the stage's coefficients and drive.
-void putStage (float (&k)[DiodeSvfConstant::count], int base, const ZeroDelaySvfCoefficients& c, float d) noexcept
+// One stage of core C: what stageC works out in line from the stage's coefficients and drive; its
+// solve's gains alone where the settings hold.
+void putStage (float (&k)[DiodeSvfConstant::count], int base, const ZeroDelaySvfCoefficients& c, float d,
+               bool settings) noexcept
 {
     using namespace DiodeSvfConstant;
-    const float r = c.resonance;
     k[base + g] = c.g;
     k[base + kPlusG] = c.k + c.g;
     k[base + denominator] = 1.0f + c.g * (c.g + c.k);
+    if (! settings)
+        return;
+    const float r = c.resonance;
     k[base + ceiling] = c.ceiling;
     k[base + inverseCeiling] = c.inverseCeiling;
     k[base + stateFeed] = 0.125f * r;
@@ -87,11 +94,19 @@ void putStage (float (&k)[DiodeSvfConstant::count], int base, const ZeroDelaySvf
 // diodeSoftClip's pre-gain for a drive amount b.
 float diodeClipGain (float b) noexcept { return 1.0f + 0.34f * std::clamp (b, 0.0f, 1.0f); }
 
+bool sameSettings (const DiodeSvfLaneConstants& cache, const FilterSettings& working, double sampleRate) noexcept
+{
+    return cache.quality == working.quality && cache.type == working.type && cache.resonance == working.resonance
+           && cache.drive == working.drive && cache.treble == std::bit_cast<unsigned> (working.treble)
+           && cache.sampleRate == sampleRate;
+}
+
 // The lane constants of one channel for its context and quality: each the same expression, in the
-// same order, as the scalar model evaluates in line. The sub-step counts and tier go into the cache
-// record.
+// same order, as the scalar model evaluates in line. With `settings` false the settings are those
+// the constants were last worked out for, and only the constants that follow the cutoff are worked
+// out again. The sub-step counts and tier go into the cache record.
 void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel, const ModelSampleContext& context,
-                       const FilterSettings& working) noexcept
+                       const FilterSettings& working, bool settings) noexcept
 {
     using namespace DiodeSvfConstant;
     float (&k)[DiodeSvfConstant::count] = cache.value;
@@ -104,18 +119,6 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     const float fc = tuning.cutoffHz;
     const float dr = c.drive;
     const int quality = working.quality;
-    cache.low = quality < 1;
-
-    const InputStageShape& stage = c.inputStage;
-    k[stageGain] = stage.gain;
-    k[stagePreGain] = stage.preGain;
-    k[stageOffset] = stage.offset;
-    k[stageEvenDrive] = stage.evenDrive;
-    k[stageBias] = stage.bias;
-    k[stagePostGain] = stage.postGain;
-    k[stageClean] = stage.clean;
-    k[stageDriveLift] = stage.driveLift;
-    k[stageLoss] = stage.loss;
 
     KernelInput in;
     in.model = c.model;
@@ -130,18 +133,69 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     const DiodeSvf24Shape shape = diodeSvf24Shape (in);
 
     // Core C: one stage and two one-poles at quality 0, two stages oversampled above it.
-    const CoreLane lane { 0.0f, shape.coreCutoffHz, w, dr };
-    cache.coreSubSteps = cache.low ? 1 : filterOversamplingFactor (w, dr, quality, OversamplingRule::diodeSvf);
-    const CoreCCoefficients core = coreCCoefficients (lane, fs, cache.coreSubSteps);
-    putStage (k, firstStage, core.first, core.drive);
-    putStage (k, secondStage, core.second, core.drive);
-    k[coreHighFromBand] = 0.022f * core.resonance;
-    const float a = coreCSingleRatePole (shape.coreCutoffHz, fs);
+    if (settings)
+    {
+        cache.low = quality < 1;
+        cache.coreSubSteps = cache.low ? 1 : filterOversamplingFactor (w, dr, quality, OversamplingRule::diodeSvf);
+    }
+    const CoreCCoefficients core = coreCCoefficients ({ 0.0f, shape.coreCutoffHz, w, dr }, fs, cache.coreSubSteps);
+    putStage (k, firstStage, core.first, core.drive, settings);
+    if (! cache.low)
+        putStage (k, secondStage, core.second, core.drive, settings);
     const float u = std::clamp (w, 0.0f, 0.94f);
+    if (cache.low)
+    {
+        const float a = coreCSingleRatePole (shape.coreCutoffHz, fs);
+        k[poleCoefficient] = a;
+        k[poleBGain] = (0.08f * u + 0.88f) * a;
+    }
+
+    // The diode ladder, on the channel's own set-up cache (the one the scalar path keeps).
+    const LadderCoefficientCache& setUp = ladderSetUp (f.diodeLadderSetUp[ch], shape.ladderCutoffHz, shape.ladderResonance,
+                                                       shape.ladderDrive, fs, 1, 4, quality, OversamplingRule::diodeLadder);
+    const LadderCoefficients& lc = setUp.k;
+    k[ladderA] = lc.a;
+    k[ladderFeedbackGain] = lc.feedbackGain;
+
+    const float amount = 1.0f * tuning.dryBlend;
+    k[dryAmount] = amount;
+    k[dryKeep] = 1.0f - amount;
+
+    const float gc = std::clamp (fc / sw.colourSpan, 0.0f, 1.0f);
+    k[colourOpening] = std::clamp (smoothstepUnit (gc) * sw.colourEnvelope, 0.0f, 1.0f);
+
+    const float hc = std::clamp (fc / sw.lowpassSpan, 0.0f, 1.0f);
+    const float l = std::clamp (w, 0.0f, 1.0f);
+    const float opening = smoothstepUnit (hc);
+    k[lowpassStep] = std::clamp ((0.08f * hc + 0.07f) * sw.lowpassRate, 0.045f, 0.22f);
+    k[lowpassDip] = (0.038f * l + 0.05f) * opening * sw.lowpassDifference;
+    k[lowpassLift] = sw.lowpassState * l * opening;
+
+    k[chainLevel] = tuning.level;
+    if (! settings)
+        return;
+
+    cache.quality = quality;
+    cache.type = working.type;
+    cache.resonance = working.resonance;
+    cache.drive = working.drive;
+    cache.treble = std::bit_cast<unsigned> (working.treble);
+    cache.sampleRate = fs;
+
+    const InputStageShape& stage = c.inputStage;
+    k[stageGain] = stage.gain;
+    k[stagePreGain] = stage.preGain;
+    k[stageOffset] = stage.offset;
+    k[stageEvenDrive] = stage.evenDrive;
+    k[stageBias] = stage.bias;
+    k[stagePostGain] = stage.postGain;
+    k[stageClean] = stage.clean;
+    k[stageDriveLift] = stage.driveLift;
+    k[stageLoss] = stage.loss;
+
+    k[coreHighFromBand] = 0.022f * core.resonance;
     const float v = core.drive;
-    k[poleCoefficient] = a;
     k[poleAFeed] = 0.08f * u + 0.12f;
-    k[poleBGain] = (0.08f * u + 0.88f) * a;
     k[poleBFeed] = 0.035f * u;
     k[singleBandFromPoles] = 0.42f * u + 0.62f;
     k[singleBandFromCore] = 0.34f * u + 0.86f;
@@ -152,14 +206,8 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     k[singleLowFromBand] = 0.03f * u;
     k[singleLowClipGain] = diodeClipGain (0.24f * u + 0.42f * v);
 
-    // The diode ladder, on the channel's own set-up cache (the one the scalar path keeps).
-    const LadderCoefficientCache& setUp = ladderSetUp (f.diodeLadderSetUp[ch], shape.ladderCutoffHz, shape.ladderResonance,
-                                                       shape.ladderDrive, fs, 1, 4, quality, OversamplingRule::diodeLadder);
-    const LadderCoefficients& lc = setUp.k;
     cache.ladderSubSteps = setUp.count;
-    k[ladderA] = lc.a;
     k[ladderF] = lc.f;
-    k[ladderFeedbackGain] = lc.feedbackGain;
     k[ladderFeedback] = lc.feedback;
     k[ladderFeedbackMix] = lc.feedbackMix;
     k[ladderInputClipGain] = lc.inputClipGain;
@@ -185,9 +233,6 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     k[mixHigh] = 0.05f * w;
     k[mixInput] = 0.018f * dr + 0.01f;
     k[mixExciter] = 0.16f * w + 0.86f;
-    const float amount = 1.0f * tuning.dryBlend;
-    k[dryAmount] = amount;
-    k[dryKeep] = 1.0f - amount;
     k[dryInputWeight] = 0.05f * dr + 0.88f;
 
     k[blendY] = sw.blendY;
@@ -202,23 +247,12 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     k[blendAmount] = sw.blendAmount;
     k[blendGain] = sw.blendGain;
 
-    const float gc = std::clamp (fc / sw.colourSpan, 0.0f, 1.0f);
     k[colourInput] = sw.colourInput;
-    k[colourOpening] = std::clamp (smoothstepUnit (gc) * sw.colourEnvelope, 0.0f, 1.0f);
     k[colourFamilyInput] = sw.colourFamilyInput;
     k[colourGain] = sw.colourGain;
     k[colourDifference] = sw.colourDifference;
     k[colourCurve] = sw.colourCurve;
     k[colourOut] = sw.colourOut;
-
-    const float hc = std::clamp (fc / sw.lowpassSpan, 0.0f, 1.0f);
-    const float l = std::clamp (w, 0.0f, 1.0f);
-    const float opening = smoothstepUnit (hc);
-    k[lowpassStep] = std::clamp ((0.08f * hc + 0.07f) * sw.lowpassRate, 0.045f, 0.22f);
-    k[lowpassDip] = (0.038f * l + 0.05f) * opening * sw.lowpassDifference;
-    k[lowpassLift] = sw.lowpassState * l * opening;
-
-    k[chainLevel] = tuning.level;
 
     k[postOn] = sw.post ? 1.0f : 0.0f;
     k[postY] = sw.postY;
@@ -235,6 +269,37 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     k[finalSquare] = sw.finalSquare;
     k[finalPreGain] = sw.finalPreGain;
     k[finalGain] = sw.finalGain;
+}
+
+// Brings one channel's constants up to its context: all of them where the settings moved, the
+// cutoff's alone where they hold. The right channel takes the left's where their tunings are the
+// same numbers (no self-oscillation seed pulls them apart).
+void updateConstants (DiodeSvfLaneConstants (&caches)[filterChannelCount], VoiceFilter& f, int channel,
+                      const ModelSampleContext& context, const FilterSettings& working) noexcept
+{
+    DiodeSvfLaneConstants& cache = caches[channel];
+    if (cache.revision == context.revision && cache.quality == working.quality)
+        return;
+    const bool settings = ! sameSettings (cache, working, f.sampleRate);
+    const DiodeSvfLaneConstants& left = caches[0];
+    if (channel == 1 && left.revision == context.revision && sameSettings (left, working, f.sampleRate)
+        && std::memcmp (&context.tuning[0], &context.tuning[1], sizeof (KernelTuning)) == 0)
+    {
+        if (settings)
+        {
+            const unsigned long long stamp = cache.stamp, cutoffStamp = cache.cutoffStamp;
+            cache = left;
+            cache.stamp = stamp;
+            cache.cutoffStamp = cutoffStamp;
+        }
+        else
+            for (int slot : diodeSvfCutoffSlots)
+                cache.value[slot] = left.value[slot];
+    }
+    else
+        workOutConstants (cache, f, channel, context, working, settings);
+    cache.revision = context.revision;
+    ++(settings ? cache.stamp : cache.cutoffStamp);
 }
 
 void copyLane (DiodeSvfLaneBatch& b, int to, int from) noexcept
@@ -304,13 +369,6 @@ bool queueChannel (DiodeSvfLaneQueue& queue, DiodeSvfLaneConstants& cache, Voice
                    FilterLaneSet set) noexcept
 {
     const auto ch = static_cast<std::size_t> (channel);
-    if (cache.revision != context.revision || cache.quality != working.quality)
-    {
-        workOutConstants (cache, f, channel, context, working);
-        cache.revision = context.revision;
-        cache.quality = working.quality;
-        ++cache.stamp;
-    }
     if (cache.coreSubSteps < 1 || cache.coreSubSteps > maxCoreSubSteps || cache.ladderSubSteps < 1
         || cache.ladderSubSteps > maxLadderSubSteps)
         return false;
@@ -329,6 +387,13 @@ bool queueChannel (DiodeSvfLaneQueue& queue, DiodeSvfLaneConstants& cache, Voice
             b.constant[j][i] = cache.value[j];
         p.constantsOf[i] = &cache;
         p.constantsStamp[i] = cache.stamp;
+        p.cutoffStamp[i] = cache.cutoffStamp;
+    }
+    else if (p.cutoffStamp[i] != cache.cutoffStamp)
+    {
+        for (int slot : diodeSvfCutoffSlots)
+            b.constant[slot][i] = cache.value[slot];
+        p.cutoffStamp[i] = cache.cutoffStamp;
     }
     const TwinSvfState& core = f.diodeState[ch];
     b.core[0][i] = core.stage1S1;
@@ -395,7 +460,11 @@ void processDiodeSvfLanes (FilterLaneVoice* const* voices, int voiceCount, Filte
                                                         : modelSampleContext (f.modelContext, step.working, step.cutoffHz, f.sampleRate);
                 held = true;
                 DiodeSvfLaneConstants (&cache)[filterChannelCount] = constants[v - first];
-                if (! takesDiodeSvfLanes (context, step.kernel)
+                const bool lanes = takesDiodeSvfLanes (context, step.kernel);
+                if (lanes)
+                    for (int ch = 0; ch < filterChannelCount; ++ch)
+                        updateConstants (cache, f, ch, context, step.working);
+                if (! lanes
                     || ! queueChannel (queue, cache[0], f, 0, input.left, &output.left, context, step.working, set))
                 {
                     output = f.processModelStereo (input, step.working, step.cutoffHz, step.kernel);
