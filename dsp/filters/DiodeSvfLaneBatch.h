@@ -156,12 +156,12 @@ struct DiodeSvfLaneBatch
 
 // The constants that follow the cutoff (through the tuning) where the settings hold.
 inline constexpr int diodeSvfCutoffSlots[] {
-    DiodeSvfConstant::firstStage + DiodeSvfConstant::g,
-    DiodeSvfConstant::firstStage + DiodeSvfConstant::kPlusG,
-    DiodeSvfConstant::firstStage + DiodeSvfConstant::denominator,
-    DiodeSvfConstant::secondStage + DiodeSvfConstant::g,
-    DiodeSvfConstant::secondStage + DiodeSvfConstant::kPlusG,
-    DiodeSvfConstant::secondStage + DiodeSvfConstant::denominator,
+    DiodeSvfConstant::firstStage + int { DiodeSvfConstant::g },
+    DiodeSvfConstant::firstStage + int { DiodeSvfConstant::kPlusG },
+    DiodeSvfConstant::firstStage + int { DiodeSvfConstant::denominator },
+    DiodeSvfConstant::secondStage + int { DiodeSvfConstant::g },
+    DiodeSvfConstant::secondStage + int { DiodeSvfConstant::kPlusG },
+    DiodeSvfConstant::secondStage + int { DiodeSvfConstant::denominator },
     DiodeSvfConstant::poleCoefficient,
     DiodeSvfConstant::poleBGain,
     DiodeSvfConstant::ladderA,

@@ -365,8 +365,7 @@ bool takesDiodeSvfLanes (const ModelSampleContext& context, int32_t kernel) noex
 // One channel's lane: the exciter worked out here, the constants from the channel's cache, the rest
 // of its sample left to the kernel. False (and nothing queued) where its sub-step counts have no batch.
 bool queueChannel (DiodeSvfLaneQueue& queue, DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel, float input,
-                   float* output, const ModelSampleContext& context, const FilterSettings& working,
-                   FilterLaneSet set) noexcept
+                   float* output, const ModelSampleContext& context, FilterLaneSet set) noexcept
 {
     const auto ch = static_cast<std::size_t> (channel);
     if (cache.coreSubSteps < 1 || cache.coreSubSteps > maxCoreSubSteps || cache.ladderSubSteps < 1
@@ -465,12 +464,12 @@ void processDiodeSvfLanes (FilterLaneVoice* const* voices, int voiceCount, Filte
                     for (int ch = 0; ch < filterChannelCount; ++ch)
                         updateConstants (cache, f, ch, context, step.working);
                 if (! lanes
-                    || ! queueChannel (queue, cache[0], f, 0, input.left, &output.left, context, step.working, set))
+                    || ! queueChannel (queue, cache[0], f, 0, input.left, &output.left, context, set))
                 {
                     output = f.processModelStereo (input, step.working, step.cutoffHz, step.kernel);
                     continue;
                 }
-                if (! queueChannel (queue, cache[1], f, 1, input.right, &output.right, context, step.working, set))
+                if (! queueChannel (queue, cache[1], f, 1, input.right, &output.right, context, set))
                     output.right = f.processModelSample (1, input.right, step.working, step.cutoffHz, step.kernel);
             }
             runDiodeSvfLanes (queue, set);
