@@ -118,23 +118,36 @@ float ms20FamilyBlend (float a, float b, float x, float y, float z, const Filter
 
 FilterVoicingContext makeFilterVoicingContext (const FilterSettings& working, double sampleRate) noexcept
 {
+    FilterVoicingContext c = filterVoicingModel (working.type, sampleRate);
+    setVoicingResonance (c, working.resonance);
+    setVoicingDrive (c, working.drive);
+    c.treble = working.treble;
+    c.inputStage = inputStageShape (working, filterModelInfo (c.model), c.voicing, c.resonanceCurveValue);
+    return c;
+}
+
+FilterVoicingContext filterVoicingModel (int type, double sampleRate) noexcept
+{
     FilterVoicingContext c;
-    c.model = resolveFilterModel (working.type);
+    c.model = resolveFilterModel (type);
     const auto info = filterModelInfo (c.model);
     c.kernel = info.kernel;
     c.family = info.family;
     c.order = info.order;
-    c.resonance = std::clamp (working.resonance, 0.0f, 1.0f);
-    c.drive = std::clamp (working.drive, 0.0f, 1.0f);
-    c.treble = working.treble;
     c.sampleRate = static_cast<float> (sampleRate);
     c.voicing = filterVoicing (c.model);
+    return c;
+}
+
+void setVoicingResonance (FilterVoicingContext& c, float resonance) noexcept
+{
+    c.resonance = std::clamp (resonance, 0.0f, 1.0f);
     c.resonanceCurveValue = resonanceCurve (c.resonance, c.kernel);
     c.modelResonance = c.voicing.resonanceCurveWeight * c.resonanceCurveValue + c.voicing.resonanceLinearWeight * c.resonance;
     c.familyResonance = std::clamp (c.modelResonance, 0.0f, 1.0f);
-    c.inputStage = inputStageShape (working, info, c.voicing, c.resonanceCurveValue);
-    return c;
 }
+
+void setVoicingDrive (FilterVoicingContext& c, float drive) noexcept { c.drive = std::clamp (drive, 0.0f, 1.0f); }
 
 float filterFamilyBlend (float a, float b, float x, float y, float z, const FilterVoicingContext& c, float cutoffHz) noexcept
 {
@@ -283,24 +296,38 @@ float filterKernelLevel (int32_t kernel, float cutoffHz, float effectiveResonanc
 
 KernelLevelShape kernelLevelShape (int32_t kernel, float effectiveResonance, float drive, double sampleRate) noexcept
 {
+    KernelLevelShape k = kernelLevelModel (kernel, sampleRate);
+    setKernelLevelControls (k, kernel, effectiveResonance, drive);
+    return k;
+}
+
+KernelLevelShape kernelLevelModel (int32_t kernel, double sampleRate) noexcept
+{
     KernelLevelShape k;
     if (kernel < 0 || kernel >= static_cast<int32_t> (kernelLevels.size()))
         return k;
     const auto& row = kernelLevels[static_cast<std::size_t> (kernel)];
     const float fs = static_cast<float> (sampleRate);
-    const float g = std::clamp (effectiveResonance, 0.0f, 1.0f);
-    const float h = std::clamp (drive, 0.0f, 1.0f);
     k.known = true;
     k.base = row.base;
     k.cutoffWeight = row.cutoff;
     k.span = std::max (0.32f * fs, 1000.0f);
-    k.resonanceTerm = row.resonance * g;
-    k.driveTerm = row.drive * h;
     k.lifted = isLowpassKernel (kernel);
-    k.liftDrive = 0.06f * h + 0.145f;
-    k.liftResonance = 1.0f - 0.16f * g;
     k.liftWeight = row.lowLift;
     return k;
+}
+
+void setKernelLevelControls (KernelLevelShape& k, int32_t kernel, float effectiveResonance, float drive) noexcept
+{
+    if (! k.known)
+        return;
+    const auto& row = kernelLevels[static_cast<std::size_t> (kernel)];
+    const float g = std::clamp (effectiveResonance, 0.0f, 1.0f);
+    const float h = std::clamp (drive, 0.0f, 1.0f);
+    k.resonanceTerm = row.resonance * g;
+    k.driveTerm = row.drive * h;
+    k.liftDrive = 0.06f * h + 0.145f;
+    k.liftResonance = 1.0f - 0.16f * g;
 }
 
 float filterOutputGain (const FilterVoicingContext& c) noexcept

@@ -30,6 +30,13 @@ struct FilterVoicingContext
 
 FilterVoicingContext makeFilterVoicingContext (const FilterSettings& working, double sampleRate) noexcept;
 
+// The parts of makeFilterVoicingContext, for a caller that keeps a context while only some of its
+// inputs move: what the model code and rate decide (the rest left at its defaults), then what the
+// resonance and the drive decide. The input stage follows from all of them (inputStageShape).
+FilterVoicingContext filterVoicingModel (int type, double sampleRate) noexcept;
+void setVoicingResonance (FilterVoicingContext& c, float resonance) noexcept;
+void setVoicingDrive (FilterVoicingContext& c, float drive) noexcept;
+
 // a: the signal; b: the conditioned input (weighted for the MG ladder); x, y, z: the core's lowpass,
 // bandpass and highpass as the model's mix hands them on.
 float filterFamilyBlend (float a, float b, float x, float y, float z, const FilterVoicingContext& c, float cutoffHz) noexcept;
@@ -60,6 +67,11 @@ struct KernelLevelShape
 };
 
 KernelLevelShape kernelLevelShape (int32_t kernel, float effectiveResonance, float drive, double sampleRate) noexcept;
+
+// Its parts: what the kernel and rate decide, then (on a shape made that way for the same kernel)
+// what the effective resonance and drive decide.
+KernelLevelShape kernelLevelModel (int32_t kernel, double sampleRate) noexcept;
+void setKernelLevelControls (KernelLevelShape& k, int32_t kernel, float effectiveResonance, float drive) noexcept;
 
 inline float kernelLevelAt (const KernelLevelShape& k, float cutoffHz) noexcept
 {

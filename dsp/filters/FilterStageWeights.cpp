@@ -116,12 +116,6 @@ FilterStageWeights filterStageWeights (const FilterVoicingContext& c) noexcept
 {
     FilterStageWeights w;
     w.family = isWeightedFamily (c.family);
-    if (w.family)
-    {
-        weighBlend (w, c);
-        weighPost (w, c);
-        weighFinal (w, c);
-    }
     w.lowpassColour = hasLowpassColour (c.kernel);
     if (w.lowpassColour)
     {
@@ -132,8 +126,24 @@ FilterStageWeights filterStageWeights (const FilterVoicingContext& c) noexcept
         w.lowpassState = 0.032f * row.o;
     }
     w.colour = hasKernelColour (c.kernel);
+    weighStageControls (w, c);
+    return w;
+}
+
+void weighStageControls (FilterStageWeights& w, const FilterVoicingContext& c) noexcept
+{
+    if (w.family)
+    {
+        weighBlend (w, c);
+        weighPost (w, c);
+        weighFinal (w, c);
+    }
+    weighStageTreble (w, c);
+}
+
+void weighStageTreble (FilterStageWeights& w, const FilterVoicingContext& c) noexcept
+{
     if (w.colour)
         weighColour (w, c);
-    return w;
 }
 } // namespace rsq::dsp

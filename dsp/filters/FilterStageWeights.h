@@ -52,6 +52,11 @@ struct FilterStageWeights
 
 FilterStageWeights filterStageWeights (const FilterVoicingContext& c) noexcept;
 
+// For weights made by filterStageWeights from a context of the same model and rate: the factors
+// that follow from its resonance, drive and treble; then those that follow from its treble alone.
+void weighStageControls (FilterStageWeights& w, const FilterVoicingContext& c) noexcept;
+void weighStageTreble (FilterStageWeights& w, const FilterVoicingContext& c) noexcept;
+
 // The stages of FilterOutputStages.h with the weights of c. Inline, so that the dispatcher's two
 // channels, which run each stage one after the other, overlap their chains of divisions.
 inline float weightedFamilyBlend (float a, float b, float x, float y, float z, const FilterStageWeights& w,

@@ -159,13 +159,14 @@ float kernelHighCutoffFactor (float cutoffHz, double sampleRate, int32_t kernel)
 
 KernelCutoffShape kernelCutoffShape (int32_t kernel, const FilterVoicing& v, float resonance, double sampleRate) noexcept
 {
-    KernelCutoffShape k;
-    const float fs = static_cast<float> (sampleRate);
+    KernelCutoffShape k = kernelCutoffModel (kernel, v, sampleRate);
+    setCutoffShapeResonance (k, kernel, v, resonance);
+    return k;
+}
+
+void setCutoffShapeResonance (KernelCutoffShape& k, int32_t kernel, const FilterVoicing& v, float resonance) noexcept
+{
     const float h = std::clamp (resonance, 0.0f, 1.0f);
-    k.top = topCutoff (sampleRate);
-    k.range = k.top - 20.0f;
-    k.span = std::max (k.top - 20.0f, 1.0f);
-    k.power = std::clamp (v.cutoffCurvePower, 0.62f, 1.55f);
     const bool strongResonance = v.resonanceCurveWeight > 1.0f;
     if (isLowpassKernel (kernel))
     {
@@ -177,6 +178,16 @@ KernelCutoffShape kernelCutoffShape (int32_t kernel, const FilterVoicing& v, flo
         k.pulled = true;
         k.pull = strongResonance ? 1.0f + 0.026f * h : 1.0f - 0.01f * h;
     }
+}
+
+KernelCutoffShape kernelCutoffModel (int32_t kernel, const FilterVoicing& v, double sampleRate) noexcept
+{
+    KernelCutoffShape k;
+    const float fs = static_cast<float> (sampleRate);
+    k.top = topCutoff (sampleRate);
+    k.range = k.top - 20.0f;
+    k.span = std::max (k.top - 20.0f, 1.0f);
+    k.power = std::clamp (v.cutoffCurvePower, 0.62f, 1.55f);
     k.scale = v.cutoffScale;
 
     k.capped = true;

@@ -74,6 +74,11 @@ struct KernelCutoffShape
 KernelCutoffShape kernelCutoffShape (int32_t kernel, const FilterVoicing& voicing, float resonance,
                                      double sampleRate) noexcept;
 
+// Its parts: what the kernel, voicing and rate decide (no resonance pull), then the pull a
+// resonance sets on such a shape.
+KernelCutoffShape kernelCutoffModel (int32_t kernel, const FilterVoicing& voicing, double sampleRate) noexcept;
+void setCutoffShapeResonance (KernelCutoffShape& k, int32_t kernel, const FilterVoicing& voicing, float resonance) noexcept;
+
 // kernelCutoffCeiling (filterCutoffCurve (cutoffHz, ...), ...)
 inline float kernelCutoffAt (const KernelCutoffShape& k, float cutoffHz) noexcept
 {

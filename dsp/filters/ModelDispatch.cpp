@@ -9,6 +9,8 @@
 #include "dsp/filters/VoiceFilter.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 
 // One channel's sample of a full model: the prologue shared by every kernel (voicing, effective
 // resonance, kernel cutoff, exciter, input stage), the kernel's core and mix, then the voicing chain
@@ -66,18 +68,27 @@ VoicingChain voicingChainOf (int32_t kernel) noexcept
 bool isWarmTptKernel (int32_t kernel) noexcept { return kernel >= 37 && kernel <= 41; }
 } // namespace
 
-KernelTuning kernelResonanceTuning (const FilterVoicingContext& voicing, float sign) noexcept
+namespace
+{
+// kernelResonanceTuning with the seed (which both channels share) worked out already.
+KernelTuning seededResonanceTuning (const FilterVoicingContext& voicing, float sign, float seed) noexcept
 {
     const FilterVoicing& v = voicing.voicing;
-    const int32_t kernel = voicing.kernel;
     KernelTuning t;
-    t.seed = selfOscillationSeed (kernel, voicing.model, voicing.resonance, voicing.drive);
-    const float cap = isMs20Kernel (kernel) ? 0.97f : 0.96f;
+    t.seed = seed;
+    const float cap = isMs20Kernel (voicing.kernel) ? 0.97f : 0.96f;
     // W = clamp(resonanceLinearWeight r + resonanceCurveWeight curve + 1.35 sign seed, 0, cap)
     t.resonance = std::clamp (v.resonanceLinearWeight * voicing.resonance + v.resonanceCurveWeight * voicing.resonanceCurveValue
                                   + 1.35f * sign * t.seed,
                               0.0f, cap);
     return t;
+}
+} // namespace
+
+KernelTuning kernelResonanceTuning (const FilterVoicingContext& voicing, float sign) noexcept
+{
+    return seededResonanceTuning (
+        voicing, sign, selfOscillationSeed (voicing.kernel, voicing.model, voicing.resonance, voicing.drive));
 }
 
 KernelTuning kernelTuning (const FilterVoicingContext& voicing, float effectiveCutoffHz, float sign, double fs) noexcept
@@ -108,37 +119,88 @@ void tuneCutoff (KernelTuning& t, const ModelSampleContext& k, std::size_t chann
 }
 } // namespace
 
+namespace
+{
+// What the model code and rate decide of the context; the parts that the resonance, drive and treble
+// decide are left for setUpControls.
+void setUpModel (ModelSampleContext& cache, int type, double fs) noexcept
+{
+    if (! (cache.valid && cache.sampleRate == fs))
+        cache.exciterGateStep = exciterGateStep (fs);
+    const FilterVoicingContext& voicing = cache.voicing = filterVoicingModel (type, fs);
+    cache.info = filterModelInfo (voicing.model);
+    cache.stageWeights = filterStageWeights (voicing);
+    cache.cutoffPrescale = kernelCutoffPrescale (voicing.kernel, voicing.model);
+    cache.cutoffShape = kernelCutoffModel (voicing.kernel, voicing.voicing, fs);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto ch = static_cast<std::size_t> (channel);
+        cache.levelShape[ch] = kernelLevelModel (voicing.kernel, fs);
+        cache.exciter[ch] = exciterModel (voicing.kernel, voicing.model, filterChannelSign (channel), fs);
+    }
+}
+
+bool sameBits (float a, float b) noexcept { return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b); }
+
+// Brings the settings' part of the context to these settings, working out again only what depends
+// on an input that moved: a smoothed resonance or drive moves on most samples while the model, rate
+// and treble hold, and the treble alone sets only the kernel colour's weights.
+void setUpControls (ModelSampleContext& cache, const FilterSettings& working, double fs) noexcept
+{
+    const bool modelHeld = cache.valid && cache.type == working.type && cache.sampleRate == fs;
+    if (! modelHeld)
+        setUpModel (cache, working.type, fs);
+    const bool resonanceMoved = ! (modelHeld && cache.resonance == working.resonance);
+    const bool driveMoved = ! (modelHeld && cache.drive == working.drive);
+    cache.valid = true;
+    cache.type = working.type;
+    cache.resonance = working.resonance;
+    cache.drive = working.drive;
+    cache.treble = working.treble;
+    cache.sampleRate = fs;
+    cache.tuningValid = false;
+
+    FilterVoicingContext& voicing = cache.voicing;
+    voicing.treble = working.treble;
+    if (resonanceMoved)
+    {
+        setVoicingResonance (voicing, working.resonance);
+        setCutoffShapeResonance (cache.cutoffShape, voicing.kernel, voicing.voicing, voicing.resonance);
+    }
+    if (driveMoved)
+        setVoicingDrive (voicing, working.drive);
+    if (! (resonanceMoved || driveMoved))
+    {
+        weighStageTreble (cache.stageWeights, voicing);
+        return;
+    }
+
+    voicing.inputStage = inputStageShape (working, cache.info, voicing.voicing, voicing.resonanceCurveValue);
+    weighStageControls (cache.stageWeights, voicing);
+    cache.outputGain = filterOutputGain (voicing);
+    cache.resonanceTuning[0] = kernelResonanceTuning (voicing, -1.0f);
+    const float seed = cache.resonanceTuning[0].seed;
+    cache.resonanceTuning[1] = seed == 0.0f ? cache.resonanceTuning[0] : seededResonanceTuning (voicing, 1.0f, seed);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto ch = static_cast<std::size_t> (channel);
+        const float w = cache.resonanceTuning[ch].resonance;
+        // The level shape is the same function of the same numbers when the channels' resonances agree.
+        if (ch == 1 && sameBits (w, cache.resonanceTuning[0].resonance))
+            cache.levelShape[1] = cache.levelShape[0];
+        else
+            setKernelLevelControls (cache.levelShape[ch], voicing.kernel, w, voicing.drive);
+        setExciterControls (cache.exciter[ch], w, voicing.drive, filterChannelSign (channel));
+    }
+}
+} // namespace
+
 const ModelSampleContext& modelSampleContext (ModelSampleContext& cache, const FilterSettings& working,
                                               float effectiveCutoffHz, double fs) noexcept
 {
     if (! (cache.valid && cache.type == working.type && cache.resonance == working.resonance
            && cache.drive == working.drive && cache.treble == working.treble && cache.sampleRate == fs))
-    {
-        if (! (cache.valid && cache.sampleRate == fs))
-            cache.exciterGateStep = exciterGateStep (fs);
-        cache.valid = true;
-        cache.type = working.type;
-        cache.resonance = working.resonance;
-        cache.drive = working.drive;
-        cache.treble = working.treble;
-        cache.sampleRate = fs;
-        const FilterVoicingContext& voicing = cache.voicing = makeFilterVoicingContext (working, fs);
-        cache.stageWeights = filterStageWeights (voicing);
-        cache.outputGain = filterOutputGain (voicing);
-        cache.resonanceTuning[0] = kernelResonanceTuning (voicing, -1.0f);
-        cache.resonanceTuning[1] = cache.resonanceTuning[0].seed == 0.0f ? cache.resonanceTuning[0]
-                                                                         : kernelResonanceTuning (voicing, 1.0f);
-        cache.cutoffPrescale = kernelCutoffPrescale (voicing.kernel, voicing.model);
-        cache.cutoffShape = kernelCutoffShape (voicing.kernel, voicing.voicing, voicing.resonance, fs);
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            const auto ch = static_cast<std::size_t> (channel);
-            cache.levelShape[ch] = kernelLevelShape (voicing.kernel, cache.resonanceTuning[ch].resonance, voicing.drive, fs);
-            cache.exciter[ch] = exciterShape (voicing.kernel, voicing.model, cache.resonanceTuning[ch].resonance,
-                                              voicing.drive, filterChannelSign (channel), fs);
-        }
-        cache.tuningValid = false;
-    }
+        setUpControls (cache, working, fs);
     if (cache.tuningValid && cache.cutoffHz == effectiveCutoffHz)
         return cache;
 

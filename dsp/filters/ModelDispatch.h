@@ -28,7 +28,9 @@ KernelTuning kernelResonanceTuning (const FilterVoicingContext& voicing, float c
 // What both channels of one sample share: worked out on the left channel's call and reused on the
 // right's, since they see the same working settings and cutoff. Keyed by everything it derives from,
 // so a stale entry is simply recomputed. The voicing depends on the settings alone and the tuning on
-// the cutoff as well, so a gliding cutoff recomputes only the tuning.
+// the cutoff as well, so a gliding cutoff recomputes only the tuning. Of the voicing's part, a change
+// of resonance or drive alone leaves what the model code and rate decide in place, and a change of
+// treble alone works out only the kernel colour's weights again.
 struct ModelSampleContext
 {
     bool valid = false;
@@ -37,6 +39,7 @@ struct ModelSampleContext
     float drive = 0.0f;
     float treble = 0.0f;
     double sampleRate = 0.0;
+    FilterModelInfo info;         // of the resolved model
     FilterVoicingContext voicing;
     // What the voicing alone sets, worked out with it: the stages' weights, the output gain, the
     // cutoff's prescale and shape, and each channel's tuning before its cutoff, level shape and exciter

@@ -105,24 +105,38 @@ float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int mod
 
 ExciterShape exciterShape (int32_t kernel, int model, float resonance, float drive, float side, double sampleRate) noexcept
 {
+    ExciterShape k = exciterModel (kernel, model, side, sampleRate);
+    setExciterControls (k, resonance, drive, side);
+    return k;
+}
+
+ExciterShape exciterModel (int32_t kernel, int model, float side, double sampleRate) noexcept
+{
     ExciterShape k;
     const auto* row = findRow (kernel, model);
     if (row == nullptr)
         return k;
     const double fs = std::max (sampleRate, 1000.0);
-    const float r = std::clamp (resonance, 0.0f, 1.0f);
     k.canRing = true;
-    k.target = gateTarget (*row, resonance);
+    k.gateThreshold = row->gateThreshold;
     k.ratio = row->exciterRatio;
-    // The two channels' exciters sit a fraction of a percent apart so a stereo pair beats slowly.
-    k.spread = 1.0f + side * (0.0016f + 0.0018f * r);
     k.topFrequency = static_cast<float> (0.3 * fs);
     k.rate = static_cast<float> (fs);
     k.startPhase = side > 0.0f ? 0.37f : 0.0f;
+    k.amplitude = row->exciterAmplitude;
+    return k;
+}
+
+void setExciterControls (ExciterShape& k, float resonance, float drive, float side) noexcept
+{
+    if (! k.canRing)
+        return;
+    const float r = std::clamp (resonance, 0.0f, 1.0f);
+    k.target = smoothstepUnit ((resonance - k.gateThreshold) / (gateTop - k.gateThreshold));
+    // The two channels' exciters sit a fraction of a percent apart so a stereo pair beats slowly.
+    k.spread = 1.0f + side * (0.0016f + 0.0018f * r);
     k.sineGain = 0.24f * r + 0.72f;
     k.clip = offsetClipShape (0.28f * std::clamp (drive, 0.0f, 1.0f) + 0.18f * r, 0.1f * side);
-    k.amplitude = row->exciterAmplitude;
     k.level = 0.38f * r + 0.82f;
-    return k;
 }
 } // namespace rsq::dsp

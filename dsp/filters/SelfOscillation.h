@@ -35,6 +35,7 @@ float selfOscillationExciter (float& phase, float& gate, int32_t kernel, int mod
 struct ExciterShape
 {
     bool canRing = false;       // the kernel and model self-oscillate
+    float gateThreshold = 0.0f; // the resonance at which the gate starts to open
     float target = 0.0f;        // the level the gate moves to
     float ratio = 1.0f;         // exciter frequency over the cutoff
     float spread = 1.0f;        // 1 + side (0.0016 + 0.0018 r): the channel's detune
@@ -48,6 +49,11 @@ struct ExciterShape
 };
 
 ExciterShape exciterShape (int32_t kernel, int model, float resonance, float drive, float side, double sampleRate) noexcept;
+
+// Its parts: what the kernel, model, side and rate decide, then (on a shape made that way with the
+// same side) what the resonance and drive decide.
+ExciterShape exciterModel (int32_t kernel, int model, float side, double sampleRate) noexcept;
+void setExciterControls (ExciterShape& k, float resonance, float drive, float side) noexcept;
 
 // The gate level below which a closing exciter counts as closed.
 inline constexpr float exciterGateFloor = 1.0e-6f;

@@ -238,5 +238,56 @@ TEST (ModelDispatch, StereoDispatchMatchesTheStagesAsWrittenBitForBit)
                     EXPECT_TRUE (sameStates (filter, reference));
                 }
 }
+
+// The controls as a smoothed filter hands them on, moving every sample: on each sample one of the
+// resonance, the drive, the treble, two or all of them move (or none, the cutoff alone), so every
+// part of the context meets a change of its own inputs with the others held. Resonance from 0 to
+// past 1 (no seed; seeded; both channels at the cap), drive from 0 (post stage off) to 1, treble
+// both ways; half way the model changes to another of the same kernel where there is one.
+TEST (ModelDispatch, StereoDispatchFollowsControlsMovingEverySample)
+{
+    constexpr int length = 400;
+    for (int model = 0; model < FilterModelCode::none; ++model)
+        for (int quality : { 0, 1, 2 })
+            for (double fs : rates)
+            {
+                SCOPED_TRACE (testing::Message() << "model " << model << " quality " << quality << " rate " << fs);
+                const int32_t kernel = filterModelInfo (model).kernel;
+                int sibling = model;
+                for (int other = 0; other < FilterModelCode::none; ++other)
+                    if (other != model && filterModelInfo (other).kernel == kernel)
+                        sibling = other;
+                FilterSettings s;
+                s.type = model;
+                s.quality = quality;
+                VoiceFilter filter;
+                filter.prepare (fs);
+                filter.noteOn (s);
+                VoiceFilter reference = filter;
+                Noise noise;
+                for (int i = 0; i < length; ++i)
+                {
+                    const int moves = i % 6; // 0 resonance, 1 drive, 2 treble, 3 resonance and drive, 4 none, 5 all
+                    const float sweep = static_cast<float> (i) / length;
+                    if (moves == 0 || moves == 3 || moves == 5)
+                        s.resonance = std::clamp (1.1f * sweep + noise.next (0.08f), 0.0f, 1.0f);
+                    if (moves == 1 || moves == 3 || moves == 5)
+                        s.drive = std::clamp (0.5f + noise.next (0.55f), 0.0f, 1.0f);
+                    if (moves == 2 || moves == 5)
+                        s.treble = noise.next (1.0f);
+                    if (i == length / 2)
+                        s.type = sibling;
+                    const float cutoff = 30.0f * std::exp2 (10.0f * sweep + noise.next (0.3f));
+                    const float left = 0.6f * std::sin (0.043f * static_cast<float> (i)) + noise.next (0.25f);
+                    const float right = noise.next (0.8f);
+                    const StereoSample got = filter.processModelStereo ({ left, right }, s, cutoff, kernel);
+                    const float wantLeft = referenceChannel (reference, 0, left, s, cutoff, kernel);
+                    const float wantRight = referenceChannel (reference, 1, right, s, cutoff, kernel);
+                    ASSERT_TRUE (sameBits (got.left, wantLeft)) << "sample " << i << ": " << got.left << " vs " << wantLeft;
+                    ASSERT_TRUE (sameBits (got.right, wantRight)) << "sample " << i << ": " << got.right << " vs " << wantRight;
+                    ASSERT_TRUE (sameStates (filter, reference)) << "sample " << i;
+                }
+            }
+}
 } // namespace
 } // namespace rsq::dsp
