@@ -404,40 +404,32 @@ bool takeInput (LadderState& state, float input, float& previous) noexcept
 }
 } // namespace
 
-const LadderCoefficientCache& ladderSetUp (LadderCoefficientCache& cache, float cutoffHz, float resonance, float drive,
-                                           double sampleRate, int voicingFlag, int stageCount, int quality,
-                                           OversamplingRule rule) noexcept
+void setUpLadderSettings (LadderCoefficientCache& cache, float resonance, float drive, double sampleRate, int voicingFlag,
+                          int stageCount, int quality, OversamplingRule rule) noexcept
 {
-    const bool diode = voicingFlag != 0;
-    const bool low = quality < 1;
-    if (! (cache.valid && cache.resonance == bitsOf (resonance) && cache.drive == bitsOf (drive)
-           && cache.sampleRate == sampleRate && cache.voicingFlag == voicingFlag && cache.stageCount == stageCount
-           && cache.quality == quality && cache.rule == rule))
-    {
-        cache.valid = true;
-        cache.resonance = bitsOf (resonance);
-        cache.drive = bitsOf (drive);
-        cache.sampleRate = sampleRate;
-        cache.voicingFlag = voicingFlag;
-        cache.stageCount = stageCount;
-        cache.quality = quality;
-        cache.rule = rule;
-        cache.cutoffValid = false;
-        cache.count = filterOversamplingFactor (resonance, drive, quality, rule);
-        settingsCoefficients (diode, stageCount, low) (cache.k, resonance, drive);
-    }
-    if (! (cache.cutoffValid && cache.cutoffHz == bitsOf (cutoffHz)))
-    {
-        cache.cutoffValid = true;
-        cache.cutoffHz = bitsOf (cutoffHz);
-        // The one-pole coefficient and the cutoff follow the oversampled rate.
-        const float rate = static_cast<float> (cache.count * sampleRate);
-        cache.cutoff = std::clamp (cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
-        const float t = fastTan (std::numbers::pi_v<float> * std::clamp (cache.cutoff / rate, 0.0001f, 0.32f));
-        const float a = std::clamp (t / (1.0f + t), 0.001f, 0.76f);
-        cutoffCoefficients (diode, low) (cache.k, a, cache.cutoff);
-    }
-    return cache;
+    cache.valid = true;
+    cache.resonance = bitsOf (resonance);
+    cache.drive = bitsOf (drive);
+    cache.sampleRate = sampleRate;
+    cache.voicingFlag = voicingFlag;
+    cache.stageCount = stageCount;
+    cache.quality = quality;
+    cache.rule = rule;
+    cache.cutoffValid = false;
+    cache.count = filterOversamplingFactor (resonance, drive, quality, rule);
+    settingsCoefficients (voicingFlag != 0, stageCount, quality < 1) (cache.k, resonance, drive);
+}
+
+void setUpLadderCutoff (LadderCoefficientCache& cache, float cutoffHz) noexcept
+{
+    cache.cutoffValid = true;
+    cache.cutoffHz = bitsOf (cutoffHz);
+    // The one-pole coefficient and the cutoff follow the oversampled rate.
+    const float rate = static_cast<float> (cache.count * cache.sampleRate);
+    cache.cutoff = std::clamp (cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
+    const float t = fastTan (std::numbers::pi_v<float> * std::clamp (cache.cutoff / rate, 0.0001f, 0.32f));
+    const float a = std::clamp (t / (1.0f + t), 0.001f, 0.76f);
+    cutoffCoefficients (cache.voicingFlag != 0, cache.quality < 1) (cache.k, a, cache.cutoff);
 }
 
 float ladderStep (LadderState& state, float input, float a, float cutoffHz, float resonance, float drive,

@@ -5,6 +5,7 @@
 #include "dsp/filters/FilterStates.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 // Cascaded saturating one-poles with global feedback: the MG Ladder models (voicing flag 0, 1..4
@@ -65,10 +66,27 @@ struct LadderCoefficientCache
     LadderCoefficients k;
 };
 
-// The set-up of one channel for these inputs, from the cache where its keys match.
-const LadderCoefficientCache& ladderSetUp (LadderCoefficientCache& cache, float cutoffHz, float resonance, float drive,
-                                           double sampleRate, int voicingFlag, int stageCount, int quality,
-                                           OversamplingRule rule) noexcept;
+// The two parts of a set-up: what the settings decide (this also forgets the cutoff part), then what
+// the cutoff decides on a cache whose settings part is set up.
+void setUpLadderSettings (LadderCoefficientCache& cache, float resonance, float drive, double sampleRate, int voicingFlag,
+                          int stageCount, int quality, OversamplingRule rule) noexcept;
+void setUpLadderCutoff (LadderCoefficientCache& cache, float cutoffHz) noexcept;
+
+// The set-up of one channel for these inputs, from the cache where its keys match. Inline, so the
+// common sample (a held set-up, or a moving cutoff alone) costs only the comparisons.
+inline const LadderCoefficientCache& ladderSetUp (LadderCoefficientCache& cache, float cutoffHz, float resonance,
+                                                  float drive, double sampleRate, int voicingFlag, int stageCount,
+                                                  int quality, OversamplingRule rule) noexcept
+{
+    if (! (cache.valid && cache.resonance == std::bit_cast<std::uint32_t> (resonance)
+           && cache.drive == std::bit_cast<std::uint32_t> (drive) && cache.sampleRate == sampleRate
+           && cache.voicingFlag == voicingFlag && cache.stageCount == stageCount && cache.quality == quality
+           && cache.rule == rule))
+        setUpLadderSettings (cache, resonance, drive, sampleRate, voicingFlag, stageCount, quality, rule);
+    if (! (cache.cutoffValid && cache.cutoffHz == std::bit_cast<std::uint32_t> (cutoffHz)))
+        setUpLadderCutoff (cache, cutoffHz);
+    return cache;
+}
 
 // One output sample. stageCount is clamped to 1..4; quality 0 runs the cheaper ladderStepLow, 1 and 2
 // run ladderStep, oversampled as filterOversamplingFactor decides for the rule. The overload without
