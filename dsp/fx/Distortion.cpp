@@ -4,7 +4,9 @@
 #include "dsp/fx/DistortionVoicing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace rsq::dsp
 {
@@ -20,23 +22,7 @@ constexpr float channelLimit = 1.5f;
 using distortion::shapeAs;
 using distortion::shapeSums;
 
-// Everything of one call that does not depend on the channel: computed once per stereo sample.
-struct ChannelFrame
-{
-    float preGain;
-    int subSamples;
-    float smoothing;
-    float compensationDivisor;
-    float eqCoefficient;
-    float eqBoostGain;
-    float toneCoefficient;
-    float tone;
-    float bodyCoefficient;
-    float presenceCoefficient;
-    float bodyWeight;
-    float presenceWeight;
-    float postGain;
-};
+using ChannelFrame = DistortionFrame;
 
 float finiteOr (float value, float fallback) noexcept { return std::isfinite (value) ? value : fallback; }
 
@@ -243,31 +229,47 @@ void setRateCoefficients (DistortionCoefficients& coefficients, double rate) noe
         coefficients.presence[static_cast<size_t> (type)] = Distortion::toneCoefficient (distortionVoicings[type].presenceHz, rate);
     }
     coefficients.eqFreqHz = DistortionCoefficients::unset;
+    coefficients.frameKnown = false;
 }
 
-ChannelFrame makeFrame (DistortionCoefficients& coefficients, double rate, const DistortionSettings& settings,
-                        int type) noexcept
+const ChannelFrame& makeFrame (DistortionCoefficients& coefficients, double rate, const DistortionSettings& settings,
+                               int type) noexcept
 {
-    const DistortionVoicing& voicing = distortionVoicings[type];
-    const float drive = clampedDrive (settings.drive);
-
     if (! (settings.eqFreq == coefficients.eqFreqHz))
     {
         coefficients.eqFreqHz = settings.eqFreq;
         coefficients.eq = Distortion::toneCoefficient (settings.eqFreq, rate);
+        coefficients.frameKnown = false;
     }
     if (! (settings.eqBoost == coefficients.eqBoostDb))
     {
         coefficients.eqBoostDb = settings.eqBoost;
         coefficients.eqBoostGain = decibelsToGain (std::clamp (finiteOr (settings.eqBoost, 0.0f) / 2.0f, -36.0f, 36.0f));
+        coefficients.frameKnown = false;
     }
     if (! (settings.postGain == coefficients.postGainDb))
     {
         coefficients.postGainDb = settings.postGain;
         coefficients.postGain = decibelsToGain (std::clamp (finiteOr (settings.postGain, 0.0f), -36.0f, 36.0f));
+        coefficients.frameKnown = false;
     }
 
-    ChannelFrame frame {};
+    // The rest follows from the type, drive, tone and oversampling: the same bits, the same frame.
+    const auto driveBits = std::bit_cast<std::uint32_t> (settings.drive);
+    const auto toneBits = std::bit_cast<std::uint32_t> (settings.tone);
+    ChannelFrame& frame = coefficients.frame;
+    if (coefficients.frameKnown && type == coefficients.frameType && driveBits == coefficients.frameDriveBits
+        && toneBits == coefficients.frameToneBits && settings.oversampling == coefficients.frameOversampling)
+        return frame;
+    coefficients.frameKnown = true;
+    coefficients.frameType = type;
+    coefficients.frameDriveBits = driveBits;
+    coefficients.frameToneBits = toneBits;
+    coefficients.frameOversampling = settings.oversampling;
+
+    const DistortionVoicing& voicing = distortionVoicings[type];
+    const float drive = clampedDrive (settings.drive);
+    frame = {};
     // p = (1 + 3.55 b + 8.3 b^2) * type gain
     frame.preGain = (1.0f + 3.55f * drive + 8.3f * drive * drive) * voicing.typeGain;
     frame.subSamples = Distortion::subSampleCount (type, drive, settings.oversampling);
@@ -324,7 +326,7 @@ StereoSample Distortion::process (StereoSample input, const DistortionSettings& 
         return input;
 
     const int type = clampedType (settings.type);
-    const ChannelFrame frame = makeFrame (coefficients, sampleRate, settings, type);
+    const ChannelFrame& frame = makeFrame (coefficients, sampleRate, settings, type);
     const StereoSample processed = stereoKernels[type][countStage (frame.subSamples)](*this, input, frame);
     return { mixChannel (input.left, processed.left, mix), mixChannel (input.right, processed.right, mix) };
 }
@@ -332,7 +334,7 @@ StereoSample Distortion::process (StereoSample input, const DistortionSettings& 
 float Distortion::processChannel (DistortionChannel& channel, float x, const DistortionSettings& settings) noexcept
 {
     const int type = clampedType (settings.type);
-    const ChannelFrame frame = makeFrame (coefficients, sampleRate, settings, type);
+    const ChannelFrame& frame = makeFrame (coefficients, sampleRate, settings, type);
     return channelKernels[type][countStage (frame.subSamples)](channel, x, frame);
 }
 

@@ -17,6 +17,7 @@
 #include "processor/ParameterSnapshot.h"
 
 #include <array>
+#include <cstdint>
 #include <limits>
 
 namespace rsq::dsp
@@ -69,6 +70,24 @@ struct DistortionChannel
     bool antiderivativeStarted = false;
 };
 
+// Everything of one call that does not depend on the channel.
+struct DistortionFrame
+{
+    float preGain;
+    int subSamples;
+    float smoothing;
+    float compensationDivisor;
+    float eqCoefficient;
+    float eqBoostGain;
+    float toneCoefficient;
+    float tone;
+    float bodyCoefficient;
+    float presenceCoefficient;
+    float bodyWeight;
+    float presenceWeight;
+    float postGain;
+};
+
 // Coefficients that depend only on the rate, or on settings that rarely move. Kept here so that
 // the per-sample path calls exp and pow only when a setting changes.
 struct DistortionCoefficients
@@ -86,6 +105,15 @@ struct DistortionCoefficients
     float eqBoostGain = 1.0f;
     float postGainDb = unset;
     float postGain = 1.0f;
+
+    // The last frame and the type, drive, tone (bit for bit) and oversampling it was made from;
+    // any change of the values above makes a new one.
+    bool frameKnown = false;
+    int frameType = 0;
+    int frameOversampling = 0;
+    std::uint32_t frameDriveBits = 0;
+    std::uint32_t frameToneBits = 0;
+    DistortionFrame frame {};
 };
 
 struct Distortion
