@@ -12,6 +12,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 
 // The unison stack behind SuperSaw and HyperSaw: its slot samples, the full and reduced stack
@@ -294,35 +296,43 @@ float VoiceOscillator::fullStackGain (int c, const OscillatorSettings& settings,
            / (1.0f + 0.12f * D * spread) * settings.level;
 }
 
+namespace
+{
+// The settings the stack setup follows, from unisonVoices to level: ten 4-byte fields in a row,
+// compared and stored as one block of bits.
+constexpr std::size_t keyedRunBegin = offsetof (OscillatorSettings, unisonVoices);
+constexpr std::size_t keyedRunEnd = offsetof (OscillatorSettings, filterDestination);
+constexpr std::size_t keyedRunWords = (keyedRunEnd - keyedRunBegin) / sizeof (std::uint32_t);
+static_assert (keyedRunEnd - keyedRunBegin == 10 * sizeof (std::uint32_t) && offsetof (OscillatorSettings, level) == keyedRunEnd - 4,
+               "unisonVoices .. level must stay ten fields without gaps");
+} // namespace
+
 VoiceOscillator::StackSetup& VoiceOscillator::stackSetupFor (const OscillatorSettings& settings, int activeVoices,
                                                              int q) noexcept
 {
     const auto bits = [] (float x) { return std::bit_cast<std::uint32_t> (x); };
     const auto word = [] (std::int32_t x) { return static_cast<std::uint32_t> (x); };
-    const auto keyOf = [&] {
-        // clang-format off
-        return StackSetup::Key {
-            word (settings.shapeType), bits (settings.shapeAmount1), bits (settings.shapeAmount2), bits (settings.morph),
-            bits (settings.unisonDetune), bits (settings.stereoSpread), bits (settings.toneBass), bits (settings.toneTreble),
-            bits (settings.level), bits (settings.balance), word (settings.unisonVoices), word (settings.waveIndex),
-            word (activeVoices), word (q), word (stack.renderCount),
-        };
-        // clang-format on
-    };
+    const auto* keyedRun = reinterpret_cast<const unsigned char*> (&settings) + keyedRunBegin;
     StackSetup& setup = stackSetup;
-    // This runs on every render call: word by word, straight from the settings.
+    // This runs on every render call: one block compare and five words.
     const StackSetup::Key& k = setup.key;
-    if (setup.valid && k[0] == word (settings.shapeType) && k[1] == bits (settings.shapeAmount1)
-        && k[2] == bits (settings.shapeAmount2) && k[3] == bits (settings.morph) && k[4] == bits (settings.unisonDetune)
-        && k[5] == bits (settings.stereoSpread) && k[6] == bits (settings.toneBass) && k[7] == bits (settings.toneTreble)
-        && k[8] == bits (settings.level) && k[9] == bits (settings.balance) && k[10] == word (settings.unisonVoices)
-        && k[11] == word (settings.waveIndex) && k[12] == word (activeVoices) && k[13] == word (q)
-        && k[14] == word (stack.renderCount))
+    if (setup.valid && std::memcmp (k.data(), keyedRun, keyedRunEnd - keyedRunBegin) == 0
+        && k[keyedRunWords] == bits (settings.morph) && k[keyedRunWords + 1] == word (settings.waveIndex)
+        && k[keyedRunWords + 2] == word (activeVoices) && k[keyedRunWords + 3] == word (q)
+        && k[keyedRunWords + 4] == word (stack.renderCount))
         return setup;
-    return newStackSetup (keyOf(), settings);
+    StackSetup::Key key;
+    std::memcpy (key.data(), keyedRun, keyedRunEnd - keyedRunBegin);
+    key[keyedRunWords] = bits (settings.morph);
+    key[keyedRunWords + 1] = word (settings.waveIndex);
+    key[keyedRunWords + 2] = word (activeVoices);
+    key[keyedRunWords + 3] = word (q);
+    key[keyedRunWords + 4] = word (stack.renderCount);
+    return newStackSetup (key, settings, activeVoices);
 }
 
-VoiceOscillator::StackSetup& VoiceOscillator::newStackSetup (const StackSetup::Key& key, const OscillatorSettings& settings) noexcept
+VoiceOscillator::StackSetup& VoiceOscillator::newStackSetup (const StackSetup::Key& key, const OscillatorSettings& settings,
+                                                             int activeVoices) noexcept
 {
     StackSetup& setup = stackSetup;
     const float D = std::clamp (settings.unisonDetune, 0.0f, 1.0f);
@@ -335,6 +345,10 @@ VoiceOscillator::StackSetup& VoiceOscillator::newStackSetup (const StackSetup::K
     // A little of the mono sum folded back keeps a wide stack from sounding hollow in mono.
     setup.mono = std::clamp (D * spread * (0.075f + 0.085f * M), 0.0f, 0.22f);
     setup.fullGainCount = 0;
+    setup.morph = M;
+    setup.hyper = settings.waveIndex == static_cast<int> (Wave::hyperSaw);
+    setup.unison = std::clamp (settings.unisonVoices, 1, 8);
+    setup.activeVoices = activeVoices;
 
     setup.reducedReady = false;
     setup.loneReady = false;
@@ -400,174 +414,194 @@ const VoiceOscillator::StackSetup& loneCentreSetup (VoiceOscillator::StackSetup&
 }
 } // namespace
 
+namespace
+{
+// Gain of the full stack rendering c slots, kept in the setup while c holds (a chord-onset hold
+// changes it).
+float fullGainOf (const VoiceOscillator& osc, VoiceOscillator::StackSetup& setup, int c,
+                  const OscillatorSettings& settings) noexcept
+{
+    if (c != setup.fullGainCount)
+    {
+        setup.fullGain = osc.fullStackGain (c, settings, setup.activeVoices);
+        setup.fullGainCount = c;
+    }
+    return setup.fullGain;
+}
+} // namespace
+
 void VoiceOscillator::renderStack (StereoSample* out, int count, const OscillatorSettings& settings,
                                    float frequencyHz, int activeVoices, int quality) noexcept
 {
+    if (count > 1 && count <= maxRunSamples && (stack.reducedCountdown == 0 || stack.reducedCountdown >= count))
+    {
+        renderStackRun (out, count, settings, frequencyHz, activeVoices, quality);
+        return;
+    }
+    for (int sample = 0; sample < count; ++sample)
+        renderStackSample (out[sample], settings, frequencyHz, activeVoices, quality);
+}
+
+// While the rendered slot count holds over the whole run, each slot renders the run in one go (its
+// state is its own), and the slots are then summed per sample in their usual order.
+void VoiceOscillator::renderStackRun (StereoSample* out, int count, const OscillatorSettings& settings,
+                                      float frequencyHz, int activeVoices, int quality) noexcept
+{
     const int q = std::clamp (quality, 0, 2);
-    const int n = std::clamp (settings.unisonVoices, 1, 8);
-    const float M = std::clamp (settings.morph, 0.0f, 1.0f);
-    const int V = activeVoices;
-    const bool hyper = settings.waveIndex == static_cast<int> (Wave::hyperSaw);
-    const SlotContext context { frequencyHz, hyper, M, settings.drift };
     StackSetup& setup = stackSetupFor (settings, activeVoices, q);
+    const int n = setup.unison;
+    const int V = activeVoices;
+    const SlotContext context { frequencyHz, setup.hyper, setup.morph, settings.drift };
     const StackShaping& shaping = setup.shaping;
     const float mono = setup.mono;
     const int w = (q == 2) ? 1 : q; // serves as the slots' quality too in the reduced stack
-
     const auto shapeInto = [&] (StereoSample& o, float left, float right) {
         shapeStackPair (shaping, o, left, right, stack.toneLow, stack.toneHigh, stack.driveMemory);
     };
-    // Gain of the full stack by rendered count, which a chord-onset hold may change mid-run.
-    const auto fullGainOf = [&] (int c) {
-        if (c != setup.fullGainCount)
-        {
-            setup.fullGain = fullStackGain (c, settings, activeVoices);
-            setup.fullGainCount = c;
-        }
-        return setup.fullGain;
-    };
 
-    // While the rendered slot count holds over the whole run, each slot renders the run in one go
-    // (its state is its own), and the slots are then summed per sample in their usual order.
-    // (Out of line: its slot buffers would weigh on every one-sample call.)
-    const auto renderByRun = [&] [[gnu::noinline]] () {
-        int c = stack.renderCount;
-        if (stack.reducedCountdown > 0)
-        {
-            c = stack.reducedCount;
-            stack.reducedCountdown -= count;
-        }
-        c = std::clamp (c, 1, stackSlotCount);
-        float slotOut[stackSlotCount][maxRunSamples];
+    int c = stack.renderCount;
+    if (stack.reducedCountdown > 0)
+    {
+        c = stack.reducedCount;
+        stack.reducedCountdown -= count;
+    }
+    c = std::clamp (c, 1, stackSlotCount);
+    float slotOut[stackSlotCount][maxRunSamples];
 
-        if (! (n >= 4 && (q <= 1 || c <= 3)))
+    if (! (n >= 4 && (q <= 1 || c <= 3)))
+    {
+        std::size_t slots[stackSlotCount];
+        for (int i = 0; i < c; ++i)
         {
-            std::size_t slots[stackSlotCount];
-            for (int i = 0; i < c; ++i)
-            {
-                const int slot = unisonSlotIndex (c, i);
-                slots[i] = static_cast<std::size_t> (slot);
-                unisonSlotRun (slotOut[slot], count, slot, q, q <= 1 && slot != stackCentreSlot, context);
-            }
-            const float G = fullGainOf (c);
-            for (int sample = 0; sample < count; ++sample)
-            {
-                float left = 0.0f, right = 0.0f;
-                for (int i = 0; i < c; ++i)
-                {
-                    const std::size_t si = slots[i];
-                    const float v = slotOut[si][sample] * stack.gain[si];
-                    left += v * stack.panLeft[si];
-                    right += v * stack.panRight[si];
-                }
-                const float m = (left + right) * 0.5f * mono;
-                shapeInto (out[sample], (left * (1.0f - mono) + m) * G, (right * (1.0f - mono) + m) * G);
-            }
-            return;
+            const int slot = unisonSlotIndex (c, i);
+            slots[i] = static_cast<std::size_t> (slot);
+            unisonSlotRun (slotOut[slot], count, slot, q, q <= 1 && slot != stackCentreSlot, context);
         }
-
-        const float* centre = slotOut[stackCentreSlot];
-        unisonSlotRun (slotOut[stackCentreSlot], count, stackCentreSlot, w, false, context);
-        if (c >= 2 && (w == 1 || V <= 2))
-        {
-            const StackSetup& r = reducedStackSetup (setup, settings, V, q, stack.renderCount);
-            const float a = r.sideAmount;
-            const float e = r.sideWidth;
-            const float centreTrim = r.centreTrim;
-            const bool outerPair = r.outerPair;
-            unisonSlotRun (slotOut[1], count, 1, w, true, context);
-            unisonSlotRun (slotOut[5], count, 5, w, true, context);
-            if (outerPair)
-            {
-                unisonSlotRun (slotOut[0], count, 0, w, true, context);
-                unisonSlotRun (slotOut[6], count, 6, w, true, context);
-            }
-            for (int sample = 0; sample < count; ++sample)
-            {
-                float left = centre[sample] * stack.panLeft[stackCentreSlot] * centreTrim + a * e * slotOut[1][sample];
-                float right = centre[sample] * stack.panRight[stackCentreSlot] * centreTrim + a * e * slotOut[5][sample];
-                if (outerPair)
-                {
-                    left += 0.34f * a * slotOut[0][sample];
-                    right += 0.34f * a * slotOut[6][sample];
-                }
-                shapeInto (out[sample], left * r.reducedGain, right * r.reducedGain);
-            }
-            return;
-        }
-
-        const StackSetup& lone = loneCentreSetup (setup, settings);
+        const float G = fullGainOf (*this, setup, c, settings);
         for (int sample = 0; sample < count; ++sample)
         {
-            const float G = lone.loneLevel * centre[sample];
-            shapeInto (out[sample], lone.loneLeft * G, lone.loneRight * G);
-        }
-    };
-    if (count > 1 && count <= maxRunSamples && (stack.reducedCountdown == 0 || stack.reducedCountdown >= count))
-    {
-        renderByRun();
-        return;
-    }
-
-    for (int sample = 0; sample < count; ++sample)
-    {
-        StereoSample& o = out[sample];
-        int c = stack.renderCount;
-        if (stack.reducedCountdown > 0)
-        {
-            c = stack.reducedCount;
-            --stack.reducedCountdown;
-        }
-        c = std::clamp (c, 1, stackSlotCount);
-
-        // Eco and Normal with four or more unison voices, and Rich while its count is held low,
-        // render a reduced stack: the centre with at most four cheap side slots.
-        alignas (32) float values[stackLaneCount];
-        const bool reduced = n >= 4 && (q <= 1 || c <= 3);
-        if (! reduced)
-        {
-            // The slots step in lanes; the sum keeps the slot order.
-            const std::uint32_t active = fullStackSlots[static_cast<std::size_t> (c)];
-            unisonSlotLanes (values, active, q <= 1 ? active & ~slotBit (stackCentreSlot) : 0u, q, context);
             float left = 0.0f, right = 0.0f;
-            for (std::uint32_t bits = active; bits != 0; bits &= bits - 1u)
+            for (int i = 0; i < c; ++i)
             {
-                const auto si = static_cast<std::size_t> (std::countr_zero (bits));
-                const float v = values[si] * stack.gain[si];
+                const std::size_t si = slots[i];
+                const float v = slotOut[si][sample] * stack.gain[si];
                 left += v * stack.panLeft[si];
                 right += v * stack.panRight[si];
             }
-            const float G = fullGainOf (c);
             const float m = (left + right) * 0.5f * mono;
-            shapeInto (o, (left * (1.0f - mono) + m) * G, (right * (1.0f - mono) + m) * G);
-            continue;
+            shapeInto (out[sample], (left * (1.0f - mono) + m) * G, (right * (1.0f - mono) + m) * G);
         }
-
-        if (c >= 2 && (w == 1 || V <= 2))
-        {
-            const StackSetup& r = reducedStackSetup (setup, settings, V, q, stack.renderCount);
-            const float a = r.sideAmount;
-            const float e = r.sideWidth;
-            const float centreTrim = r.centreTrim;
-            // The centre and its cheap side slots 1 and 5, with 0 and 6 as the outer pair.
-            const std::uint32_t sides = slotBit (1) | slotBit (5) | (r.outerPair ? slotBit (0) | slotBit (6) : 0u);
-            unisonSlotLanes (values, sides | slotBit (stackCentreSlot), sides, w, context);
-            const float centre = values[stackCentreSlot];
-            float left = centre * stack.panLeft[stackCentreSlot] * centreTrim + a * e * values[1];
-            float right = centre * stack.panRight[stackCentreSlot] * centreTrim + a * e * values[5];
-            if (r.outerPair)
-            {
-                left += 0.34f * a * values[0];
-                right += 0.34f * a * values[6];
-            }
-            shapeInto (o, left * r.reducedGain, right * r.reducedGain);
-            continue;
-        }
-
-        const StackSetup& lone = loneCentreSetup (setup, settings);
-        const float G = lone.loneLevel * unisonSlotSample (stackCentreSlot, w, false, context);
-        shapeInto (o, lone.loneLeft * G, lone.loneRight * G);
+        return;
     }
+
+    const float* centre = slotOut[stackCentreSlot];
+    unisonSlotRun (slotOut[stackCentreSlot], count, stackCentreSlot, w, false, context);
+    if (c >= 2 && (w == 1 || V <= 2))
+    {
+        const StackSetup& r = reducedStackSetup (setup, settings, V, q, stack.renderCount);
+        const float a = r.sideAmount;
+        const float e = r.sideWidth;
+        const float centreTrim = r.centreTrim;
+        const bool outerPair = r.outerPair;
+        unisonSlotRun (slotOut[1], count, 1, w, true, context);
+        unisonSlotRun (slotOut[5], count, 5, w, true, context);
+        if (outerPair)
+        {
+            unisonSlotRun (slotOut[0], count, 0, w, true, context);
+            unisonSlotRun (slotOut[6], count, 6, w, true, context);
+        }
+        for (int sample = 0; sample < count; ++sample)
+        {
+            float left = centre[sample] * stack.panLeft[stackCentreSlot] * centreTrim + a * e * slotOut[1][sample];
+            float right = centre[sample] * stack.panRight[stackCentreSlot] * centreTrim + a * e * slotOut[5][sample];
+            if (outerPair)
+            {
+                left += 0.34f * a * slotOut[0][sample];
+                right += 0.34f * a * slotOut[6][sample];
+            }
+            shapeInto (out[sample], left * r.reducedGain, right * r.reducedGain);
+        }
+        return;
+    }
+
+    const StackSetup& lone = loneCentreSetup (setup, settings);
+    for (int sample = 0; sample < count; ++sample)
+    {
+        const float G = lone.loneLevel * centre[sample];
+        shapeInto (out[sample], lone.loneLeft * G, lone.loneRight * G);
+    }
+}
+
+// One sample, as a modulated voice renders: the settings' derived values come from the setup.
+void VoiceOscillator::renderStackSample (StereoSample& o, const OscillatorSettings& settings, float frequencyHz,
+                                         int activeVoices, int quality) noexcept
+{
+    const int q = std::clamp (quality, 0, 2);
+    StackSetup& setup = stackSetupFor (settings, activeVoices, q);
+    const int n = setup.unison;
+    const int V = activeVoices;
+    const SlotContext context { frequencyHz, setup.hyper, setup.morph, settings.drift };
+    const int w = (q == 2) ? 1 : q; // serves as the slots' quality too in the reduced stack
+
+    int c = stack.renderCount;
+    if (stack.reducedCountdown > 0)
+    {
+        c = stack.reducedCount;
+        --stack.reducedCountdown;
+    }
+    c = std::clamp (c, 1, stackSlotCount);
+
+    // Eco and Normal with four or more unison voices, and Rich while its count is held low, render
+    // a reduced stack: the centre with at most four cheap side slots.
+    alignas (32) float values[stackLaneCount];
+    const bool reduced = n >= 4 && (q <= 1 || c <= 3);
+    if (! reduced)
+    {
+        // The slots step in lanes; the sum keeps the slot order.
+        const std::uint32_t active = fullStackSlots[static_cast<std::size_t> (c)];
+        unisonSlotLanes (values, active, q <= 1 ? active & ~slotBit (stackCentreSlot) : 0u, q, context);
+        float left = 0.0f, right = 0.0f;
+        for (std::uint32_t bits = active; bits != 0; bits &= bits - 1u)
+        {
+            const auto si = static_cast<std::size_t> (std::countr_zero (bits));
+            const float v = values[si] * stack.gain[si];
+            left += v * stack.panLeft[si];
+            right += v * stack.panRight[si];
+        }
+        const float G = fullGainOf (*this, setup, c, settings);
+        const float mono = setup.mono;
+        const float m = (left + right) * 0.5f * mono;
+        shapeStackPair (setup.shaping, o, (left * (1.0f - mono) + m) * G, (right * (1.0f - mono) + m) * G, stack.toneLow,
+                        stack.toneHigh, stack.driveMemory);
+        return;
+    }
+
+    if (c >= 2 && (w == 1 || V <= 2))
+    {
+        const StackSetup& r = reducedStackSetup (setup, settings, V, q, stack.renderCount);
+        const float a = r.sideAmount;
+        const float e = r.sideWidth;
+        const float centreTrim = r.centreTrim;
+        // The centre and its cheap side slots 1 and 5, with 0 and 6 as the outer pair.
+        const std::uint32_t sides = slotBit (1) | slotBit (5) | (r.outerPair ? slotBit (0) | slotBit (6) : 0u);
+        unisonSlotLanes (values, sides | slotBit (stackCentreSlot), sides, w, context);
+        const float centre = values[stackCentreSlot];
+        float left = centre * stack.panLeft[stackCentreSlot] * centreTrim + a * e * values[1];
+        float right = centre * stack.panRight[stackCentreSlot] * centreTrim + a * e * values[5];
+        if (r.outerPair)
+        {
+            left += 0.34f * a * values[0];
+            right += 0.34f * a * values[6];
+        }
+        shapeStackPair (setup.shaping, o, left * r.reducedGain, right * r.reducedGain, stack.toneLow, stack.toneHigh,
+                        stack.driveMemory);
+        return;
+    }
+
+    const StackSetup& lone = loneCentreSetup (setup, settings);
+    const float G = lone.loneLevel * unisonSlotSample (stackCentreSlot, w, false, context);
+    shapeStackPair (setup.shaping, o, lone.loneLeft * G, lone.loneRight * G, stack.toneLow, stack.toneHigh,
+                    stack.driveMemory);
 }
 
 float VoiceOscillator::applyShaping (float x, const OscillatorSettings& settings, float& toneLow, float& toneHigh,

@@ -184,7 +184,12 @@ void VoiceOscillator::renderRun (StereoSample* out, int count, const OscillatorS
     }
 
     if (isStackWave (settings.waveIndex))
-        renderStack (out, count, settings, frequencyHz, activeVoices, quality);
+    {
+        if (count == 1)
+            renderStackSample (*out, settings, frequencyHz, activeVoices, quality);
+        else
+            renderStack (out, count, settings, frequencyHz, activeVoices, quality);
+    }
     else
         renderGeneric (out, count, settings, frequencyHz);
 }

@@ -65,11 +65,17 @@ struct VoiceOscillator
     // same; a restart drops it.
     struct StackSetup
     {
-        using Key = std::array<std::uint32_t, 15>; // settings bits, voices, quality, slot count
+        // The bits of unisonVoices .. level (ten fields in a row), morph, wave, voices, quality and
+        // slot count.
+        using Key = std::array<std::uint32_t, 15>;
         bool valid = false;
         Key key {};
         StackShaping shaping {};
         float mono = 0.0f;               // share of the mono sum folded back
+        float morph = 0.0f;              // clamped to 0..1
+        bool hyper = false;              // HyperSaw (else SuperSaw)
+        std::int32_t unison = 1;         // unison voices, 1..8
+        std::int32_t activeVoices = 1;
         std::int32_t fullGainCount = 0;  // slot count fullGain belongs to, 0 for none yet
         float fullGain = 0.0f;
         // The reduced stack's and the lone centre saw's levels, worked out where they are used.
@@ -144,7 +150,8 @@ struct VoiceOscillator
     // stackSetup for these settings, sounding voices and quality (0..2), worked out again only
     // where one of them changed.
     StackSetup& stackSetupFor (const OscillatorSettings& settings, int activeVoices, int quality) noexcept;
-    [[gnu::noinline]] StackSetup& newStackSetup (const StackSetup::Key& key, const OscillatorSettings& settings) noexcept;
+    [[gnu::noinline]] StackSetup& newStackSetup (const StackSetup::Key& key, const OscillatorSettings& settings,
+                                                 int activeVoices) noexcept;
 
     // Level of the full stack rendering `count` slots.
     float fullStackGain (int count, const OscillatorSettings& settings, int activeVoices) const noexcept;
@@ -164,5 +171,11 @@ struct VoiceOscillator
     void renderGeneric (StereoSample* out, int count, const OscillatorSettings& settings, float frequencyHz) noexcept;
     void renderStack (StereoSample* out, int count, const OscillatorSettings& settings, float frequencyHz,
                       int activeVoices, int quality) noexcept;
+    // renderStack's forms: a run whose slot count holds throughout (at most maxRunSamples), and one
+    // sample.
+    [[gnu::noinline]] void renderStackRun (StereoSample* out, int count, const OscillatorSettings& settings,
+                                           float frequencyHz, int activeVoices, int quality) noexcept;
+    void renderStackSample (StereoSample& out, const OscillatorSettings& settings, float frequencyHz, int activeVoices,
+                            int quality) noexcept;
 };
 } // namespace rsq::dsp

@@ -244,3 +244,51 @@ TEST (StackLaneEquality, ShapedPairMatchesTwoChannelCalls)
             }
 }
 } // namespace rsq::dsp
+
+namespace rsq::dsp
+{
+TEST (StackLaneEquality, KeptSetupMatchesAFreshSetupUnderPerSampleModulation)
+{
+    // A modulated voice renders one sample per call with settings that move between samples. The
+    // stack keeps what it derives from them while their bits hold; an oscillator that works its
+    // setup out afresh before every sample must give the same bits.
+    for (int wave : { 6, 7 })
+        for (int unison = 1; unison <= 8; ++unison)
+            for (int quality : { 0, 1, 2 })
+                for (int voices : { 1, 3 })
+                {
+                    SCOPED_TRACE (testing::Message() << "wave " << wave << " unison " << unison << " quality " << quality
+                                                     << " voices " << voices);
+                    OscillatorSettings s = laneCaseSettings ({ wave, unison, quality, voices, 0, 48000.0 });
+                    s.shapeType = unison % 3 == 0 ? 1 : (unison % 3 == 1 ? 3 : 0);
+                    VoiceOscillator kept;
+                    kept.prepare (48000.0);
+                    kept.restart (s, 0xC0FFEEu + static_cast<std::uint32_t> (unison), voices, quality, unison == 4 ? 40 : 0);
+                    VoiceOscillator fresh = kept;
+                    // One keyed setting steps at a time and holds for three samples, so a setting
+                    // the setup failed to follow would be missed while the others stay put.
+                    float OscillatorSettings::* const keyed[] = {
+                        &OscillatorSettings::morph,        &OscillatorSettings::unisonDetune, &OscillatorSettings::stereoSpread,
+                        &OscillatorSettings::toneBass,     &OscillatorSettings::toneTreble,   &OscillatorSettings::shapeAmount1,
+                        &OscillatorSettings::shapeAmount2, &OscillatorSettings::balance,      &OscillatorSettings::level,
+                    };
+                    for (int i = 0; i < 300; ++i)
+                    {
+                        if (i % 3 == 0)
+                        {
+                            const float step = static_cast<float> ((i * 37) % 11) / 10.0f;
+                            s.*keyed[static_cast<std::size_t> (i / 3) % std::size (keyed)] = 0.2f + 0.6f * step;
+                        }
+                        s.drift = (i / 50) % 2 == 0 ? 0.4f : 0.0f;
+                        const float stepped = static_cast<float> ((i / 7) % 3) / 2.0f;
+                        const float frequency = 220.0f * (1.0f + 0.01f * stepped);
+                        StereoSample a, b;
+                        kept.render (a, s, frequency, voices, quality);
+                        fresh.stackSetup.valid = false;
+                        fresh.render (b, s, frequency, voices, quality);
+                        ASSERT_TRUE (sameBits (a.left, b.left) && sameBits (a.right, b.right)) << "sample " << i;
+                    }
+                    EXPECT_EQ (stateDifference (kept, fresh), "");
+                }
+}
+} // namespace rsq::dsp
