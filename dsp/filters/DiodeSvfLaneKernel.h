@@ -14,25 +14,15 @@ namespace rsq::dsp
 namespace
 {
 template <int width>
-struct DiodeSvfLaneKernel : LaneMath<width>
+struct DiodeSvfLaneKernel : LaneBatchView<width, DiodeSvfLaneBatch>
 {
     using Math = LaneMath<width>;
+    using View = LaneBatchView<width, DiodeSvfLaneBatch>;
+    using View::b, View::first, View::load, View::store, View::k;
     using typename Math::V;
     using typename Math::M;
     using Math::abs, Math::any, Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped,
         Math::splat, Math::tanh;
-
-    DiodeSvfLaneBatch& b;
-    int first;
-
-    V load (const float* lanes) const noexcept
-    {
-        V v;
-        __builtin_memcpy (&v, lanes + first, sizeof v);
-        return v;
-    }
-    void store (float* lanes, V v) const noexcept { __builtin_memcpy (lanes + first, &v, sizeof v); }
-    V k (int slot) const noexcept { return load (b.constant[slot]); }
 
     // asymmetricSoftClipGained: the positive half compressed harder than the negative one.
     static V asymmetric (V v, V preGain) noexcept

@@ -13,25 +13,15 @@ namespace rsq::dsp
 namespace
 {
 template <int width>
-struct LadderLaneKernel : LaneMath<width>
+struct LadderLaneKernel : LaneBatchView<width, LadderLaneBatch>
 {
     using Math = LaneMath<width>;
+    using View = LaneBatchView<width, LadderLaneBatch>;
+    using View::b, View::first, View::load, View::store, View::k;
     using typename Math::V;
     using typename Math::M;
     using Math::abs, Math::any, Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped,
         Math::splat, Math::tanh;
-
-    LadderLaneBatch& b;
-    int first;
-
-    V load (const float* lanes) const noexcept
-    {
-        V v;
-        __builtin_memcpy (&v, lanes + first, sizeof v);
-        return v;
-    }
-    void store (float* lanes, V v) const noexcept { __builtin_memcpy (lanes + first, &v, sizeof v); }
-    V k (int slot) const noexcept { return load (b.constant[slot]); }
 
     // softClip27: R behind the ±2.4 window, 0 for a non-finite value.
     static V softClip27 (V x) noexcept { return pick (finite (x), rational (clamp (x, -2.4f, 2.4f)), splat (0.0f)); }

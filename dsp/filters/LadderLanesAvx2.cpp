@@ -8,6 +8,6 @@ namespace rsq::dsp
 {
 void ladderLanesAvx2 (LadderLaneBatch& batch) noexcept
 {
-    LadderLaneKernel<8> { {}, batch, 0 }.run();
+    LadderLaneKernel<8> { { {}, batch, 0 } }.run();
 }
 } // namespace rsq::dsp

@@ -102,5 +102,25 @@ struct LaneMath
         return t * t * (3.0f - 2.0f * t);
     }
 };
+
+// A kernel's view of its batch: the `width` lanes from lane `first` of each of the batch's arrays,
+// and of its lane constants.
+template <int width, typename Batch>
+struct LaneBatchView : LaneMath<width>
+{
+    using V = typename LaneMath<width>::V;
+
+    Batch& b;
+    int first;
+
+    V load (const float* lanes) const noexcept
+    {
+        V v;
+        __builtin_memcpy (&v, lanes + first, sizeof v);
+        return v;
+    }
+    void store (float* lanes, V v) const noexcept { __builtin_memcpy (lanes + first, &v, sizeof v); }
+    V k (int slot) const noexcept { return load (b.constant[slot]); }
+};
 } // namespace
 } // namespace rsq::dsp

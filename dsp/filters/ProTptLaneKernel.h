@@ -12,24 +12,15 @@ namespace rsq::dsp
 namespace
 {
 template <int width>
-struct ProTptLaneKernel : LaneMath<width>
+struct ProTptLaneKernel : LaneBatchView<width, ProTptLaneBatch>
 {
     using Math = LaneMath<width>;
+    using View = LaneBatchView<width, ProTptLaneBatch>;
+    using View::b, View::first, View::load, View::store;
     using typename Math::V;
     using typename Math::M;
     using Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped, Math::smoothstep, Math::splat,
         Math::tanh;
-
-    ProTptLaneBatch& b;
-    int first;
-
-    V load (const float* lanes) const noexcept
-    {
-        V v;
-        __builtin_memcpy (&v, lanes + first, sizeof v);
-        return v;
-    }
-    void store (float* lanes, V v) const noexcept { __builtin_memcpy (lanes + first, &v, sizeof v); }
 
     // c tanh(v / c), 0 for a non-finite v.
     static V limitState (V v, V ceiling, V inverseCeiling) noexcept

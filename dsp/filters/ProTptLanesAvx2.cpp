@@ -8,6 +8,6 @@ namespace rsq::dsp
 {
 void proTptLanesAvx2 (ProTptLaneBatch& batch) noexcept
 {
-    ProTptLaneKernel<8> { {}, batch, 0 }.run();
+    ProTptLaneKernel<8> { { {}, batch, 0 } }.run();
 }
 } // namespace rsq::dsp
