@@ -96,11 +96,6 @@ float resonanceCurve (float resonance, int32_t kernel) noexcept
     return std::min (value, row.cap);
 }
 
-float clampFilterCutoff (float cutoffHz, double sampleRate) noexcept
-{
-    return std::clamp (cutoffHz, 20.0f, topCutoff (sampleRate));
-}
-
 float filterCutoffCurve (float cutoffHz, int32_t kernel, const FilterSettings& working, double sampleRate) noexcept
 {
     return filterCutoffCurve (cutoffHz, kernel, filterVoicing (working.type), working.resonance, sampleRate);

@@ -35,8 +35,11 @@ FilterVoicing filterVoicing (int model) noexcept;
 // The kernel's response of the effective resonance to the resonance knob (0 at 0, its cap at 1).
 float resonanceCurve (float resonance, int32_t kernel) noexcept;
 
-// clamp(cutoff, 20, min(0.4 fs, 19000))
-float clampFilterCutoff (float cutoffHz, double sampleRate) noexcept;
+// clamp(cutoff, 20, min(0.4 fs, 19000)). Inline: every kernel's lane set-up clamps its cutoffs.
+inline float clampFilterCutoff (float cutoffHz, double sampleRate) noexcept
+{
+    return std::clamp (cutoffHz, 20.0f, std::min (0.4f * static_cast<float> (sampleRate), 19000.0f));
+}
 
 // The knob-to-core cutoff map of the model's family: a power curve over the kernels' range, a small
 // resonance pull and the family's scale; within 20..min(0.4 fs, 19000).

@@ -109,7 +109,7 @@ namespace
 {
 // kernelTuning's cutoff part for one channel from the context's shapes: the same steps with what the
 // settings decide ready-made.
-void tuneCutoff (KernelTuning& t, const ModelSampleContext& k, std::size_t channel, float effectiveCutoffHz) noexcept
+inline void tuneCutoff (KernelTuning& t, const ModelSampleContext& k, std::size_t channel, float effectiveCutoffHz) noexcept
 {
     const float sign = filterChannelSign (static_cast<int> (channel));
     const float scaled = std::clamp ((1.0f + sign * t.seed) * effectiveCutoffHz * k.cutoffPrescale, 20.0f, k.cutoffShape.top);
