@@ -533,7 +533,8 @@ void VoiceOscillator::renderStackRun (StereoSample* out, int count, const Oscill
 }
 
 // One sample, as a modulated voice renders: the settings' derived values come from the setup.
-void VoiceOscillator::renderStackSample (StereoSample& o, const OscillatorSettings& settings, float frequencyHz,
+// Flattened: the calls it makes on every sample cost more than their work.
+[[gnu::flatten]] void VoiceOscillator::renderStackSample (StereoSample& o, const OscillatorSettings& settings, float frequencyHz,
                                          int activeVoices, int quality) noexcept
 {
     const int q = std::clamp (quality, 0, 2);
