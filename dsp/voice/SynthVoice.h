@@ -13,6 +13,7 @@
 #include "dsp/voice/VoiceModulators.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace rsq::dsp
 {
@@ -110,8 +111,11 @@ struct SynthVoice
     ParameterSnapshot unmodulatedSettings;
     SampleSetup modulatedSetup {};
 
-    // The block path's passes hand their results on through this.
-    BlockPathScratch blockScratch;
+    // The block path's passes hand their results on through this. It holds a block of per-sample
+    // records, so it lives on the heap, allocated with the voice: an engine of 64 voices must stay
+    // small enough for a plug-in host to make on its stack.
+    std::unique_ptr<BlockPathScratch> blockScratchMemory = std::make_unique<BlockPathScratch>();
+    BlockPathScratch& blockScratch = *blockScratchMemory;
 
     // Lifecycle.
     void prepare (double newSampleRate) noexcept;
