@@ -93,9 +93,10 @@ void SynthEngine::renderBlockPath (float* left, float* right, int startSample, i
     StereoSample voiceOut[maxBlockFrames];
     std::fill (sum, sum + numSamples, StereoSample {});
 
-    // In phases: every voice's control and oscillator passes, then the first filters of all voices
-    // whose filter runs alone, side by side, then each voice's remaining passes in voice order, so
-    // the sum is the one the voices rendered one after another give.
+    // In phases: every voice's control and oscillator passes, then the first filters of the voices
+    // whose filter may run in the lanes, side by side, then each voice's passes up to filter 2 and
+    // the second filters side by side in turn, then each voice's remaining passes in voice order,
+    // so the sum is the one the voices rendered one after another give.
     bool phased[voiceCount] {};
     FilterLaneVoice laneVoices[voiceCount];
     int laneCount = 0;
@@ -103,19 +104,17 @@ void SynthEngine::renderBlockPath (float* left, float* right, int startSample, i
     {
         auto& voice = voices[(size_t) activeList[a]];
         phased[a] = voice.beginPhasedBlock (numSamples, voiceSnapshot, controllers);
-        FilterLaneVoice job;
-        if (phased[a] && voice.filter1RunsAlone (voiceSnapshot, job.settings))
-        {
-            auto& scratch = voice.blockScratch;
-            job.filter = &voice.filters[0];
-            job.input = scratch.buses[0];
-            job.output = scratch.filtered1;
-            job.envelope = scratch.envelopeB;
-            job.note = voice.note;
-            job.count = scratch.count;
-            scratch.filter1Done = true;
-            laneVoices[laneCount++] = job;
-        }
+        if (phased[a] && voice.filter1Lane (voiceSnapshot, laneVoices[laneCount]))
+            ++laneCount;
+    }
+    processFilterLanes (laneVoices, laneCount);
+
+    laneCount = 0;
+    for (int a = 0; a < activeCount; ++a)
+    {
+        auto& voice = voices[(size_t) activeList[a]];
+        if (phased[a] && voice.filter2Lane (voiceSnapshot, laneVoices[laneCount]))
+            ++laneCount;
     }
     processFilterLanes (laneVoices, laneCount);
 

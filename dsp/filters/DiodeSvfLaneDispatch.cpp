@@ -450,7 +450,7 @@ void processDiodeSvfLanes (FilterLaneVoice* const* voices, int voiceCount, Filte
                 StereoSample& output = job.output[k];
 
                 VoiceFilter::ModelStep step;
-                if (! f.beginSample (input, job.settings, job.envelope[k], 0.0f, job.note, step, output))
+                if (! f.beginSample (input, job.settingsAt (k), job.envelope[k], job.cutoffModulationAt (k), job.note, step, output))
                     continue;
                 // A repeated step finds the context the voice's last step in this block worked out, unchanged.
                 bool& held = contextHeld[v - first];

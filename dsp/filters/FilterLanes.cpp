@@ -28,7 +28,8 @@ bool hasLaneKernel (const FilterSettings& settings) noexcept
 void processAlone (FilterLaneVoice& job) noexcept
 {
     for (int k = 0; k < job.count; ++k)
-        job.output[k] = job.filter->processSample (job.input[k], job.settings, job.envelope[k], 0.0f, job.note);
+        job.output[k] = job.filter->processSample (job.input[k], job.settingsAt (k), job.envelope[k],
+                                                  job.cutoffModulationAt (k), job.note);
 }
 
 // What one voice's lanes run on, worked out again whenever its model context is: the context's
@@ -117,7 +118,7 @@ void runLaneVoices (FilterLaneVoice* const* laneVoices, LaneVoiceState* states, 
                     lanes.evict (home);
 
             VoiceFilter::ModelStep step;
-            if (! f.beginSample (input, job.settings, job.envelope[k], 0.0f, job.note, step, output))
+            if (! f.beginSample (input, job.settingsAt (k), job.envelope[k], job.cutoffModulationAt (k), job.note, step, output))
                 continue;
             // A repeated step finds the context the voice's last step in this block worked out, unchanged.
             const ModelSampleContext& context = f.stepRepeated && state.contextHeld

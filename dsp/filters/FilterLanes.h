@@ -13,9 +13,14 @@ struct FilterLaneVoice
     const StereoSample* input = nullptr;
     StereoSample* output = nullptr;
     const float* envelope = nullptr; // the filter envelope, per frame
-    FilterSettings settings;         // fixed over the block
+    FilterSettings settings;         // over the block; its model and type hold for every frame
     int note = 60;
     int count = 0;                   // frames of this voice
+    const FilterSettings* frameSettings = nullptr; // per frame instead, when modulation moves them
+    const float* cutoffModulation = nullptr;       // per frame; none is no modulation
+
+    const FilterSettings& settingsAt (int k) const noexcept { return frameSettings != nullptr ? frameSettings[k] : settings; }
+    float cutoffModulationAt (int k) const noexcept { return cutoffModulation != nullptr ? cutoffModulation[k] : 0.0f; }
 };
 
 // The instruction set the lane kernels run on.
@@ -31,7 +36,7 @@ FilterLaneSet widestFilterLaneSet() noexcept;
 
 inline constexpr int maxFilterLaneVoices = 64;
 
-// Runs every voice's filter over its frames with no cutoff modulation. Up to maxFilterLaneVoices
+// Runs every voice's filter over its frames. Up to maxFilterLaneVoices
 // voices share the lanes; any more run on their own.
 void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet set = widestFilterLaneSet()) noexcept;
 } // namespace rsq::dsp

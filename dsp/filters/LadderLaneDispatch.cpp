@@ -339,7 +339,7 @@ void processLadderLanes (FilterLaneVoice* const* voices, int voiceCount, FilterL
                 StereoSample& output = job.output[k];
 
                 VoiceFilter::ModelStep step;
-                if (! f.beginSample (input, job.settings, job.envelope[k], 0.0f, job.note, step, output))
+                if (! f.beginSample (input, job.settingsAt (k), job.envelope[k], job.cutoffModulationAt (k), job.note, step, output))
                     continue;
                 const ModelSampleContext& context = modelSampleContext (f.modelContext, step.working, step.cutoffHz, f.sampleRate);
                 if (takesLadderLanes (context, step.kernel))

@@ -8,8 +8,8 @@ namespace rsq::dsp
 {
 inline constexpr int32_t mgLadderLaneKernel = 22;
 
-// Runs the filters of voices whose model runs on the MG Ladder kernel over their frames with no
-// cutoff modulation, the channels of four voices at a time side by side in the ladder lane kernel;
-// each voice gets what its own processSample calls give.
+// Runs the filters of voices whose model runs on the MG Ladder kernel over their frames, the
+// channels of four voices at a time side by side in the ladder lane kernel; each voice gets what
+// its own processSample calls give.
 void processLadderLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

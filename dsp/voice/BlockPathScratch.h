@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/engine/StereoSample.h"
+#include "processor/ParameterSnapshot.h"
 
 namespace rsq::dsp
 {
@@ -35,6 +36,9 @@ struct BlockPathScratch
     StereoSample heldOutput; // the output the half-rate hold repeats
     bool fed[3] {};      // which oscillator buses carry signal
     bool filter1Done = false;
+    bool modulated = false;    // the block renders from per-sample settings (modulated below)
+    bool filter1Laned = false; // a modulated block's filter 1 went through the lanes
+    bool filter2Done = false;  // filtered2 holds the block's filter 2 path
 
     float envelopeA[capacity];
     float envelopeB[capacity];
@@ -46,5 +50,31 @@ struct BlockPathScratch
     int positions[capacity]; // where each rendered sample goes in the block
     Frames buses[3];
     Frames filtered1;
+    Frames filtered2;
+
+    // What a modulated block's later passes read per sample: the settings its routes and
+    // modifiers moved on that sample, and which of the sample's paths carry signal.
+    enum Path : unsigned char
+    {
+        fed1 = 1, // the oscillator buses
+        fed2 = 2,
+        fedDirect = 4,
+        run1 = 8, // filter 1's path runs
+        run2 = 16,
+        skip2 = 32, // filter 2 hands its input on
+    };
+    struct SampleGains
+    {
+        float gain, panLeft, panRight;
+    };
+    struct Modulated
+    {
+        FilterSettings filter1[capacity]; // after the quality cap
+        InsertSettings insert[capacity];
+        SampleGains gains[capacity];
+        unsigned char paths[capacity];
+        float polyphony = 1.0f;
+    };
+    Modulated modulatedFrames;
 };
 } // namespace rsq::dsp

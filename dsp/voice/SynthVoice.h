@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/engine/StereoSample.h"
+#include "dsp/filters/FilterLanes.h"
 #include "dsp/filters/VoiceFilter.h"
 #include "dsp/insert/VoiceInsert.h"
 #include "dsp/mod/ModulationMatrix.h"
@@ -134,15 +135,17 @@ struct SynthVoice
     StereoSample tick (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
     StereoSample renderSample (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
 
-    // The block path in phases, for an engine that runs its voices' first filters side by side.
+    // The block path in phases, for an engine that runs its voices' filters side by side.
     // beginPhasedBlock runs the control and oscillator passes of a whole block of numSamples frames
-    // when renderBlock would take the block path from its first sample, and returns false (changing
-    // nothing) otherwise. filter1RunsAlone tells whether the first filter's pass is nothing but the
-    // filter on the first bus at one quality, and gives its settings; the caller may then run filters[0] over
-    // blockScratch.buses[0] into blockScratch.filtered1 for blockScratch.count frames and set
-    // blockScratch.filter1Done. finishPhasedBlock then writes the block as renderBlock would have.
+    // (a modulated block sample by sample, as tickPlanned would, recording what the later passes
+    // read) and returns false, changing nothing, when the block cannot go into the phases.
+    // filter1Lane then tells whether the first filter may run in the lanes and gives its job; the
+    // caller runs it (processFilterLanes) before filter2Lane, which finishes the passes before
+    // filter 2 and may give filter 2's job in turn. finishPhasedBlock runs whatever the lanes did
+    // not and writes the block as renderBlock would have.
     bool beginPhasedBlock (int numSamples, const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
-    bool filter1RunsAlone (const ParameterSnapshot& snapshot, FilterSettings& settings) const noexcept;
+    bool filter1Lane (const ParameterSnapshot& snapshot, FilterLaneVoice& job) noexcept;
+    bool filter2Lane (const ParameterSnapshot& snapshot, FilterLaneVoice& job) noexcept;
     int finishPhasedBlock (StereoSample* out, const ParameterSnapshot& snapshot) noexcept;
 
     // The modulator bank.
@@ -185,6 +188,13 @@ struct SynthVoice
         float panRight;
     };
 
+    // One sample's oscillators, summed per bus.
+    struct SampleBuses
+    {
+        StereoSample filter1 {}, filter2 {}, direct {};
+        bool fed[3] = {};
+    };
+
 private:
     SampleControl advanceControl (const ParameterSnapshot& snapshot, const int (&baseFilterQuality)[2],
                                   bool releaseTail) noexcept;
@@ -209,11 +219,26 @@ private:
     bool repeatsHeldSample() noexcept;
     SampleSetup sampleSetupOf (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) const noexcept;
     StereoSample renderSetUpSample (const ParameterSnapshot& snapshot, const SampleSetup& setup) noexcept;
+    // The part of renderSetUpSample before the filters: the control values and the oscillators.
+    SampleControl renderSampleSources (const ParameterSnapshot& snapshot, const SampleSetup& setup,
+                                       SampleBuses& buses) noexcept;
     // The modulated per-sample path of a block: prepareModulatedBlock once, then tickPlanned per
     // sample, renders what tick renders. settingsCurrent is false before the block's first sample.
     void prepareModulatedBlock (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
     StereoSample tickPlanned (const ParameterSnapshot& snapshot, const MidiControllerState& controllers,
                               bool& settingsCurrent) noexcept;
+    // tickPlanned's settings for its sample (after the hold's repeat).
+    const ParameterSnapshot& plannedSettings (const ParameterSnapshot& snapshot, const MidiControllerState& controllers,
+                                              bool& settingsCurrent) noexcept;
+    // The modulated block in phases (beginPhasedBlock's other half).
+    void beginModulatedBlock (int count, const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
+    void runModulatedFilter1 (const ParameterSnapshot& snapshot) noexcept;
+    void runModulatedFilter2 (const ParameterSnapshot& snapshot) noexcept;
+    bool modulatedFilter1Lane (FilterLaneVoice& job) noexcept;
+    bool modulatedFilter2Lane (const ParameterSnapshot& snapshot, FilterLaneVoice& job) noexcept;
+    void finishModulatedBlock (StereoSample* out) noexcept;
+    // Puts the rendered samples of a block with half-rate repeats at their positions.
+    void placeRenderedSamples (StereoSample* out) const noexcept;
 };
 
 } // namespace rsq::dsp

@@ -130,11 +130,18 @@ int SynthVoice::renderBlockPath (StereoSample* out, int count, const ParameterSn
 bool SynthVoice::beginPhasedBlock (int numSamples, const ParameterSnapshot& snapshot,
                                    const MidiControllerState& controllers) noexcept
 {
+    if (! active || numSamples < 1 || numSamples > maxBlockSamples)
+        return false;
+    if (snapshot.modulationActive || snapshot.voiceModifiersActive)
+    {
+        beginModulatedBlock (numSamples, snapshot, controllers);
+        return true;
+    }
     // The same choice renderBlock makes, less the half-rate hold: only a whole block with nothing
     // varying per sample and every sample rendered goes into the phases.
-    if (! active || numSamples < 1 || numSamples > maxBlockSamples || snapshot.modulationActive
-        || snapshot.voiceModifiersActive || (holdHalfRate && chordHoldSamples > 0))
+    if (holdHalfRate && chordHoldSamples > 0)
         return false;
+    blockScratch.modulated = false;
     beginBlockPath (numSamples, snapshot, controllers);
     return true;
 }
@@ -142,22 +149,54 @@ bool SynthVoice::beginPhasedBlock (int numSamples, const ParameterSnapshot& snap
 int SynthVoice::finishPhasedBlock (StereoSample* out, const ParameterSnapshot& snapshot) noexcept
 {
     std::fill (out, out + blockScratch.blockCount, StereoSample {});
+    if (blockScratch.modulated)
+    {
+        if (! blockScratch.filter1Done)
+            runModulatedFilter1 (snapshot);
+        if (! blockScratch.filter2Done)
+            runModulatedFilter2 (snapshot);
+        finishModulatedBlock (out);
+        return blockScratch.blockCount;
+    }
     if (! blockScratch.filter1Done)
         renderFilter1Pass (snapshot);
     return finishBlockPath (out, snapshot);
 }
 
-bool SynthVoice::filter1RunsAlone (const ParameterSnapshot& snapshot, FilterSettings& settings) const noexcept
+bool SynthVoice::filter1Lane (const ParameterSnapshot& snapshot, FilterLaneVoice& job) noexcept
 {
+    BlockPathScratch& s = blockScratch;
+    if (s.modulated)
+        return modulatedFilter1Lane (job);
+
+    // The first filter's pass must be nothing but the filter on the first bus at one quality.
     const auto& filter1 = snapshot.filters[0];
-    const BlockPathScratch& s = blockScratch;
     if (s.count < 1 || ! s.fed[0] || snapshot.insert.enabled || ! filter1.enabled || filter1.type == FilterModelCode::none)
         return false;
     for (int k = 1; k < s.count; ++k)
         if (s.quality1[k] != s.quality1[0])
             return false;
-    settings = withQualityCap (filter1, s.quality1[0]);
+    job.filter = &filters[0];
+    job.input = s.buses[0];
+    job.output = s.filtered1;
+    job.envelope = s.envelopeB;
+    job.settings = withQualityCap (filter1, s.quality1[0]);
+    job.frameSettings = nullptr;
+    job.cutoffModulation = nullptr;
+    job.note = note;
+    job.count = s.count;
+    s.filter1Done = true;
     return true;
+}
+
+bool SynthVoice::filter2Lane (const ParameterSnapshot& snapshot, FilterLaneVoice& job) noexcept
+{
+    if (! blockScratch.modulated)
+        return false;
+    // What comes before filter 2 (a filter 1 left out of the lanes, the insert) runs first.
+    if (! blockScratch.filter1Done)
+        runModulatedFilter1 (snapshot);
+    return modulatedFilter2Lane (snapshot, job);
 }
 
 void SynthVoice::beginBlockPath (int count, const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept
@@ -292,7 +331,6 @@ int SynthVoice::finishBlockPath (StereoSample* out, const ParameterSnapshot& sna
 {
     BlockPathScratch& s = blockScratch;
     const int count = s.count;
-    const int rendered = s.count;
     const int visited = s.visited;
     const StereoSample heldOutput = s.heldOutput;
     const int holdAtStart = s.holdAtStart;
@@ -435,25 +473,32 @@ int SynthVoice::finishBlockPath (StereoSample* out, const ParameterSnapshot& sna
         reset();
     }
 
-    if (rendered < visited)
+    placeRenderedSamples (out);
+    return s.blockCount;
+}
+
+void SynthVoice::placeRenderedSamples (StereoSample* out) const noexcept
+{
+    const BlockPathScratch& s = blockScratch;
+    const int rendered = s.count;
+    const int* positions = s.positions;
+    if (rendered >= s.visited)
+        return;
+    // positions[k] >= k: moving the last first never overwrites a sample still to move.
+    for (int k = rendered - 1; k >= 0; --k)
+        out[positions[k]] = out[k];
+    StereoSample previous = s.heldOutput;
+    for (int position = 0, k = 0; position < s.visited; ++position)
     {
-        // positions[k] >= k: moving the last first never overwrites a sample still to move.
-        for (int k = rendered - 1; k >= 0; --k)
-            out[positions[k]] = out[k];
-        StereoSample previous = heldOutput;
-        for (int position = 0, k = 0; position < visited; ++position)
+        if (k < rendered && positions[k] == position)
         {
-            if (k < rendered && positions[k] == position)
-            {
-                previous = out[position];
-                ++k;
-            }
-            else
-            {
-                out[position] = previous;
-            }
+            previous = out[position];
+            ++k;
+        }
+        else
+        {
+            out[position] = previous;
         }
     }
-    return s.blockCount;
 }
 } // namespace rsq::dsp

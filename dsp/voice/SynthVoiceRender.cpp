@@ -18,12 +18,6 @@ namespace
     float fractionOf (float x) noexcept { return x - std::floor (x); }
 
     float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
-
-    struct Buses
-    {
-        StereoSample filter1 {}, filter2 {}, direct {};
-        bool fed[3] = {};
-    };
 } // namespace
 
 using namespace voicerender;
@@ -219,14 +213,14 @@ StereoSample SynthVoice::renderSample (const ParameterSnapshot& snapshot, const 
     return renderSetUpSample (snapshot, sampleSetupOf (snapshot, controllers));
 }
 
-StereoSample SynthVoice::renderSetUpSample (const ParameterSnapshot& snapshot, const SampleSetup& setup) noexcept
+SynthVoice::SampleControl SynthVoice::renderSampleSources (const ParameterSnapshot& snapshot, const SampleSetup& setup,
+                                                           SampleBuses& buses) noexcept
 {
     const SampleControl control = advanceControl (snapshot, setup.baseFilterQuality, true);
     const int updateInterval = modulationUpdateInterval (snapshot.cpuQuality, control.relieved);
     const float pitchCents = setup.pitchCents;
     const int oscillatorQuality = control.holdOn ? 0 : snapshot.cpuQuality;
 
-    Buses buses;
     for (int i = 0; i < oscillatorCount; ++i)
     {
         const auto& settings = snapshot.oscillators[static_cast<size_t> (i)];
@@ -239,6 +233,13 @@ StereoSample SynthVoice::renderSetUpSample (const ParameterSnapshot& snapshot, c
         *target[bus] = *target[bus] + pair;
         buses.fed[bus] = true;
     }
+    return control;
+}
+
+StereoSample SynthVoice::renderSetUpSample (const ParameterSnapshot& snapshot, const SampleSetup& setup) noexcept
+{
+    SampleBuses buses;
+    const SampleControl control = renderSampleSources (snapshot, setup, buses);
 
     const auto& filter1 = snapshot.filters[0];
     const auto& filter2 = snapshot.filters[1];
@@ -331,7 +332,12 @@ StereoSample SynthVoice::tickPlanned (const ParameterSnapshot& snapshot, const M
         return {};
     if (repeatsHeldSample())
         return { lastOutput[0], lastOutput[1] };
+    return renderSetUpSample (plannedSettings (snapshot, controllers, settingsCurrent), modulatedSetup);
+}
 
+const ParameterSnapshot& SynthVoice::plannedSettings (const ParameterSnapshot& snapshot,
+                                                      const MidiControllerState& controllers, bool& settingsCurrent) noexcept
+{
     ParameterSnapshot& modulated = modulatedSnapshot;
     bool refresh = ! settingsCurrent;
     bool offsetsZero = true;
@@ -361,7 +367,7 @@ StereoSample SynthVoice::tickPlanned (const ParameterSnapshot& snapshot, const M
             modulated.applyVoiceModifiers();
         settingsCurrent = true;
     }
-    return renderSetUpSample (modulated, modulatedSetup);
+    return modulated;
 }
 
 StereoSample SynthVoice::tick (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept
