@@ -215,6 +215,7 @@ private:
     void beginBlockPath (int count, const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept;
     void renderFilter1Pass (const ParameterSnapshot& snapshot) noexcept;
     int finishBlockPath (StereoSample* out, const ParameterSnapshot& snapshot) noexcept;
+    void gatherFilter2Input (StereoSample* to, const ParameterSnapshot& snapshot) const noexcept;
     // Under the half-rate hold, whether this sample repeats the last output (and counts down the hold).
     bool repeatsHeldSample() noexcept;
     SampleSetup sampleSetupOf (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) const noexcept;

@@ -191,12 +191,65 @@ bool SynthVoice::filter1Lane (const ParameterSnapshot& snapshot, FilterLaneVoice
 
 bool SynthVoice::filter2Lane (const ParameterSnapshot& snapshot, FilterLaneVoice& job) noexcept
 {
-    if (! blockScratch.modulated)
-        return false;
+    BlockPathScratch& s = blockScratch;
     // What comes before filter 2 (a filter 1 left out of the lanes, the insert) runs first.
-    if (! blockScratch.filter1Done)
-        runModulatedFilter1 (snapshot);
-    return modulatedFilter2Lane (snapshot, job);
+    if (! s.filter1Done)
+    {
+        if (s.modulated)
+            runModulatedFilter1 (snapshot);
+        else
+            renderFilter1Pass (snapshot);
+    }
+    if (s.modulated)
+        return modulatedFilter2Lane (snapshot, job);
+
+    // Filter 2 must take every sample, at one quality.
+    const auto& filter2 = snapshot.filters[1];
+    const bool run1 = s.fed[0] || isSelfOscillatingFilter (snapshot.filters[0]);
+    const bool run2 = s.fed[1] || isSelfOscillatingFilter (filter2);
+    const bool runs = snapshot.filterRouting != 1 ? (run1 || run2) : run2;
+    if (s.count < 1 || ! runs || ! filter2.enabled)
+        return false;
+    for (int k = 0; k < s.count; ++k)
+        if (s.quality2[k] != s.quality2[0] || (s.holdOn[k] && holdSkipsFilter2))
+            return false;
+    gatherFilter2Input (s.buses[1], snapshot);
+    job.filter = &filters[1];
+    job.input = s.buses[1];
+    job.output = s.filtered2;
+    job.envelope = s.envelopeB;
+    job.settings = withQualityCap (filter2, s.quality2[0]);
+    job.frameSettings = nullptr;
+    job.cutoffModulation = s.filter2Modulation;
+    job.note = note;
+    job.count = s.count;
+    s.filter2Done = true;
+    return true;
+}
+
+// Filter 2's input: its own bus in parallel routing, filter 1's path plus its bus in serial. The
+// target may be the bus itself.
+void SynthVoice::gatherFilter2Input (StereoSample* to, const ParameterSnapshot& snapshot) const noexcept
+{
+    const BlockPathScratch& s = blockScratch;
+    const bool run1 = s.fed[0] || isSelfOscillatingFilter (snapshot.filters[0]);
+    const bool serial = snapshot.filterRouting != 1;
+    for (int k = 0; k < s.count; ++k)
+    {
+        StereoSample x {};
+        if (serial)
+        {
+            if (run1)
+                x = s.filtered1[k];
+            if (s.fed[1])
+                x = x + s.buses[1][k];
+        }
+        else if (s.fed[1])
+        {
+            x = s.buses[1][k];
+        }
+        to[k] = x;
+    }
 }
 
 void SynthVoice::beginBlockPath (int count, const ParameterSnapshot& snapshot, const MidiControllerState& controllers) noexcept
@@ -204,7 +257,7 @@ void SynthVoice::beginBlockPath (int count, const ParameterSnapshot& snapshot, c
     BlockPathScratch& s = blockScratch;
     s.blockCount = count;
     s.endSample = -1;
-    s.filter1Done = false;
+    s.filter1Done = s.filter2Done = false;
     modulationOffsets.clear();
     const float pitchCents = pitchOffsetCents (snapshot, controllers);
 
@@ -353,28 +406,12 @@ int SynthVoice::finishBlockPath (StereoSample* out, const ParameterSnapshot& sna
     const bool run2 = fed[1] || isSelfOscillatingFilter (filter2);
     const bool serial = snapshot.filterRouting != 1;
 
-    // Filter 2's input: its own bus in parallel routing, filter 1's path plus its bus in serial.
-    StereoScratch filter2In;
+    // Filter 2's input, then its output, unless the lanes ran it.
+    StereoScratch& filter2In = s.filtered2;
     const bool filter2Runs = serial ? (run1 || run2) : run2;
-    if (filter2Runs)
+    if (filter2Runs && ! s.filter2Done)
     {
-        for (int k = 0; k < count; ++k)
-        {
-            StereoSample x {};
-            if (serial)
-            {
-                if (run1)
-                    x = filtered1[k];
-                if (fed[1])
-                    x = x + buses[1][k];
-            }
-            else if (fed[1])
-            {
-                x = buses[1][k];
-            }
-            filter2In[k] = x;
-        }
-
+        gatherFilter2Input (filter2In, snapshot);
         for (int start = 0; start < count;)
         {
             const bool skip = ! filter2.enabled || (s.holdOn[start] && holdSkipsFilter2);

@@ -265,6 +265,9 @@ TEST (PhasedRender, ModulatedVoicesGiveWhatThePerSamplePathGives)
         { "voices end inside a block",                       mgLadder24, proTptLp12, 0, 0, { { lfoA, cutoff, 0.5f },     { lfoB, pan, 0.5f } }, { true, 0 } },
         { "chord onset with its half-rate hold",             diodeSvf24, mgLadder24, 0, 0, { { lfoA, cutoff, 0.5f },     { lfoB, gain, 0.3f } }, { false, 4 } },
         { "a steal's crossfade",                             mgLadder24, mgLadder24, 1, 0, { { lfoA, resonance, 0.5f },  { lfoB, pan, -0.6f } }, {}, 4 },
+        // No route: the block path, its second filters side by side too.
+        { "no route, serial",                                proTptLp12, mgLadder24, 0, 0, {} },
+        { "no route, parallel",                              mgLadder24, diodeSvf24, 1, 0, {} },
     };
     // clang-format on
     for (const auto& c : cases)
