@@ -216,6 +216,9 @@ private:
     void renderFilter1Pass (const ParameterSnapshot& snapshot) noexcept;
     int finishBlockPath (StereoSample* out, const ParameterSnapshot& snapshot) noexcept;
     void gatherFilter2Input (StereoSample* to, const ParameterSnapshot& snapshot) const noexcept;
+    // A lane job for filters[index] over the block's frames, on the filter envelope.
+    FilterLaneVoice laneJob (int index, const StereoSample* input, StereoSample* output, const FilterSettings& settings,
+                             const FilterSettings* frameSettings, const float* cutoffModulation) noexcept;
     // Under the half-rate hold, whether this sample repeats the last output (and counts down the hold).
     bool repeatsHeldSample() noexcept;
     SampleSetup sampleSetupOf (const ParameterSnapshot& snapshot, const MidiControllerState& controllers) const noexcept;

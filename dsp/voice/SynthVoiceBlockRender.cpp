@@ -176,15 +176,7 @@ bool SynthVoice::filter1Lane (const ParameterSnapshot& snapshot, FilterLaneVoice
     for (int k = 1; k < s.count; ++k)
         if (s.quality1[k] != s.quality1[0])
             return false;
-    job.filter = &filters[0];
-    job.input = s.buses[0];
-    job.output = s.filtered1;
-    job.envelope = s.envelopeB;
-    job.settings = withQualityCap (filter1, s.quality1[0]);
-    job.frameSettings = nullptr;
-    job.cutoffModulation = nullptr;
-    job.note = note;
-    job.count = s.count;
+    job = laneJob (0, s.buses[0], s.filtered1, withQualityCap (filter1, s.quality1[0]), nullptr, nullptr);
     s.filter1Done = true;
     return true;
 }
@@ -214,17 +206,17 @@ bool SynthVoice::filter2Lane (const ParameterSnapshot& snapshot, FilterLaneVoice
         if (s.quality2[k] != s.quality2[0] || (s.holdOn[k] && holdSkipsFilter2))
             return false;
     gatherFilter2Input (s.buses[1], snapshot);
-    job.filter = &filters[1];
-    job.input = s.buses[1];
-    job.output = s.filtered2;
-    job.envelope = s.envelopeB;
-    job.settings = withQualityCap (filter2, s.quality2[0]);
-    job.frameSettings = nullptr;
-    job.cutoffModulation = s.filter2Modulation;
-    job.note = note;
-    job.count = s.count;
+    job = laneJob (1, s.buses[1], s.filtered2, withQualityCap (filter2, s.quality2[0]), nullptr, s.filter2Modulation);
     s.filter2Done = true;
     return true;
+}
+
+FilterLaneVoice SynthVoice::laneJob (int index, const StereoSample* input, StereoSample* output, const FilterSettings& settings,
+                                     const FilterSettings* frameSettings, const float* cutoffModulation) noexcept
+{
+    const BlockPathScratch& s = blockScratch;
+    return { &filters[index], input, output, s.envelopeB, settings, note, s.count,
+             frameSettings, cutoffModulation };
 }
 
 // Filter 2's input: its own bus in parallel routing, filter 1's path plus its bus in serial. The

@@ -120,15 +120,7 @@ bool SynthVoice::modulatedFilter1Lane (FilterLaneVoice& job) noexcept
         for (int k = 0; k < count; ++k)
             s.buses[0][k] = insert.process (s.buses[0][k], m.insert[k], snapshot.distortion);
 
-    job.filter = &filters[0];
-    job.input = s.buses[0];
-    job.output = s.filtered1;
-    job.envelope = s.envelopeB;
-    job.settings = m.filter1[0];
-    job.frameSettings = m.filter1;
-    job.cutoffModulation = nullptr;
-    job.note = note;
-    job.count = count;
+    job = laneJob (0, s.buses[0], s.filtered1, m.filter1[0], m.filter1, nullptr);
     s.filter1Laned = true;
     return true;
 }
@@ -185,15 +177,8 @@ bool SynthVoice::modulatedFilter2Lane (const ParameterSnapshot& snapshot, Filter
             s.buses[1][k] = x;
         }
     }
-    job.filter = &filters[1];
-    job.input = s.buses[1];
-    job.output = s.filtered2;
-    job.envelope = s.envelopeB;
-    job.settings = withQualityCap (snapshot.filters[1], s.quality2[0]);
-    job.frameSettings = nullptr;
-    job.cutoffModulation = s.filter2Modulation;
-    job.note = note;
-    job.count = count;
+    job = laneJob (1, s.buses[1], s.filtered2, withQualityCap (snapshot.filters[1], s.quality2[0]), nullptr,
+                   s.filter2Modulation);
     s.filter2Done = true;
     return true;
 }
