@@ -382,6 +382,8 @@ bool queueChannel (DiodeSvfLaneQueue& queue, DiodeSvfLaneConstants& cache, Voice
     b.exciter[i] = exciter;
     if (p.constantsOf[i] != &cache || p.constantsStamp[i] != cache.stamp)
     {
+        // Unrolled: each slot a load and a store at fixed offsets.
+#pragma GCC unroll 128
         for (int j = 0; j < DiodeSvfConstant::count; ++j)
             b.constant[j][i] = cache.value[j];
         p.constantsOf[i] = &cache;

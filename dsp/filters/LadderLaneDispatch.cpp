@@ -10,6 +10,7 @@
 #include "dsp/filters/SelfOscillation.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace rsq::dsp
 {
@@ -245,7 +246,18 @@ void queueChannel (LadderLaneQueue& queue, VoiceFilter& f, int channel, float in
     LadderLaneConstants& cache = f.ladderLaneConstants[ch];
     if (cache.revision != context.revision || cache.quality != working.quality)
     {
-        workOutConstants (cache, f, channel, context, working);
+        // The right channel takes the left's where their tunings are the same numbers (no
+        // self-oscillation seed pulls them apart): the constants are the same function of them.
+        const LadderLaneConstants& left = f.ladderLaneConstants[0];
+        if (channel == 1 && left.revision == context.revision && left.quality == working.quality
+            && std::memcmp (&context.tuning[0], &context.tuning[1], sizeof (KernelTuning)) == 0)
+        {
+            std::memcpy (cache.value, left.value, sizeof (cache.value));
+            cache.stages = left.stages;
+            cache.subSteps = left.subSteps;
+        }
+        else
+            workOutConstants (cache, f, channel, context, working);
         cache.revision = context.revision;
         cache.quality = working.quality;
         ++cache.stamp;
@@ -272,6 +284,8 @@ void queueChannel (LadderLaneQueue& queue, VoiceFilter& f, int channel, float in
     b.exciter[i] = exciter;
     if (p.constantsOf[i] != &cache || p.constantsStamp[i] != cache.stamp)
     {
+        // Unrolled: each slot a load and a store at fixed offsets.
+#pragma GCC unroll 128
         for (int j = 0; j < LadderConstant::count; ++j)
             b.constant[j][i] = cache.value[j];
         p.constantsOf[i] = &cache;
