@@ -144,6 +144,12 @@ struct LadderLaneConstants
 {
     unsigned long long revision = 0; // the revision of the voice's model context
     int quality = -1;                // -1 until worked out
+    // The settings they were worked out for: while these hold, a new revision moved the cutoff alone.
+    int type = 0;
+    float resonance = 0.0f;
+    float drive = 0.0f;
+    unsigned treble = 0;             // bit pattern
+    double sampleRate = 0.0;
     int stages = 0;
     int subSteps = 0;
     unsigned long long stamp = 0;    // counts the times they were worked out

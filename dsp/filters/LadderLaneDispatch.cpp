@@ -10,6 +10,7 @@
 #include "dsp/filters/SelfOscillation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace rsq::dsp
@@ -51,11 +52,19 @@ void putClip (float (&k)[LadderConstant::count], int preGain, int offset, int cu
     k[removal] = shape.removal;
 }
 
+bool sameSettings (const LadderLaneConstants& cache, const FilterSettings& working, double sampleRate) noexcept
+{
+    return cache.quality == working.quality && cache.type == working.type && cache.resonance == working.resonance
+           && cache.drive == working.drive && cache.treble == std::bit_cast<unsigned> (working.treble)
+           && cache.sampleRate == sampleRate;
+}
+
 // The lane constants of one channel for its context and quality: each the same expression, in the
-// same order, as the scalar model evaluates in line. Returns the ladder's stage count and sub-step
-// count through the cache record.
+// same order, as the scalar model evaluates in line. With `settings` false the settings are those
+// the constants were last worked out for, and only the constants that follow the tuning are worked
+// out again. Returns the ladder's stage count and sub-step count through the cache record.
 void workOutConstants (LadderLaneConstants& cache, VoiceFilter& f, int channel, const ModelSampleContext& context,
-                       const FilterSettings& working) noexcept
+                       const FilterSettings& working, bool settings) noexcept
 {
     using namespace LadderConstant;
     float (&k)[LadderConstant::count] = cache.value;
@@ -69,17 +78,20 @@ void workOutConstants (LadderLaneConstants& cache, VoiceFilter& f, int channel, 
     const float h = c.resonanceCurveValue;
     const int model = std::clamp (c.model, 0, 3);
 
-    const InputStageShape& stage = c.inputStage;
-    k[stageGain] = stage.gain;
-    k[stagePreGain] = stage.preGain;
-    k[stageOffset] = stage.offset;
-    k[stageOffset2] = stage.offset2;
-    k[stageBias] = stage.bias;
-    k[stagePostGain] = stage.postGain;
-    k[stageOutGain] = stage.outGain;
-    k[stageClean] = stage.clean;
-    k[stageDriveLift] = stage.driveLift;
-    k[stageLoss] = stage.loss;
+    if (settings)
+    {
+        const InputStageShape& stage = c.inputStage;
+        k[stageGain] = stage.gain;
+        k[stagePreGain] = stage.preGain;
+        k[stageOffset] = stage.offset;
+        k[stageOffset2] = stage.offset2;
+        k[stageBias] = stage.bias;
+        k[stagePostGain] = stage.postGain;
+        k[stageOutGain] = stage.outGain;
+        k[stageClean] = stage.clean;
+        k[stageDriveLift] = stage.driveLift;
+        k[stageLoss] = stage.loss;
+    }
 
     // The cascade, on the channel's own set-up cache (the one the scalar path keeps).
     KernelInput in;
@@ -133,6 +145,15 @@ void workOutConstants (LadderLaneConstants& cache, VoiceFilter& f, int channel, 
     k[mixClip] = shape.clip;
     k[mixExciterGain] = shape.exciterGain;
 
+    const float amount = 1.0f * tuning.dryBlend;
+    k[dryAmount] = amount;
+    k[dryKeep] = 1.0f - amount;
+    const float gc = std::clamp (tuning.cutoffHz / std::max (0.34f * c.sampleRate, 1000.0f), 0.0f, 1.0f);
+    k[colourOpening] = std::clamp (smoothstepUnit (gc) * (0.14f * 0.58f + 0.86f), 0.0f, 1.0f);
+    k[chainLevel] = tuning.level;
+    if (! settings)
+        return;
+
     // Family blend of the MG ladder family: its share 0.72, the ladder weight k by the model.
     constexpr float blendWeights[4] { 0.62f, 0.8f, 0.96f, 1.14f };
     const float kw = blendWeights[model];
@@ -149,22 +170,15 @@ void workOutConstants (LadderLaneConstants& cache, VoiceFilter& f, int channel, 
     k[blendAmount] = 0.72f * v.blendAmount;
     k[blendGain] = v.blendGain;
 
-    const float amount = 1.0f * tuning.dryBlend;
-    k[dryAmount] = amount;
-    k[dryKeep] = 1.0f - amount;
     k[dryInputWeight] = 0.06f * u + 0.9f;
 
     // Kernel colour of the MG ladder family: (v, e, uf, t, r) = (0.78, 0.88, 0.92, 0.4, 0.58), kernel
     // row (A, w, C, B) = (0.055, 0.022, 0.011, 0.018).
     const float trebleLift = std::max (c.treble, 0.0f);
-    const float gc = std::clamp (tuning.cutoffHz / std::max (0.34f * c.sampleRate, 1000.0f), 0.0f, 1.0f);
-    k[colourOpening] = std::clamp (smoothstepUnit (gc) * (0.14f * 0.58f + 0.86f), 0.0f, 1.0f);
     k[colourFeed] = 0.006f * u + 0.004f;
     k[colourGain] = 0.08f * u + 0.84f;
     k[colourDetail] = (0.022f * u + 0.055f + 0.011f * h + 0.018f * trebleLift) * 0.58f * 0.4f;
     k[colourBody] = 0.009f * 0.78f * h;
-
-    k[chainLevel] = tuning.level;
 
     // The post stage rests while both the resonance and the drive are low.
     constexpr float postWeights[4] { 0.58f, 0.78f, 0.96f, 1.18f };
@@ -248,8 +262,9 @@ void queueChannel (LadderLaneQueue& queue, VoiceFilter& f, int channel, float in
     {
         // The right channel takes the left's where their tunings are the same numbers (no
         // self-oscillation seed pulls them apart): the constants are the same function of them.
+        const bool settings = ! sameSettings (cache, working, f.sampleRate);
         const LadderLaneConstants& left = f.ladderLaneConstants[0];
-        if (channel == 1 && left.revision == context.revision && left.quality == working.quality
+        if (channel == 1 && left.revision == context.revision && sameSettings (left, working, f.sampleRate)
             && std::memcmp (&context.tuning[0], &context.tuning[1], sizeof (KernelTuning)) == 0)
         {
             std::memcpy (cache.value, left.value, sizeof (cache.value));
@@ -257,9 +272,14 @@ void queueChannel (LadderLaneQueue& queue, VoiceFilter& f, int channel, float in
             cache.subSteps = left.subSteps;
         }
         else
-            workOutConstants (cache, f, channel, context, working);
+            workOutConstants (cache, f, channel, context, working, settings);
         cache.revision = context.revision;
         cache.quality = working.quality;
+        cache.type = working.type;
+        cache.resonance = working.resonance;
+        cache.drive = working.drive;
+        cache.treble = std::bit_cast<unsigned> (working.treble);
+        cache.sampleRate = f.sampleRate;
         ++cache.stamp;
     }
 

@@ -20,7 +20,8 @@
 // that stop short inside a block, a fresh note, a NaN and a huge input. A crowd of 64 voices over
 // every Pro TPT model also fills more batches than there is room for, and steady runs (where the
 // context holds for long) show a channel that comes back into another lane bringing its constants;
-// crowds of self-oscillating Diode SVF voices fill its batches in full.
+// crowds of self-oscillating Diode SVF voices fill its batches in full; and the resonance moves while
+// the drive holds.
 namespace rsq::dsp
 {
 namespace
@@ -41,13 +42,15 @@ struct LaneCase
     bool highResonance;
     int voices = 5;
     bool steady = false; // a fixed cutoff with no envelope or key follow: the context holds for long runs
+    bool driveHeld = false; // the change moves the resonance alone
 };
 
 std::string caseName (const LaneCase& c)
 {
     return "model " + std::to_string (c.model) + ", quality " + std::to_string (c.quality) + ", "
            + std::to_string (static_cast<int> (c.sampleRate)) + " Hz, " + (c.highResonance ? "high" : "low") + " resonance, "
-           + std::to_string (c.voices) + " voices" + (c.steady ? ", steady" : "");
+           + std::to_string (c.voices) + " voices" + (c.steady ? ", steady" : "")
+           + (c.driveHeld ? ", drive held" : "");
 }
 
 FilterSettings voiceSettings (const LaneCase& c, int voice)
@@ -147,7 +150,8 @@ void render (const LaneCase& c, FilterLaneSet set, Render& r)
             if (start == changeAt)
             {
                 s.resonance = c.highResonance ? 0.6f : 0.985f - 0.01f * static_cast<float> (v);
-                s.drive = c.highResonance ? 0.05f : 1.0f;
+                if (! c.driveHeld)
+                    s.drive = c.highResonance ? 0.05f : 1.0f;
             }
             if (start == qualityChangeAt && v % 2 == 1)
                 s.quality = std::max (s.quality - 1, 0);
@@ -217,6 +221,11 @@ std::vector<LaneCase> allLaneCases()
         for (int quality : { 0, 1, 2 })
             cases.push_back ({ FilterModelCode::diodeSvf24, quality, 48000.0, true, maxVoices, steady });
     }
+    // The resonance moving while the drive holds, with the cutoff moving and holding.
+    for (int model : { FilterModelCode::mgLadder24, FilterModelCode::diodeSvf24 })
+        for (int quality : { 0, 1, 2 })
+            for (bool steady : { false, true })
+                cases.push_back ({ model, quality, 48000.0, false, 8, steady, true });
     return cases;
 }
 
