@@ -7,6 +7,7 @@
 #include "dsp/filters/FilterStageWeights.h"
 #include "dsp/filters/KernelMixes.h"
 #include "dsp/filters/LadderCascade.h"
+#include "dsp/filters/LaneSettingsKey.h"
 #include "dsp/filters/SelfOscillation.h"
 #include "dsp/filters/SvfCores.h"
 
@@ -94,12 +95,6 @@ void putStage (float (&k)[DiodeSvfConstant::count], int base, const ZeroDelaySvf
 // diodeSoftClip's pre-gain for a drive amount b.
 float diodeClipGain (float b) noexcept { return 1.0f + 0.34f * std::clamp (b, 0.0f, 1.0f); }
 
-bool sameSettings (const DiodeSvfLaneConstants& cache, const FilterSettings& working, double sampleRate) noexcept
-{
-    return cache.quality == working.quality && cache.type == working.type && cache.resonance == working.resonance
-           && cache.drive == working.drive && cache.treble == std::bit_cast<unsigned> (working.treble)
-           && cache.sampleRate == sampleRate;
-}
 
 // The lane constants of one channel for its context and quality: each the same expression, in the
 // same order, as the scalar model evaluates in line. With `settings` false the settings are those
@@ -175,12 +170,7 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     if (! settings)
         return;
 
-    cache.quality = quality;
-    cache.type = working.type;
-    cache.resonance = working.resonance;
-    cache.drive = working.drive;
-    cache.treble = std::bit_cast<unsigned> (working.treble);
-    cache.sampleRate = fs;
+    keepLaneSettings (cache, working, fs);
 
     const InputStageShape& stage = c.inputStage;
     k[stageGain] = stage.gain;
@@ -280,9 +270,9 @@ void updateConstants (DiodeSvfLaneConstants (&caches)[filterChannelCount], Voice
     DiodeSvfLaneConstants& cache = caches[channel];
     if (cache.revision == context.revision && cache.quality == working.quality)
         return;
-    const bool settings = ! sameSettings (cache, working, f.sampleRate);
+    const bool settings = ! sameLaneSettings (cache, working, f.sampleRate);
     const DiodeSvfLaneConstants& left = caches[0];
-    if (channel == 1 && left.revision == context.revision && sameSettings (left, working, f.sampleRate)
+    if (channel == 1 && left.revision == context.revision && sameLaneSettings (left, working, f.sampleRate)
         && std::memcmp (&context.tuning[0], &context.tuning[1], sizeof (KernelTuning)) == 0)
     {
         if (settings)

@@ -7,6 +7,7 @@
 #include "dsp/filters/FilterVoicing.h"
 #include "dsp/filters/KernelMixes.h"
 #include "dsp/filters/LadderCascade.h"
+#include "dsp/filters/LaneSettingsKey.h"
 #include "dsp/filters/SelfOscillation.h"
 
 #include <algorithm>
@@ -52,12 +53,6 @@ void putClip (float (&k)[LadderConstant::count], int preGain, int offset, int cu
     k[removal] = shape.removal;
 }
 
-bool sameSettings (const LadderLaneConstants& cache, const FilterSettings& working, double sampleRate) noexcept
-{
-    return cache.quality == working.quality && cache.type == working.type && cache.resonance == working.resonance
-           && cache.drive == working.drive && cache.treble == std::bit_cast<unsigned> (working.treble)
-           && cache.sampleRate == sampleRate;
-}
 
 // The lane constants of one channel for its context and quality: each the same expression, in the
 // same order, as the scalar model evaluates in line. With `settings` false the settings are those
@@ -262,9 +257,9 @@ void queueChannel (LadderLaneQueue& queue, VoiceFilter& f, int channel, float in
     {
         // The right channel takes the left's where their tunings are the same numbers (no
         // self-oscillation seed pulls them apart): the constants are the same function of them.
-        const bool settings = ! sameSettings (cache, working, f.sampleRate);
+        const bool settings = ! sameLaneSettings (cache, working, f.sampleRate);
         const LadderLaneConstants& left = f.ladderLaneConstants[0];
-        if (channel == 1 && left.revision == context.revision && sameSettings (left, working, f.sampleRate)
+        if (channel == 1 && left.revision == context.revision && sameLaneSettings (left, working, f.sampleRate)
             && std::memcmp (&context.tuning[0], &context.tuning[1], sizeof (KernelTuning)) == 0)
         {
             std::memcpy (cache.value, left.value, sizeof (cache.value));
@@ -274,12 +269,7 @@ void queueChannel (LadderLaneQueue& queue, VoiceFilter& f, int channel, float in
         else
             workOutConstants (cache, f, channel, context, working, settings);
         cache.revision = context.revision;
-        cache.quality = working.quality;
-        cache.type = working.type;
-        cache.resonance = working.resonance;
-        cache.drive = working.drive;
-        cache.treble = std::bit_cast<unsigned> (working.treble);
-        cache.sampleRate = f.sampleRate;
+        keepLaneSettings (cache, working, f.sampleRate);
         ++cache.stamp;
     }
 
