@@ -15,8 +15,6 @@ namespace rsq::dsp
 {
 namespace
 {
-using multi_output::Weight;
-
 // sc(v, k)
 float sc (float v, float k) noexcept { return softClip27Scaled (v, k); }
 
@@ -203,23 +201,17 @@ KernelMix bandAndNotch (VoiceFilter& f, std::size_t ch, const KernelInput& in) n
     return fromBands (y, x, outs);
 }
 
-float weigh (const Weight& weight, float w) noexcept { return weight.base + weight.perResonance * w; }
+using multi_output::weigh;
 
 // Models 22..37 (kernels 14..16): two stages on the same x, mixed per model.
 KernelMix multiOutputModels (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
 {
-    const auto index = static_cast<std::size_t> (std::clamp (in.model, 22, 37) - 22);
-    const auto& row = multi_output::mixRows[index];
+    const auto& row = multi_output::mixRows[multiOutputRow (in.model)];
     const float w = in.resonance, x = in.x;
 
-    const float k1 = (in.model == 29 || in.model == 31) ? 0.86f : 0.78f;
-    const float k2 = (in.model == 31 || in.model == 37) ? 0.94f : 0.82f;
-    const float r1 = std::clamp (k1 * w, 0.0f, 0.9f);
-    const float r2 = std::clamp (k2 * w + 0.018f, 0.0f, 0.92f);
-    const auto s1 = multiOutputSvfStep (f.svf[ch][0], x, clampFilterCutoff (row.stage1Ratio * in.cutoffHz, in.sampleRate),
-                                        r1, in.sampleRate);
-    const auto s2 = multiOutputSvfStep (f.svf[ch][1], x, clampFilterCutoff (row.stage2Ratio * in.cutoffHz, in.sampleRate),
-                                        r2, in.sampleRate);
+    const MultiOutputStages stages = multiOutputStages (in);
+    const auto s1 = multiOutputSvfStep (f.svf[ch][0], x, stages.cutoff1Hz, stages.resonance1, in.sampleRate);
+    const auto s2 = multiOutputSvfStep (f.svf[ch][1], x, stages.cutoff2Hz, stages.resonance2, in.sampleRate);
 
     const float notch2 = s2.lowpass + s2.highpass;
     const float peak2 = (0.48f * w + 0.3f) * s2.bandpass + x;
@@ -458,6 +450,18 @@ std::array<KernelMix, 2> runKernelMixStereo (VoiceFilter& f, const KernelInput& 
                                  warmTptMix);
         default: return { runKernelMix (f, 0, left), runKernelMix (f, 1, right) };
     }
+}
+
+std::size_t multiOutputRow (int model) noexcept { return static_cast<std::size_t> (std::clamp (model, 22, 37) - 22); }
+
+MultiOutputStages multiOutputStages (const KernelInput& in) noexcept
+{
+    const auto& row = multi_output::mixRows[multiOutputRow (in.model)];
+    const float w = in.resonance;
+    const float k1 = (in.model == 29 || in.model == 31) ? 0.86f : 0.78f;
+    const float k2 = (in.model == 31 || in.model == 37) ? 0.94f : 0.82f;
+    return { clampFilterCutoff (row.stage1Ratio * in.cutoffHz, in.sampleRate), std::clamp (k1 * w, 0.0f, 0.9f),
+             clampFilterCutoff (row.stage2Ratio * in.cutoffHz, in.sampleRate), std::clamp (k2 * w + 0.018f, 0.0f, 0.92f) };
 }
 
 DiodeSvf24Shape diodeSvf24Shape (const KernelInput& in) noexcept

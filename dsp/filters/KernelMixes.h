@@ -85,6 +85,20 @@ struct DiodeSvf24Shape
 
 DiodeSvf24Shape diodeSvf24Shape (const KernelInput& in) noexcept;
 
+// The row of the multi-output mix table for a model 22..37, and what those models (kernels 14..16)
+// hand their two stages for one channel's sample: each stage's cutoff and resonance.
+std::size_t multiOutputRow (int model) noexcept;
+
+struct MultiOutputStages
+{
+    float cutoff1Hz = 20.0f;
+    float resonance1 = 0.0f;
+    float cutoff2Hz = 20.0f;
+    float resonance2 = 0.0f;
+};
+
+MultiOutputStages multiOutputStages (const KernelInput& in) noexcept;
+
 // Zeroes the blocks of one channel that a kernel group runs on, after its output turned non-finite.
 void clearKernelGroupState (VoiceFilter& filter, int channel, int32_t kernel) noexcept;
 } // namespace rsq::dsp

@@ -13,6 +13,9 @@ struct Weight
     float perResonance = 0.0f;
 };
 
+// The weight at effective resonance w.
+inline float weigh (const Weight& weight, float w) noexcept { return weight.base + weight.perResonance * w; }
+
 struct MixRow
 {
     int model;

@@ -54,6 +54,8 @@ FilterBands proTptSvfOversampled (SvfCoreState& state, float input, float cutoff
 // The bands are also left in the state's output fields.
 FilterBands multiOutputSvfStep (SvfState& state, float input, float cutoffHz, float resonance,
                                 double sampleRate) noexcept;
+// The multi-output step's coefficients, as multiOutputSvfStep works them out.
+ZeroDelaySvfCoefficients multiOutputSvfCoefficients (float cutoffHz, float resonance, double sampleRate) noexcept;
 
 // One channel's arguments of a core call, for the two-channel forms below.
 struct CoreLane

@@ -144,10 +144,15 @@ BandsPair proTptSvfOversampledStereo (StatePair<SvfCoreState> s, const std::arra
                                  [&] (float x) noexcept { return proTptStep (right, x, cr, dr); });
 }
 
+ZeroDelaySvfCoefficients multiOutputSvfCoefficients (float cutoffHz, float resonance, double sampleRate) noexcept
+{
+    return zeroDelaySvfCoefficients (multiOutputShape, cutoffHz, resonance, static_cast<float> (sampleRate));
+}
+
 FilterBands multiOutputSvfStep (SvfState& state, float input, float cutoffHz, float resonance,
                                 double sampleRate) noexcept
 {
-    const auto c = zeroDelaySvfCoefficients (multiOutputShape, cutoffHz, resonance, static_cast<float> (sampleRate));
+    const auto c = multiOutputSvfCoefficients (cutoffHz, resonance, sampleRate);
     FilterBands v;
     if (! solveZeroDelaySvf (input, c, state.ic1, state.ic2, v))
     {
