@@ -2,6 +2,7 @@
 
 #include "dsp/filters/DiodeSvfLaneDispatch.h"
 #include "dsp/filters/LadderLaneDispatch.h"
+#include "dsp/filters/LiteLaneDispatch.h"
 #include "dsp/filters/ProTptLaneFamily.h"
 #include "dsp/filters/ResidentLanes.h"
 #include "dsp/filters/SelfOscillation.h"
@@ -19,8 +20,10 @@ const FilterLaneSet startUpLaneSet = [] {
 
 bool hasLaneKernel (const FilterSettings& settings) noexcept
 {
-    if (! settings.enabled || settings.type == FilterModelCode::none || isLiteFilterModel (settings.type))
+    if (! settings.enabled || settings.type == FilterModelCode::none)
         return false;
+    if (isLiteFilterModel (settings.type))
+        return true;
     const int32_t kernel = filterKernelOf (settings.type);
     return ProTptLaneFamily::runs (kernel) || kernel == mgLadderLaneKernel || kernel == diodeSvfLaneKernel;
 }
@@ -184,11 +187,14 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
     // The MG Ladder and Diode SVF 24 voices run in groups of their own.
     FilterLaneVoice* ladderVoices[maxFilterLaneVoices];
     FilterLaneVoice* diodeVoices[maxFilterLaneVoices];
-    int ladderCount = 0, diodeCount = 0, otherCount = 0;
+    FilterLaneVoice* liteVoices[maxFilterLaneVoices];
+    int ladderCount = 0, diodeCount = 0, liteCount = 0, otherCount = 0;
     for (int v = 0; v < laneCount; ++v)
     {
         const int32_t kernel = filterKernelOf (laneVoices[v]->settings.type);
-        if (kernel == mgLadderLaneKernel)
+        if (isLiteFilterModel (laneVoices[v]->settings.type))
+            liteVoices[liteCount++] = laneVoices[v];
+        else if (kernel == mgLadderLaneKernel)
             ladderVoices[ladderCount++] = laneVoices[v];
         else if (kernel == diodeSvfLaneKernel)
             diodeVoices[diodeCount++] = laneVoices[v];
@@ -198,6 +204,7 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
     laneCount = otherCount;
     processLadderLanes (ladderVoices, ladderCount, set);
     processDiodeSvfLanes (diodeVoices, diodeCount, set);
+    processLiteLanes (liteVoices, liteCount, set);
     if (laneCount == 0)
         return;
 

@@ -219,7 +219,7 @@ bool VoiceFilter::sameTargetInputs (const FilterSettings& settings, float envelo
 }
 
 bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& settings, float envelope, float cutoffModulation,
-                               int note, ModelStep& step, StereoSample& output) noexcept
+                               int note, ModelStep& step, StereoSample& output, bool leaveLite) noexcept
 {
     // At rest, with the inputs the targets came from, the full part below would recompute the same
     // targets, leave every smoothed value in place and give the same step. With no envelope amount a
@@ -232,6 +232,11 @@ bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& setting
         step = restStep;
         if (describedLite)
         {
+            if (leaveLite)
+            {
+                step.liteModel = settings.type;
+                return true;
+            }
             output = liteSample (input, step.working, step.cutoffHz, settings.type);
             return false;
         }
@@ -320,6 +325,7 @@ bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& setting
 
     step.cutoffHz = cutoffHz;
     step.kernel = info.kernel;
+    step.liteModel = -1;
 
     // The glide's own test for a step that changes nothing (see smoothCutoff), on the values the
     // next sample will find.
@@ -336,6 +342,11 @@ bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& setting
     }
     if (lite)
     {
+        if (leaveLite)
+        {
+            step.liteModel = settings.type;
+            return true;
+        }
         output = liteSample (input, working, cutoffHz, settings.type);
         return false;
     }

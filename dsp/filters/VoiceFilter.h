@@ -94,14 +94,17 @@ struct VoiceFilter
         FilterSettings working;
         float cutoffHz = 0.0f;
         int32_t kernel = 0;
+        int liteModel = -1; // a Lite model's code where its sample was left to the caller
     };
 
     // The control part of processSample: smoothing, targets, the silent skip and a kernel change.
     // Returns false when that finishes the sample (output then holds it: the input passed through,
     // silence, or a Lite model's sample); true when the sample is what
-    // processModelStereo (input, step.working, step.cutoffHz, step.kernel) returns.
+    // processModelStereo (input, step.working, step.cutoffHz, step.kernel) returns. With `leaveLite`
+    // a Lite model's sample is left to the caller as well: true with step.liteModel set, and the
+    // sample is what liteSample (input, step.working, step.cutoffHz, step.liteModel) returns.
     bool beginSample (StereoSample input, const FilterSettings& settings, float envelope, float cutoffModulation,
-                      int note, ModelStep& step, StereoSample& output) noexcept;
+                      int note, ModelStep& step, StereoSample& output, bool leaveLite = false) noexcept;
 
     // Whether the last beginSample found its controls at rest and gave its previous step again (so
     // the model context it last worked out still holds).
@@ -121,6 +124,9 @@ struct VoiceFilter
 
     // Clears the state blocks owned by a family (both channels).
     void selectKernel (int32_t family) noexcept;
+
+    // Both channels of a Lite model.
+    StereoSample liteSample (StereoSample input, const FilterSettings& working, float cutoffHz, int modelCode) noexcept;
 
     // One channel of a Lite model on its two state-variable stages and its treble-tilt state.
     float processLiteSample (float input, SvfState& stageA, SvfState& stageB, float& tiltState,
@@ -179,7 +185,6 @@ private:
     int restInterval = 0;          // the target update interval of the rest step
     ModelStep restStep;
 
-    StereoSample liteSample (StereoSample input, const FilterSettings& working, float cutoffHz, int modelCode) noexcept;
     bool sameTargetInputs (const FilterSettings& settings, float envelope, float cutoffModulation, int note) const noexcept;
     void describeModel (int type) noexcept;
     void updateSmoothingCoefficients() noexcept;

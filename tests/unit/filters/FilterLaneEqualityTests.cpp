@@ -36,7 +36,7 @@ constexpr int freshNoteAt = 640;
 
 struct LaneCase
 {
-    int model; // -1: the five Pro TPT models in turn
+    int model; // -1: the five Pro TPT models in turn; -2: the seven Lite models
     int quality;
     double sampleRate;
     bool highResonance;
@@ -56,7 +56,9 @@ std::string caseName (const LaneCase& c)
 FilterSettings voiceSettings (const LaneCase& c, int voice)
 {
     FilterSettings s;
-    s.type = c.model >= 0 ? c.model : FilterModelCode::proTptLp12 + voice % 5;
+    s.type = c.model >= 0 ? c.model
+             : c.model == -1 ? FilterModelCode::proTptLp12 + voice % 5
+                             : FilterModelCode::firstLite + voice % (FilterModelCode::lastLite - FilterModelCode::firstLite + 1);
     s.enabled = s.type != FilterModelCode::none;
     s.quality = c.quality;
     // Voices straddle the oversampling thresholds and the post stage's resting point.
@@ -221,6 +223,10 @@ std::vector<LaneCase> allLaneCases()
         for (int quality : { 0, 1, 2 })
             cases.push_back ({ FilterModelCode::diodeSvf24, quality, 48000.0, true, maxVoices, steady });
     }
+    // Crowds of Lite voices, the seven models side by side.
+    for (bool steady : { false, true })
+        for (bool high : { false, true })
+            cases.push_back ({ -2, 0, 48000.0, high, maxVoices, steady });
     // The resonance moving while the drive holds, with the cutoff moving and holding.
     for (int model : { FilterModelCode::mgLadder24, FilterModelCode::diodeSvf24 })
         for (int quality : { 0, 1, 2 })
