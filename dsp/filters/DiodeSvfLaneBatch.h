@@ -2,9 +2,11 @@
 
 // Diode SVF 24 for up to eight channels at once: each lane is one channel of one voice's filter, with
 // everything the model's sample reads from its voice laid out lane by lane. Every lane of a batch
-// runs the same quality tier and the same sub-step counts of its two cores. Kept free of includes
+// runs the same quality tier and the same sub-step counts of its two cores. Kept free of functions
 // so that a kernel built for another instruction set shares no inline code with the rest of the
 // program.
+#include "dsp/filters/LaneRecords.h"
+
 namespace rsq::dsp
 {
 // What a lane reads that depends on its voice's settings, cutoff and quality alone: worked out when
@@ -128,18 +130,11 @@ namespace DiodeSvfConstant
     };
 } // namespace DiodeSvfConstant
 
-struct DiodeSvfLaneBatch
+struct DiodeSvfLaneBatch : LaneBatchRecord<DiodeSvfConstant::count>
 {
-    static constexpr int width = 8;
-
     bool low = false;       // quality 0: core C's single-rate path and the quality-0 ladder
     int coreSubSteps = 1;   // core C's oversampling factor (1 on the single-rate path)
     int ladderSubSteps = 1; // the ladder's
-
-    float input[width];   // the raw input
-    float excited[width]; // input plus the exciter's share
-    float exciter[width];
-    float constant[DiodeSvfConstant::count][width];
 
     // States, read and written back.
     float core[4][width]; // stage 1 s1, s2, stage 2 s1, s2 (the single-rate path's one-poles)
@@ -148,10 +143,6 @@ struct DiodeSvfLaneBatch
     float ladderPrevious[width];
     float lowpassState[width];
     float tiltState[width];
-
-    // Results.
-    float output[width];
-    float failed[width]; // 1 where the chain turned non-finite: the lane's kernel states are to be cleared
 };
 
 // The constants that follow the cutoff (through the tuning) where the settings hold.
@@ -176,23 +167,11 @@ inline constexpr int diodeSvfCutoffSlots[] {
 };
 
 // One channel's constants and what they were worked out for.
-struct DiodeSvfLaneConstants
+struct DiodeSvfLaneConstants : LaneConstantsRecord<DiodeSvfConstant::count>
 {
-    unsigned long long revision = 0; // the revision of the voice's model context
-    int quality = -1;                // -1 until worked out
-    // The settings they were worked out for: while these hold, a new revision moved the cutoff alone.
-    int type = 0;
-    float resonance = 0.0f;
-    float drive = 0.0f;
-    unsigned treble = 0;             // bit pattern
-    double sampleRate = 0.0;
-
-    bool low = false;                // the quality-0 tier
+    bool low = false; // the quality-0 tier
     int coreSubSteps = 1;
     int ladderSubSteps = 1;
-    unsigned long long stamp = 0;       // counts the times they were all worked out
-    unsigned long long cutoffStamp = 0; // counts the times the cutoff's were
-    float value[DiodeSvfConstant::count] {};
 };
 
 // The lane kernels, for 4 (SSE2) and 8 (AVX2) lanes at a time; the second is only to be called where

@@ -7,7 +7,7 @@
 #include "dsp/filters/FilterStageWeights.h"
 #include "dsp/filters/KernelMixes.h"
 #include "dsp/filters/LadderCascade.h"
-#include "dsp/filters/LaneSettingsKey.h"
+#include "dsp/filters/LaneDispatch.h"
 #include "dsp/filters/SelfOscillation.h"
 #include "dsp/filters/SvfCores.h"
 
@@ -21,52 +21,8 @@ namespace
 {
 constexpr int32_t diodeSvfKernel = diodeSvfLaneKernel;
 
-// How much of the exciter enters the input stage of this kernel.
-constexpr float exciterInputWeight = 0.36f;
-
 constexpr int maxCoreSubSteps = 2;
 constexpr int maxLadderSubSteps = 3;
-
-// The channels waiting for the lane kernel: one batch for quality 0, one per pair of sub-step counts
-// above it.
-struct DiodeSvfLaneQueue
-{
-    static constexpr int kinds = 1 + maxCoreSubSteps * maxLadderSubSteps;
-
-    // The lanes of one batch waiting for the kernel, and where each lane's results go.
-    struct Pending
-    {
-        DiodeSvfLaneBatch batch;
-        int lanes = 0;
-        VoiceFilter* filter[DiodeSvfLaneBatch::width] {};
-        int channel[DiodeSvfLaneBatch::width] {};
-        float* output[DiodeSvfLaneBatch::width] {};
-
-        // Whose constants each lane holds: a lane that serves the same channel as on the last sample,
-        // with constants that have not been worked out again since, keeps them.
-        const DiodeSvfLaneConstants* constantsOf[DiodeSvfLaneBatch::width] {};
-        unsigned long long constantsStamp[DiodeSvfLaneBatch::width] {};
-        unsigned long long cutoffStamp[DiodeSvfLaneBatch::width] {};
-    };
-
-    Pending pending[kinds];
-
-    DiodeSvfLaneQueue() noexcept
-    {
-        for (int kind = 0; kind < kinds; ++kind)
-        {
-            DiodeSvfLaneBatch& b = pending[kind].batch;
-            b.low = kind == 0;
-            b.coreSubSteps = kind == 0 ? 1 : 1 + (kind - 1) / maxLadderSubSteps;
-            b.ladderSubSteps = kind == 0 ? 1 : 1 + (kind - 1) % maxLadderSubSteps;
-        }
-    }
-
-    static int kindOf (bool low, int coreSubSteps, int ladderSubSteps) noexcept
-    {
-        return low ? 0 : 1 + (coreSubSteps - 1) * maxLadderSubSteps + (ladderSubSteps - 1);
-    }
-};
 
 // One stage of core C: what stageC works out in line from the stage's coefficients and drive; its
 // solve's gains alone where the settings hold.
@@ -170,8 +126,6 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     if (! settings)
         return;
 
-    keepLaneSettings (cache, working, fs);
-
     const InputStageShape& stage = c.inputStage;
     k[stageGain] = stage.gain;
     k[stagePreGain] = stage.preGain;
@@ -261,87 +215,6 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     k[finalGain] = sw.finalGain;
 }
 
-// Brings one channel's constants up to its context: all of them where the settings moved, the
-// cutoff's alone where they hold. The right channel takes the left's where their tunings are the
-// same numbers (no self-oscillation seed pulls them apart).
-void updateConstants (DiodeSvfLaneConstants (&caches)[filterChannelCount], VoiceFilter& f, int channel,
-                      const ModelSampleContext& context, const FilterSettings& working) noexcept
-{
-    DiodeSvfLaneConstants& cache = caches[channel];
-    if (cache.revision == context.revision && cache.quality == working.quality)
-        return;
-    const bool settings = ! sameLaneSettings (cache, working, f.sampleRate);
-    const DiodeSvfLaneConstants& left = caches[0];
-    if (channel == 1 && left.revision == context.revision && sameLaneSettings (left, working, f.sampleRate)
-        && std::memcmp (&context.tuning[0], &context.tuning[1], sizeof (KernelTuning)) == 0)
-    {
-        if (settings)
-        {
-            const unsigned long long stamp = cache.stamp, cutoffStamp = cache.cutoffStamp;
-            cache = left;
-            cache.stamp = stamp;
-            cache.cutoffStamp = cutoffStamp;
-        }
-        else
-            for (int slot : diodeSvfCutoffSlots)
-                cache.value[slot] = left.value[slot];
-    }
-    else
-        workOutConstants (cache, f, channel, context, working, settings);
-    cache.revision = context.revision;
-    ++(settings ? cache.stamp : cache.cutoffStamp);
-}
-
-void copyLane (DiodeSvfLaneBatch& b, int to, int from) noexcept
-{
-    for (auto& lanes : b.constant)
-        lanes[to] = lanes[from];
-    for (auto& lanes : b.core)
-        lanes[to] = lanes[from];
-    for (auto& lanes : b.ladder)
-        lanes[to] = lanes[from];
-    for (float* field : { b.input, b.excited, b.exciter, b.corePrevious, b.ladderPrevious, b.lowpassState, b.tiltState })
-        field[to] = field[from];
-}
-
-void runBatch (DiodeSvfLaneQueue::Pending& pending, FilterLaneSet set) noexcept
-{
-    if (pending.lanes == 0)
-        return;
-    DiodeSvfLaneBatch& b = pending.batch;
-    // Unused lanes repeat the first one; their results are dropped. Four lanes or fewer take one
-    // SSE step even where AVX2 is available.
-    const bool wide = set == FilterLaneSet::avx2 && pending.lanes > 4;
-    const int used = pending.lanes > 4 ? DiodeSvfLaneBatch::width : 4;
-    for (int i = pending.lanes; i < used; ++i)
-    {
-        copyLane (b, i, 0);
-        pending.constantsOf[i] = nullptr;
-    }
-    if (wide)
-        diodeSvfLanesAvx2 (b);
-    else
-        diodeSvfLanesSse2 (b, pending.lanes);
-
-    for (int i = 0; i < pending.lanes; ++i)
-    {
-        VoiceFilter& f = *pending.filter[i];
-        const int channel = pending.channel[i];
-        const auto ch = static_cast<std::size_t> (channel);
-        f.diodeState[ch] = { b.core[0][i], b.core[1][i], b.core[2][i], b.core[3][i], b.corePrevious[i] };
-        LadderState& ladder = f.diodeLadderState[ch];
-        for (int s = 0; s < 4; ++s)
-            ladder.stage[s] = b.ladder[s][i];
-        ladder.previousInput = b.ladderPrevious[i];
-        f.lowpassColourState[ch] = b.lowpassState[i];
-        f.trebleTiltState[ch] = b.tiltState[i];
-        if (b.failed[i] != 0.0f)
-            clearKernelGroupState (f, channel, diodeSvfKernel);
-        *pending.output[i] = b.output[i];
-    }
-    pending.lanes = 0;
-}
-
 // Whether this sample of a voice runs on the lanes: Diode SVF 24 on its own kernel, with the voicing
 // stages the kernel is written for.
 bool takesDiodeSvfLanes (const ModelSampleContext& context, int32_t kernel) noexcept
@@ -352,120 +225,84 @@ bool takesDiodeSvfLanes (const ModelSampleContext& context, int32_t kernel) noex
            && v.inputStage.saturator == InputStageShape::Saturator::even && w.family && w.colour && w.lowpassColour;
 }
 
-// One channel's lane: the exciter worked out here, the constants from the channel's cache, the rest
-// of its sample left to the kernel. False (and nothing queued) where its sub-step counts have no batch.
-bool queueChannel (DiodeSvfLaneQueue& queue, DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel, float input,
-                   float* output, const ModelSampleContext& context, FilterLaneSet set) noexcept
+struct DiodeSvfLaneTraits
 {
-    const auto ch = static_cast<std::size_t> (channel);
-    if (cache.coreSubSteps < 1 || cache.coreSubSteps > maxCoreSubSteps || cache.ladderSubSteps < 1
-        || cache.ladderSubSteps > maxLadderSubSteps)
-        return false;
+    using Batch = DiodeSvfLaneBatch;
+    using Constants = DiodeSvfLaneConstants;
 
-    DiodeSvfLaneQueue::Pending& p = queue.pending[DiodeSvfLaneQueue::kindOf (cache.low, cache.coreSubSteps, cache.ladderSubSteps)];
-    DiodeSvfLaneBatch& b = p.batch;
-    const int i = p.lanes;
-    const float exciter = selfOscillationExciter (f.exciterPhase[ch], f.exciterLevel[ch], context.exciter[ch],
-                                                  context.tuning[ch].cutoffHz, context.exciterGateStep);
-    b.input[i] = input;
-    b.excited[i] = input + exciterInputWeight * exciter;
-    b.exciter[i] = exciter;
-    if (p.constantsOf[i] != &cache || p.constantsStamp[i] != cache.stamp)
+    static constexpr float exciterInputWeight = 0.36f;
+    // One batch for quality 0, one per pair of sub-step counts above it.
+    static constexpr int kinds = 1 + maxCoreSubSteps * maxLadderSubSteps;
+    static constexpr const auto& cutoffSlots = diodeSvfCutoffSlots;
+
+    static bool takes (const ModelSampleContext& context, int32_t kernel) noexcept { return takesDiodeSvfLanes (context, kernel); }
+
+    static int kindOf (const Constants& c) noexcept
     {
-        // Unrolled: each slot a load and a store at fixed offsets.
-#pragma GCC unroll 128
-        for (int j = 0; j < DiodeSvfConstant::count; ++j)
-            b.constant[j][i] = cache.value[j];
-        p.constantsOf[i] = &cache;
-        p.constantsStamp[i] = cache.stamp;
-        p.cutoffStamp[i] = cache.cutoffStamp;
+        if (c.coreSubSteps < 1 || c.coreSubSteps > maxCoreSubSteps || c.ladderSubSteps < 1 || c.ladderSubSteps > maxLadderSubSteps)
+            return -1;
+        return c.low ? 0 : 1 + (c.coreSubSteps - 1) * maxLadderSubSteps + (c.ladderSubSteps - 1);
     }
-    else if (p.cutoffStamp[i] != cache.cutoffStamp)
+    static bool fits (const Batch&, const Constants&) noexcept { return true; }
+    static void shape (Batch& b, const Constants& c) noexcept
     {
-        for (int slot : diodeSvfCutoffSlots)
-            b.constant[slot][i] = cache.value[slot];
-        p.cutoffStamp[i] = cache.cutoffStamp;
+        b.low = c.low;
+        b.coreSubSteps = c.coreSubSteps;
+        b.ladderSubSteps = c.ladderSubSteps;
     }
-    const TwinSvfState& core = f.diodeState[ch];
-    b.core[0][i] = core.stage1S1;
-    b.core[1][i] = core.stage1S2;
-    b.core[2][i] = core.stage2S1;
-    b.core[3][i] = core.stage2S2;
-    b.corePrevious[i] = core.previousInput;
-    const LadderState& ladder = f.diodeLadderState[ch];
-    for (int s = 0; s < 4; ++s)
-        b.ladder[s][i] = ladder.stage[s];
-    b.ladderPrevious[i] = ladder.previousInput;
-    b.lowpassState[i] = f.lowpassColourState[ch];
-    b.tiltState[i] = f.trebleTiltState[ch];
 
-    p.filter[i] = &f;
-    p.channel[i] = channel;
-    p.output[i] = output;
-    if (++p.lanes == DiodeSvfLaneBatch::width)
-        runBatch (p, set);
-    return true;
-}
+    static void workOutConstants (Constants& c, VoiceFilter& f, int channel, const ModelSampleContext& context,
+                                  const FilterSettings& working, bool settings) noexcept
+    {
+        rsq::dsp::workOutConstants (c, f, channel, context, working, settings);
+    }
 
-// Runs every batch still waiting.
-void runDiodeSvfLanes (DiodeSvfLaneQueue& queue, FilterLaneSet set) noexcept
-{
-    for (DiodeSvfLaneQueue::Pending& p : queue.pending)
-        runBatch (p, set);
-}
+    static void load (Batch& b, int i, const VoiceFilter& f, int channel) noexcept
+    {
+        const auto ch = static_cast<std::size_t> (channel);
+        const TwinSvfState& core = f.diodeState[ch];
+        b.core[0][i] = core.stage1S1;
+        b.core[1][i] = core.stage1S2;
+        b.core[2][i] = core.stage2S1;
+        b.core[3][i] = core.stage2S2;
+        b.corePrevious[i] = core.previousInput;
+        const LadderState& ladder = f.diodeLadderState[ch];
+        for (int s = 0; s < 4; ++s)
+            b.ladder[s][i] = ladder.stage[s];
+        b.ladderPrevious[i] = ladder.previousInput;
+        b.lowpassState[i] = f.lowpassColourState[ch];
+        b.tiltState[i] = f.trebleTiltState[ch];
+    }
+
+    static void store (const Batch& b, int i, VoiceFilter& f, int channel) noexcept
+    {
+        const auto ch = static_cast<std::size_t> (channel);
+        f.diodeState[ch] = { b.core[0][i], b.core[1][i], b.core[2][i], b.core[3][i], b.corePrevious[i] };
+        LadderState& ladder = f.diodeLadderState[ch];
+        for (int s = 0; s < 4; ++s)
+            ladder.stage[s] = b.ladder[s][i];
+        ladder.previousInput = b.ladderPrevious[i];
+        f.lowpassColourState[ch] = b.lowpassState[i];
+        f.trebleTiltState[ch] = b.tiltState[i];
+    }
+
+    static void copyState (Batch& b, int to, int from) noexcept
+    {
+        for (auto& lanes : b.core)
+            lanes[to] = lanes[from];
+        for (auto& lanes : b.ladder)
+            lanes[to] = lanes[from];
+        for (float* field : { b.corePrevious, b.ladderPrevious, b.lowpassState, b.tiltState })
+            field[to] = field[from];
+    }
+
+    static void runSse2 (Batch& b, int lanes) noexcept { diodeSvfLanesSse2 (b, lanes); }
+    static void runAvx2 (Batch& b) noexcept { diodeSvfLanesAvx2 (b); }
+};
 } // namespace
 
 void processDiodeSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    // Four voices at a time, so each channel keeps its lane (and the constants in it) from sample to
-    // sample; the voices are independent, so the order they are stepped in changes nothing.
-    constexpr int groupSize = DiodeSvfLaneBatch::width / filterChannelCount;
-    for (int first = 0; first < voiceCount; first += groupSize)
-    {
-        const int last = std::min (first + groupSize, voiceCount);
-        int longest = 0;
-        for (int v = first; v < last; ++v)
-            longest = std::max (longest, voices[v]->count);
-
-        DiodeSvfLaneQueue queue;
-        DiodeSvfLaneConstants constants[groupSize][filterChannelCount];
-        bool contextHeld[groupSize] {};
-        for (int k = 0; k < longest; ++k)
-        {
-            for (int v = first; v < last; ++v)
-            {
-                FilterLaneVoice& job = *voices[v];
-                if (k >= job.count)
-                    continue;
-                VoiceFilter& f = *job.filter;
-                const StereoSample input = job.input[k];
-                StereoSample& output = job.output[k];
-
-                VoiceFilter::ModelStep step;
-                if (! f.beginSample (input, job.settingsAt (k), job.envelope[k], job.cutoffModulationAt (k), job.note, step, output))
-                    continue;
-                // A repeated step finds the context the voice's last step in this block worked out, unchanged.
-                bool& held = contextHeld[v - first];
-                const ModelSampleContext& context = f.stepRepeated && held
-                                                        ? f.modelContext
-                                                        : modelSampleContext (f.modelContext, step.working, step.cutoffHz, f.sampleRate);
-                held = true;
-                DiodeSvfLaneConstants (&cache)[filterChannelCount] = constants[v - first];
-                const bool lanes = takesDiodeSvfLanes (context, step.kernel);
-                if (lanes)
-                    for (int ch = 0; ch < filterChannelCount; ++ch)
-                        updateConstants (cache, f, ch, context, step.working);
-                if (! lanes
-                    || ! queueChannel (queue, cache[0], f, 0, input.left, &output.left, context, set))
-                {
-                    output = f.processModelStereo (input, step.working, step.cutoffHz, step.kernel);
-                    continue;
-                }
-                if (! queueChannel (queue, cache[1], f, 1, input.right, &output.right, context, set))
-                    output.right = f.processModelSample (1, input.right, step.working, step.cutoffHz, step.kernel);
-            }
-            runDiodeSvfLanes (queue, set);
-        }
-    }
+    processKernelLanes<DiodeSvfLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

@@ -8,6 +8,12 @@ namespace rsq::dsp
 {
 inline constexpr int32_t diodeSvfLaneKernel = 5;
 
+// Whether a model runs on this dispatch: a full model on the kernel (a Lite model runs on its own).
+inline bool runsDiodeSvfLanes (int modelCode) noexcept
+{
+    return ! isLiteFilterModel (modelCode) && filterKernelOf (modelCode) == diodeSvfLaneKernel;
+}
+
 // Runs the filters of voices whose model runs on the Diode SVF 24 kernel over their frames with no
 // cutoff modulation, the channels of four voices at a time side by side in the diode lane kernel;
 // each voice gets what its own processSample calls give.

@@ -8,6 +8,7 @@
 #include "dsp/filters/SelfOscillation.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace rsq::dsp
 {
@@ -18,14 +19,34 @@ const FilterLaneSet startUpLaneSet = [] {
     return __builtin_cpu_supports ("avx2") ? FilterLaneSet::avx2 : FilterLaneSet::sse2;
 }();
 
+// The models whose voices run in lane groups of their own, each through its own dispatch.
+struct LaneKernelGroup
+{
+    bool (*runs) (int modelCode) noexcept;
+    void (*process) (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+};
+
+constexpr LaneKernelGroup laneKernelGroups[] {
+    { isLiteFilterModel, processLiteLanes },
+    { runsLadderLanes, processLadderLanes },
+    { runsDiodeSvfLanes, processDiodeSvfLanes },
+};
+constexpr int laneKernelGroupCount = static_cast<int> (std::size (laneKernelGroups));
+
+// The group whose dispatch runs a model, or -1.
+int laneKernelGroupOf (int modelCode) noexcept
+{
+    for (int g = 0; g < laneKernelGroupCount; ++g)
+        if (laneKernelGroups[g].runs (modelCode))
+            return g;
+    return -1;
+}
+
 bool hasLaneKernel (const FilterSettings& settings) noexcept
 {
     if (! settings.enabled || settings.type == FilterModelCode::none)
         return false;
-    if (isLiteFilterModel (settings.type))
-        return true;
-    const int32_t kernel = filterKernelOf (settings.type);
-    return ProTptLaneFamily::runs (kernel) || kernel == mgLadderLaneKernel || kernel == diodeSvfLaneKernel;
+    return laneKernelGroupOf (settings.type) >= 0 || ProTptLaneFamily::runs (filterKernelOf (settings.type));
 }
 
 void processAlone (FilterLaneVoice& job) noexcept
@@ -184,27 +205,22 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
         if (std::find (laneVoices, laneVoices + laneCount, &voices[v]) == laneVoices + laneCount)
             processAlone (voices[v]);
 
-    // The MG Ladder and Diode SVF 24 voices run in groups of their own.
-    FilterLaneVoice* ladderVoices[maxFilterLaneVoices];
-    FilterLaneVoice* diodeVoices[maxFilterLaneVoices];
-    FilterLaneVoice* liteVoices[maxFilterLaneVoices];
-    int ladderCount = 0, diodeCount = 0, liteCount = 0, otherCount = 0;
+    // The voices of a kernel with a dispatch of its own run in its group; the rest share the Pro TPT lanes.
+    FilterLaneVoice* groupVoices[laneKernelGroupCount][maxFilterLaneVoices];
+    int groupCount[laneKernelGroupCount] {};
+    int otherCount = 0;
     for (int v = 0; v < laneCount; ++v)
     {
-        const int32_t kernel = filterKernelOf (laneVoices[v]->settings.type);
-        if (isLiteFilterModel (laneVoices[v]->settings.type))
-            liteVoices[liteCount++] = laneVoices[v];
-        else if (kernel == mgLadderLaneKernel)
-            ladderVoices[ladderCount++] = laneVoices[v];
-        else if (kernel == diodeSvfLaneKernel)
-            diodeVoices[diodeCount++] = laneVoices[v];
+        const int g = laneKernelGroupOf (laneVoices[v]->settings.type);
+        if (g >= 0)
+            groupVoices[g][groupCount[g]++] = laneVoices[v];
         else
             laneVoices[otherCount++] = laneVoices[v];
     }
     laneCount = otherCount;
-    processLadderLanes (ladderVoices, ladderCount, set);
-    processDiodeSvfLanes (diodeVoices, diodeCount, set);
-    processLiteLanes (liteVoices, liteCount, set);
+    for (int g = 0; g < laneKernelGroupCount; ++g)
+        if (groupCount[g] > 0)
+            laneKernelGroups[g].process (groupVoices[g], groupCount[g], set);
     if (laneCount == 0)
         return;
 

@@ -3,8 +3,10 @@
 // The MG Ladder models (6, 12, 18, 24) for up to eight channels at once: each lane is one channel of
 // one voice's filter, with everything the model's sample reads from its voice laid out lane by lane.
 // Every lane of a batch runs the same stage count, quality tier and sub-step count. Kept free of
-// includes so that a kernel built for another instruction set shares no inline code with the rest
+// functions so that a kernel built for another instruction set shares no inline code with the rest
 // of the program.
+#include "dsp/filters/LaneRecords.h"
+
 namespace rsq::dsp
 {
 // What a lane reads that depends on its voice's settings, cutoff and quality alone: worked out when
@@ -116,44 +118,24 @@ namespace LadderConstant
     };
 } // namespace LadderConstant
 
-struct LadderLaneBatch
+struct LadderLaneBatch : LaneBatchRecord<LadderConstant::count>
 {
-    static constexpr int width = 8;
-
     int stages = 4;   // 1..4 for every lane
     bool low = false; // quality 0: every lane runs the quality-0 step
     int subSteps = 1; // the oversampling factor every lane runs
-
-    float input[width];   // the raw input
-    float excited[width]; // input plus the exciter's share
-    float exciter[width];
-    float constant[LadderConstant::count][width];
 
     // States, read and written back.
     float stage[4][width];
     float previousInput[width];
     float tiltState[width];
-
-    // Results.
-    float output[width];
-    float failed[width]; // 1 where the chain turned non-finite: the lane's kernel states are to be cleared
 };
 
 // One channel's constants and what they were worked out for.
-struct LadderLaneConstants
+struct LadderLaneConstants : LaneConstantsRecord<LadderConstant::count>
 {
-    unsigned long long revision = 0; // the revision of the voice's model context
-    int quality = -1;                // -1 until worked out
-    // The settings they were worked out for: while these hold, a new revision moved the cutoff alone.
-    int type = 0;
-    float resonance = 0.0f;
-    float drive = 0.0f;
-    unsigned treble = 0;             // bit pattern
-    double sampleRate = 0.0;
+    bool low = false; // the quality-0 step
     int stages = 0;
     int subSteps = 0;
-    unsigned long long stamp = 0;    // counts the times they were worked out
-    float value[LadderConstant::count] {};
 };
 
 // The lane kernels, for 4 (SSE2) and 8 (AVX2) lanes at a time; the second is only to be called where

@@ -7,10 +7,11 @@
 #include "dsp/filters/FilterVoicing.h"
 #include "dsp/filters/KernelMixes.h"
 #include "dsp/filters/LadderCascade.h"
-#include "dsp/filters/LaneSettingsKey.h"
+#include "dsp/filters/LaneDispatch.h"
 #include "dsp/filters/SelfOscillation.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -19,29 +20,6 @@ namespace rsq::dsp
 namespace
 {
 constexpr int32_t mgLadderKernel = mgLadderLaneKernel;
-
-// The channels waiting for the lane kernel: one batch per sub-step count.
-struct LadderLaneQueue
-{
-    static constexpr int maxSubSteps = 4;
-
-    // The lanes of one batch waiting for the kernel, and where each lane's results go.
-    struct Pending
-    {
-        LadderLaneBatch batch;
-        int lanes = 0;
-        VoiceFilter* filter[LadderLaneBatch::width] {};
-        int channel[LadderLaneBatch::width] {};
-        float* output[LadderLaneBatch::width] {};
-
-        // Whose constants each lane holds: a lane that serves the same channel as on the last sample,
-        // with constants that have not been worked out again since, keeps them.
-        const LadderLaneConstants* constantsOf[LadderLaneBatch::width] {};
-        unsigned long long constantsStamp[LadderLaneBatch::width] {};
-    };
-
-    Pending pending[maxSubSteps];
-};
 
 void putClip (float (&k)[LadderConstant::count], int preGain, int offset, int curve, int postGain, int removal,
               const OffsetClipShape& shape) noexcept
@@ -200,179 +178,89 @@ void workOutConstants (LadderLaneConstants& cache, VoiceFilter& f, int channel, 
     k[finalOut] = 1.0f - 0.018f * e;
 }
 
-void copyLane (LadderLaneBatch& b, int to, int from) noexcept
-{
-    for (auto& lanes : b.constant)
-        lanes[to] = lanes[from];
-    for (auto& lanes : b.stage)
-        lanes[to] = lanes[from];
-    for (float* field : { b.input, b.excited, b.exciter, b.previousInput, b.tiltState })
-        field[to] = field[from];
-}
+// The constants that follow the tuning where the settings hold: the cascade's set-up, the mix and
+// the chain's cutoff-dependent factors.
+constexpr auto ladderCutoffSlots = [] {
+    using namespace LadderConstant;
+    std::array<int, mixExciterGain - a + 1 + 4> slots {};
+    std::size_t n = 0;
+    for (int s = a; s <= mixExciterGain; ++s)
+        slots[n++] = s;
+    for (int s : { dryAmount, dryKeep, colourOpening, chainLevel })
+        slots[n++] = s;
+    return slots;
+}();
 
-void runBatch (LadderLaneQueue::Pending& pending, FilterLaneSet set) noexcept
+struct LadderLaneTraits
 {
-    if (pending.lanes == 0)
-        return;
-    LadderLaneBatch& b = pending.batch;
-    // Unused lanes repeat the first one; their results are dropped. Four lanes or fewer take one
-    // SSE step even where AVX2 is available.
-    const bool wide = set == FilterLaneSet::avx2 && pending.lanes > 4;
-    const int used = pending.lanes > 4 ? LadderLaneBatch::width : 4;
-    for (int i = pending.lanes; i < used; ++i)
+    using Batch = LadderLaneBatch;
+    using Constants = LadderLaneConstants;
+
+    static constexpr float exciterInputWeight = 0.62f;
+    // One batch per sub-step count; a batch holding another stage count or tier runs first.
+    static constexpr int maxSubSteps = 4;
+    static constexpr int kinds = maxSubSteps;
+    static constexpr const auto& cutoffSlots = ladderCutoffSlots;
+
+    // An MG Ladder model on its own kernel.
+    static bool takes (const ModelSampleContext& context, int32_t kernel) noexcept
     {
-        copyLane (b, i, 0);
-        pending.constantsOf[i] = nullptr;
+        const FilterVoicingContext& v = context.voicing;
+        return kernel == mgLadderKernel && v.kernel == mgLadderKernel && v.family == FilterFamily::mgLadder
+               && v.model >= 0 && v.model <= 3 && v.inputStage.saturator == InputStageShape::Saturator::resonant;
     }
-    if (wide)
-        ladderLanesAvx2 (b);
-    else
-        ladderLanesSse2 (b, pending.lanes);
 
-    for (int i = 0; i < pending.lanes; ++i)
+    static int kindOf (const Constants& c) noexcept { return std::clamp (c.subSteps, 1, maxSubSteps) - 1; }
+    static bool fits (const Batch& b, const Constants& c) noexcept { return b.stages == c.stages && b.low == c.low; }
+    static void shape (Batch& b, const Constants& c) noexcept
     {
-        VoiceFilter& f = *pending.filter[i];
-        const int channel = pending.channel[i];
+        b.stages = c.stages;
+        b.low = c.low;
+        b.subSteps = std::clamp (c.subSteps, 1, maxSubSteps);
+    }
+
+    static void workOutConstants (Constants& c, VoiceFilter& f, int channel, const ModelSampleContext& context,
+                                  const FilterSettings& working, bool settings) noexcept
+    {
+        rsq::dsp::workOutConstants (c, f, channel, context, working, settings);
+        c.low = working.quality < 1;
+    }
+
+    static void load (Batch& b, int i, const VoiceFilter& f, int channel) noexcept
+    {
+        const auto ch = static_cast<std::size_t> (channel);
+        const LadderState& state = f.ladderState[ch];
+        for (int s = 0; s < 4; ++s)
+            b.stage[s][i] = state.stage[s];
+        b.previousInput[i] = state.previousInput;
+        b.tiltState[i] = f.trebleTiltState[ch];
+    }
+
+    static void store (const Batch& b, int i, VoiceFilter& f, int channel) noexcept
+    {
         const auto ch = static_cast<std::size_t> (channel);
         LadderState& state = f.ladderState[ch];
         for (int s = 0; s < 4; ++s)
             state.stage[s] = b.stage[s][i];
         state.previousInput = b.previousInput[i];
         f.trebleTiltState[ch] = b.tiltState[i];
-        if (b.failed[i] != 0.0f)
-            clearKernelGroupState (f, channel, mgLadderKernel);
-        *pending.output[i] = b.output[i];
     }
-    pending.lanes = 0;
-}
 
-// One channel's lane: the exciter worked out here, the constants from the channel's cache, the rest
-// of its sample left to the kernel.
-void queueChannel (LadderLaneQueue& queue, VoiceFilter& f, int channel, float input, float* output,
-                   const ModelSampleContext& context, const FilterSettings& working, FilterLaneSet set) noexcept
-{
-    const auto ch = static_cast<std::size_t> (channel);
-    LadderLaneConstants& cache = f.ladderLaneConstants[ch];
-    if (cache.revision != context.revision || cache.quality != working.quality)
+    static void copyState (Batch& b, int to, int from) noexcept
     {
-        // The right channel takes the left's where their tunings are the same numbers (no
-        // self-oscillation seed pulls them apart): the constants are the same function of them.
-        const bool settings = ! sameLaneSettings (cache, working, f.sampleRate);
-        const LadderLaneConstants& left = f.ladderLaneConstants[0];
-        if (channel == 1 && left.revision == context.revision && sameLaneSettings (left, working, f.sampleRate)
-            && std::memcmp (&context.tuning[0], &context.tuning[1], sizeof (KernelTuning)) == 0)
-        {
-            std::memcpy (cache.value, left.value, sizeof (cache.value));
-            cache.stages = left.stages;
-            cache.subSteps = left.subSteps;
-        }
-        else
-            workOutConstants (cache, f, channel, context, working, settings);
-        cache.revision = context.revision;
-        keepLaneSettings (cache, working, f.sampleRate);
-        ++cache.stamp;
+        for (auto& lanes : b.stage)
+            lanes[to] = lanes[from];
+        for (float* field : { b.previousInput, b.tiltState })
+            field[to] = field[from];
     }
 
-    const int subSteps = std::clamp (cache.subSteps, 1, LadderLaneQueue::maxSubSteps);
-    const bool low = working.quality < 1;
-    LadderLaneQueue::Pending& p = queue.pending[subSteps - 1];
-    LadderLaneBatch& b = p.batch;
-    if (p.lanes > 0 && (b.stages != cache.stages || b.low != low))
-        runBatch (p, set);
-    b.stages = cache.stages;
-    b.low = low;
-    b.subSteps = subSteps;
-
-    const int i = p.lanes;
-    const KernelTuning& tuning = context.tuning[ch];
-    const FilterVoicingContext& voicing = context.voicing;
-    const float exciter = selfOscillationExciter (f.exciterPhase[ch], f.exciterLevel[ch], mgLadderKernel, voicing.model,
-                                                  tuning.cutoffHz, tuning.resonance, voicing.drive,
-                                                  filterChannelSign (channel), f.sampleRate, context.exciterGateStep);
-    b.input[i] = input;
-    b.excited[i] = input + 0.62f * exciter;
-    b.exciter[i] = exciter;
-    if (p.constantsOf[i] != &cache || p.constantsStamp[i] != cache.stamp)
-    {
-        // Unrolled: each slot a load and a store at fixed offsets.
-#pragma GCC unroll 128
-        for (int j = 0; j < LadderConstant::count; ++j)
-            b.constant[j][i] = cache.value[j];
-        p.constantsOf[i] = &cache;
-        p.constantsStamp[i] = cache.stamp;
-    }
-    const LadderState& state = f.ladderState[ch];
-    for (int s = 0; s < 4; ++s)
-        b.stage[s][i] = state.stage[s];
-    b.previousInput[i] = state.previousInput;
-    b.tiltState[i] = f.trebleTiltState[ch];
-
-    p.filter[i] = &f;
-    p.channel[i] = channel;
-    p.output[i] = output;
-    if (++p.lanes == LadderLaneBatch::width)
-        runBatch (p, set);
-}
-// Whether this sample of a voice runs on the lanes: an MG Ladder model on its own kernel.
-bool takesLadderLanes (const ModelSampleContext& context, int32_t kernel) noexcept
-{
-    const FilterVoicingContext& v = context.voicing;
-    return kernel == mgLadderKernel && v.kernel == mgLadderKernel && v.family == FilterFamily::mgLadder
-           && v.model >= 0 && v.model <= 3 && v.inputStage.saturator == InputStageShape::Saturator::resonant;
-}
-
-// Queues both channels of one voice's sample (what processModelStereo would compute for it); the
-// output is written when the channels' batches run. A batch that fills runs at once.
-void queueLadderLanes (LadderLaneQueue& queue, VoiceFilter& filter, StereoSample input, StereoSample& output,
-                       const ModelSampleContext& context, const FilterSettings& working, FilterLaneSet set) noexcept
-{
-    queueChannel (queue, filter, 0, input.left, &output.left, context, working, set);
-    queueChannel (queue, filter, 1, input.right, &output.right, context, working, set);
-}
-
-// Runs every batch still waiting.
-void runLadderLanes (LadderLaneQueue& queue, FilterLaneSet set) noexcept
-{
-    for (LadderLaneQueue::Pending& p : queue.pending)
-        runBatch (p, set);
-}
+    static void runSse2 (Batch& b, int lanes) noexcept { ladderLanesSse2 (b, lanes); }
+    static void runAvx2 (Batch& b) noexcept { ladderLanesAvx2 (b); }
+};
 } // namespace
 
 void processLadderLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    // Four voices at a time, so each channel keeps its lane (and the constants in it) from sample to
-    // sample; the voices are independent, so the order they are stepped in changes nothing.
-    constexpr int groupSize = LadderLaneBatch::width / filterChannelCount;
-    for (int first = 0; first < voiceCount; first += groupSize)
-    {
-        const int last = std::min (first + groupSize, voiceCount);
-        int longest = 0;
-        for (int v = first; v < last; ++v)
-            longest = std::max (longest, voices[v]->count);
-
-        LadderLaneQueue queue;
-        for (int k = 0; k < longest; ++k)
-        {
-            for (int v = first; v < last; ++v)
-            {
-                FilterLaneVoice& job = *voices[v];
-                if (k >= job.count)
-                    continue;
-                VoiceFilter& f = *job.filter;
-                const StereoSample input = job.input[k];
-                StereoSample& output = job.output[k];
-
-                VoiceFilter::ModelStep step;
-                if (! f.beginSample (input, job.settingsAt (k), job.envelope[k], job.cutoffModulationAt (k), job.note, step, output))
-                    continue;
-                const ModelSampleContext& context = modelSampleContext (f.modelContext, step.working, step.cutoffHz, f.sampleRate);
-                if (takesLadderLanes (context, step.kernel))
-                    queueLadderLanes (queue, f, input, output, context, step.working, set);
-                else
-                    output = f.processModelStereo (input, step.working, step.cutoffHz, step.kernel);
-            }
-            runLadderLanes (queue, set);
-        }
-    }
+    processKernelLanes<LadderLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

@@ -8,6 +8,12 @@ namespace rsq::dsp
 {
 inline constexpr int32_t mgLadderLaneKernel = 22;
 
+// Whether a model runs on this dispatch: a full model on the kernel (a Lite model runs on its own).
+inline bool runsLadderLanes (int modelCode) noexcept
+{
+    return ! isLiteFilterModel (modelCode) && filterKernelOf (modelCode) == mgLadderLaneKernel;
+}
+
 // Runs the filters of voices whose model runs on the MG Ladder kernel over their frames, the
 // channels of four voices at a time side by side in the ladder lane kernel; each voice gets what
 // its own processSample calls give.

@@ -4,7 +4,6 @@
 #include "dsp/filters/FilterModels.h"
 #include "dsp/filters/FilterStates.h"
 #include "dsp/filters/LadderCascade.h"
-#include "dsp/filters/LadderLaneBatch.h"
 #include "dsp/filters/ModelDispatch.h"
 #include "dsp/filters/ProTptLaneBatch.h"
 #include "processor/ParameterSnapshot.h"
@@ -68,8 +67,6 @@ struct VoiceFilter
     // What the Pro TPT lane kernel reads of each channel, kept while the model context holds.
     PerChannel<ProTptLaneConstants> proTptLaneConstants {};
 
-    // What the MG Ladder lane kernel reads of each channel, kept while the model context and quality hold.
-    PerChannel<LadderLaneConstants> ladderLaneConstants {};
 
     // The right exciter starts a little out of phase so a self-oscillating pair never sums to zero.
     static constexpr float rightExciterPhase = 0.37f;

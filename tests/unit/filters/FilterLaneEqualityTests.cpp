@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -71,18 +74,39 @@ FilterSettings voiceSettings (const LaneCase& c, int voice)
     return s;
 }
 
-// What the lanes keep of a channel while it runs in them.
-struct LaneState
+// Every state block of one channel of a filter, float by float: whatever a lane kernel reads and
+// writes back must come back as the channel's own calls leave it.
+using LaneState = std::vector<float>;
+
+template <typename Block>
+void appendBlock (LaneState& out, const Block& block)
 {
-    SvfCoreState core;
-    float lowpassColour;
-    float trebleTilt;
-    LadderState ladder;
-    LadderState diodeLadder;
-    TwinSvfState diodeCore;
-    float exciterPhase;
-    float exciterLevel;
-};
+    static_assert (sizeof (Block) % sizeof (float) == 0);
+    float values[sizeof (Block) / sizeof (float)];
+    std::memcpy (values, &block, sizeof (Block));
+    out.insert (out.end(), std::begin (values), std::end (values));
+}
+
+LaneState channelState (const VoiceFilter& f, std::size_t ch)
+{
+    LaneState state;
+    appendBlock (state, f.svf[ch]);
+    appendBlock (state, f.trebleTiltState[ch]);
+    appendBlock (state, f.lowpassColourState[ch]);
+    appendBlock (state, f.exciterPhase[ch]);
+    appendBlock (state, f.exciterLevel[ch]);
+    appendBlock (state, f.ladderState[ch]);
+    appendBlock (state, f.diodeLadderState[ch]);
+    appendBlock (state, f.warmState[ch]);
+    appendBlock (state, f.proTptState[ch]);
+    appendBlock (state, f.sallenState[ch]);
+    appendBlock (state, f.otaState[ch]);
+    appendBlock (state, f.diodeState[ch]);
+    appendBlock (state, f.highpassState[ch]);
+    appendBlock (state, f.ms20State[ch]);
+    appendBlock (state, f.peakState[ch]);
+    return state;
+}
 
 // Every voice's output, and its filter's lane state after each block, rendering the case in blocks
 // with the given set.
@@ -173,36 +197,15 @@ void render (const LaneCase& c, FilterLaneSet set, Render& r)
         processFilterLanes (voices, voiceCount, set);
         for (int v = 0; v < voiceCount; ++v)
             for (std::size_t ch = 0; ch < filterChannelCount; ++ch)
-            {
-                const VoiceFilter& f = r.filters[v];
-                r.states[v].push_back ({ f.proTptState[ch], f.lowpassColourState[ch], f.trebleTiltState[ch], f.ladderState[ch],
-                                         f.diodeLadderState[ch], f.diodeState[ch], f.exciterPhase[ch], f.exciterLevel[ch] });
-            }
+                r.states[v].push_back (channelState (r.filters[v], ch));
     }
 }
 
 bool sameBits (float a, float b) { return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b) || (std::isnan (a) && std::isnan (b)); }
 
-bool sameLadder (const LadderState& a, const LadderState& b)
-{
-    for (int i = 0; i < 4; ++i)
-        if (! sameBits (a.stage[i], b.stage[i]))
-            return false;
-    return sameBits (a.previousInput, b.previousInput);
-}
-
-bool sameTwin (const TwinSvfState& a, const TwinSvfState& b)
-{
-    return sameBits (a.stage1S1, b.stage1S1) && sameBits (a.stage1S2, b.stage1S2) && sameBits (a.stage2S1, b.stage2S1)
-           && sameBits (a.stage2S2, b.stage2S2) && sameBits (a.previousInput, b.previousInput);
-}
-
 bool sameState (const LaneState& a, const LaneState& b)
 {
-    return sameBits (a.core.s1, b.core.s1) && sameBits (a.core.s2, b.core.s2) && sameBits (a.core.previousInput, b.core.previousInput)
-           && sameBits (a.lowpassColour, b.lowpassColour) && sameBits (a.trebleTilt, b.trebleTilt)
-           && sameLadder (a.ladder, b.ladder) && sameLadder (a.diodeLadder, b.diodeLadder) && sameTwin (a.diodeCore, b.diodeCore)
-           && sameBits (a.exciterPhase, b.exciterPhase) && sameBits (a.exciterLevel, b.exciterLevel);
+    return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin(), sameBits);
 }
 
 std::vector<LaneCase> allLaneCases()
