@@ -1,8 +1,7 @@
-// Twelve voices' "Diode SVF 24" filters (the heavy patch's filter 1 settings, at Rich) over blocks of
-// 512 frames through processFilterLanes, on the scalar path and in the SSE2 and AVX2 lanes: with the
-// cutoff at rest, and with the filter envelope moving it on every sample, so that every channel's
-// lane constants are worked out again on every sample. "per_voice_sample" is the time per stereo
-// sample of one voice.
+// Twelve voices' filters of one model (driven and resonant, at Rich) over blocks of 512 frames through
+// processFilterLanes, on the scalar path and in the SSE2 and AVX2 lanes: with the cutoff at rest, and
+// with the filter envelope moving it on every sample, so that every channel's lane constants are
+// worked out again on every sample. "per_voice_sample" is the time per stereo sample of one voice.
 
 #include "dsp/filters/FilterLanes.h"
 
@@ -20,11 +19,12 @@ using namespace rsq::dsp;
 constexpr int voiceCount = 12;
 constexpr int frames = 512;
 
-// Arguments: lane set (0 scalar, 1 SSE2, 2 AVX2), envelope moving (0 or 1).
-void diodeSvfLanes (benchmark::State& state)
+// Arguments: model code, lane set (0 scalar, 1 SSE2, 2 AVX2), envelope moving (0 or 1).
+void filterLanes (benchmark::State& state)
 {
-    const auto set = static_cast<FilterLaneSet> (state.range (0));
-    const bool moving = state.range (1) != 0;
+    const auto model = static_cast<int> (state.range (0));
+    const auto set = static_cast<FilterLaneSet> (state.range (1));
+    const bool moving = state.range (2) != 0;
     if (set == FilterLaneSet::avx2 && widestFilterLaneSet() != FilterLaneSet::avx2)
     {
         state.SkipWithError ("this processor has no AVX2");
@@ -41,7 +41,7 @@ void diodeSvfLanes (benchmark::State& state)
     for (int v = 0; v < voiceCount; ++v)
     {
         FilterSettings& s = settings[static_cast<std::size_t> (v)];
-        s.type = FilterModelCode::diodeSvf24;
+        s.type = model;
         s.enabled = true;
         s.quality = 2;
         s.cutoff = 1200.0f;
@@ -85,5 +85,7 @@ void diodeSvfLanes (benchmark::State& state)
                                                              benchmark::Counter::kIsIterationInvariantRate
                                                                  | benchmark::Counter::kInvert);
 }
-BENCHMARK (diodeSvfLanes)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })->ArgNames ({ "set", "moving" });
+BENCHMARK (filterLanes)
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, FilterModelCode::count - 2, 1), { 0, 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "model", "set", "moving" });
 } // namespace
