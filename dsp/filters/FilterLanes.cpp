@@ -1,5 +1,6 @@
 #include "dsp/filters/FilterLanes.h"
 
+#include "dsp/filters/BandNotchLaneDispatch.h"
 #include "dsp/filters/DiodeSvfLaneDispatch.h"
 #include "dsp/filters/LadderLaneDispatch.h"
 #include "dsp/filters/LiteLaneDispatch.h"
@@ -30,6 +31,7 @@ constexpr LaneKernelGroup laneKernelGroups[] {
     { isLiteFilterModel, processLiteLanes },
     { runsLadderLanes, processLadderLanes },
     { runsDiodeSvfLanes, processDiodeSvfLanes },
+    { runsBandNotchLanes, processBandNotchLanes },
 };
 constexpr int laneKernelGroupCount = static_cast<int> (std::size (laneKernelGroups));
 

@@ -225,6 +225,10 @@ std::vector<LaneCase> allLaneCases()
         // Diode SVF voices in full groups, self-oscillating and driven, on every quality tier.
         for (int quality : { 0, 1, 2 })
             cases.push_back ({ FilterModelCode::diodeSvf24, quality, 48000.0, true, maxVoices, steady });
+        // Band and notch voices in full groups, ringing and driven (their stages have one tier).
+        for (int model : { FilterModelCode::bandSvf12, FilterModelCode::bandSvf24, FilterModelCode::notchSmooth12,
+                           FilterModelCode::notchSmooth24 })
+            cases.push_back ({ model, 2, 48000.0, true, maxVoices, steady });
     }
     // Crowds of Lite voices, the seven models side by side.
     for (bool steady : { false, true })
@@ -235,6 +239,10 @@ std::vector<LaneCase> allLaneCases()
         for (int quality : { 0, 1, 2 })
             for (bool steady : { false, true })
                 cases.push_back ({ model, quality, 48000.0, false, 8, steady, true });
+    for (int model : { FilterModelCode::bandSvf12, FilterModelCode::bandSvf24, FilterModelCode::notchSmooth12,
+                       FilterModelCode::notchSmooth24 })
+        for (bool steady : { false, true })
+            cases.push_back ({ model, 2, 48000.0, false, 8, steady, true });
     return cases;
 }
 
