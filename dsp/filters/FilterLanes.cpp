@@ -4,6 +4,7 @@
 #include "dsp/filters/DiodeSvfLaneDispatch.h"
 #include "dsp/filters/LadderLaneDispatch.h"
 #include "dsp/filters/LiteLaneDispatch.h"
+#include "dsp/filters/PeakWarmLaneDispatch.h"
 #include "dsp/filters/ProTptLaneFamily.h"
 #include "dsp/filters/ResidentLanes.h"
 #include "dsp/filters/SelfOscillation.h"
@@ -32,6 +33,7 @@ constexpr LaneKernelGroup laneKernelGroups[] {
     { runsLadderLanes, processLadderLanes },
     { runsDiodeSvfLanes, processDiodeSvfLanes },
     { runsBandNotchLanes, processBandNotchLanes },
+    { runsPeakWarmLanes, processPeakWarmLanes },
 };
 constexpr int laneKernelGroupCount = static_cast<int> (std::size (laneKernelGroups));
 

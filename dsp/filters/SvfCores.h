@@ -21,6 +21,14 @@ FilterBands tptSvfStep (float input, float cutoffHz, float resonance, float driv
 // slot), a band and a highpass.
 FilterBands tptSvfOversampled (TwinSvfState& state, float input, float cutoffHz, float resonance, float drive,
                                double sampleRate, int quality) noexcept;
+// The Peak Warm core's sub-step count and its two stages' coefficients, as tptSvfOversampled works
+// them out.
+struct PeakSvfCoefficients
+{
+    int subSteps;
+    ZeroDelaySvfCoefficients first, second;
+};
+PeakSvfCoefficients peakSvfCoefficients (float cutoffHz, float resonance, float drive, double sampleRate, int quality) noexcept;
 
 // Core A (OTA character): even-order drive on the input and the band.
 FilterBands saturatingSvfStepA (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,

@@ -46,6 +46,14 @@ namespace
 }
 } // namespace
 
+PeakSvfCoefficients peakSvfCoefficients (float cutoffHz, float resonance, float drive, double sampleRate, int quality) noexcept
+{
+    const int n = filterOversamplingFactor (resonance, drive, quality, OversamplingRule::peakSvf);
+    const float rate = static_cast<float> (n * sampleRate);
+    return { n, zeroDelaySvfCoefficients (tptShape, cutoffHz, resonance, rate),
+             zeroDelaySvfCoefficients (tptShape, 1.28f * cutoffHz, 0.94f * resonance, rate) };
+}
+
 FilterBands tptSvfOversampled (TwinSvfState& state, float input, float cutoffHz, float resonance, float drive,
                                double sampleRate, int quality) noexcept
 {
@@ -56,12 +64,9 @@ FilterBands tptSvfOversampled (TwinSvfState& state, float input, float cutoffHz,
         return {};
     }
 
-    const int n = filterOversamplingFactor (resonance, drive, quality, OversamplingRule::peakSvf);
-    const float rate = static_cast<float> (n * sampleRate);
+    const auto [n, first, second] = peakSvfCoefficients (cutoffHz, resonance, drive, sampleRate, quality);
     const float t = std::clamp (resonance, 0.0f, 1.0f);
     const float u = clampDrive (drive);
-    const auto first = zeroDelaySvfCoefficients (tptShape, cutoffHz, resonance, rate);
-    const auto second = zeroDelaySvfCoefficients (tptShape, 1.28f * cutoffHz, 0.94f * resonance, rate);
 
     return runOversampled (state.previousInput, input, n, peakMeanWeight, [&] (float x) noexcept {
         const auto a = tptStep (x, first, u, state.stage1S1, state.stage1S2);

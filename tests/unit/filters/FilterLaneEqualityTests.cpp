@@ -229,13 +229,17 @@ std::vector<LaneCase> allLaneCases()
         for (int model : { FilterModelCode::bandSvf12, FilterModelCode::bandSvf24, FilterModelCode::notchSmooth12,
                            FilterModelCode::notchSmooth24 })
             cases.push_back ({ model, 2, 48000.0, true, maxVoices, steady });
+        for (int model : { FilterModelCode::peakWarm12, FilterModelCode::peakWarm24 })
+            for (int quality : { 0, 1, 2 })
+                cases.push_back ({ model, quality, 48000.0, true, maxVoices, steady });
     }
     // Crowds of Lite voices, the seven models side by side.
     for (bool steady : { false, true })
         for (bool high : { false, true })
             cases.push_back ({ -2, 0, 48000.0, high, maxVoices, steady });
     // The resonance moving while the drive holds, with the cutoff moving and holding.
-    for (int model : { FilterModelCode::mgLadder24, FilterModelCode::diodeSvf24 })
+    for (int model : { FilterModelCode::mgLadder24, FilterModelCode::diodeSvf24, FilterModelCode::peakWarm12,
+                       FilterModelCode::peakWarm24 })
         for (int quality : { 0, 1, 2 })
             for (bool steady : { false, true })
                 cases.push_back ({ model, quality, 48000.0, false, 8, steady, true });
