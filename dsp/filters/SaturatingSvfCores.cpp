@@ -97,20 +97,30 @@ FilterBands saturatingSvfStepA (SvfCoreState& state, float input, float cutoffHz
                   clampDrive (drive));
 }
 
+ZeroDelaySvfCoefficients coreACoefficients (const CoreLane& lane, double sampleRate, int n) noexcept
+{
+    return zeroDelaySvfCoefficients (shapeA, coreACutoffScale * lane.cutoffHz, lane.resonance,
+                                     static_cast<float> (n * sampleRate));
+}
+
+ZeroDelaySvfCoefficients coreBCoefficients (const CoreLane& lane, double sampleRate, int n) noexcept
+{
+    return zeroDelaySvfCoefficients (shapeB, lane.cutoffHz, lane.resonance, static_cast<float> (n * sampleRate));
+}
+
 namespace
 {
 // The sub-step of core A for one channel's sample at n sub-steps.
 auto coreAStep (SvfCoreState& state, const CoreLane& lane, double sampleRate, int n) noexcept
 {
-    const auto c = zeroDelaySvfCoefficients (shapeA, coreACutoffScale * lane.cutoffHz, lane.resonance,
-                                             static_cast<float> (n * sampleRate));
+    const auto c = coreACoefficients (lane, sampleRate, n);
     const float d = clampDrive (lane.drive);
     return [&state, c, d] (float x) noexcept { return stepA (state, x, c, d); };
 }
 
 auto coreBStep (SvfCoreState& state, const CoreLane& lane, double sampleRate, int n) noexcept
 {
-    const auto c = zeroDelaySvfCoefficients (shapeB, lane.cutoffHz, lane.resonance, static_cast<float> (n * sampleRate));
+    const auto c = coreBCoefficients (lane, sampleRate, n);
     const float d = clampDrive (lane.drive);
     return [&state, c, d] (float x) noexcept { return stepB (state, x, c, d); };
 }

@@ -90,6 +90,11 @@ struct CoreCCoefficients
 };
 
 CoreCCoefficients coreCCoefficients (const CoreLane& lane, double sampleRate, int n) noexcept;
+
+// Core A's solve for one channel's sample at n sub-steps, as saturatingSvfCoreA works it out.
+ZeroDelaySvfCoefficients coreACoefficients (const CoreLane& lane, double sampleRate, int n) noexcept;
+// Core B's, as saturatingSvfCoreB works it out.
+ZeroDelaySvfCoefficients coreBCoefficients (const CoreLane& lane, double sampleRate, int n) noexcept;
 float coreCSingleRatePole (float cutoffHz, double sampleRate) noexcept;
 
 // Both channels of a core at once (left, right): bit for bit the two single-channel calls. When the
