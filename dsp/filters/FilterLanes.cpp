@@ -4,6 +4,7 @@
 #include "dsp/filters/DiodeSvfLaneDispatch.h"
 #include "dsp/filters/LadderLaneDispatch.h"
 #include "dsp/filters/LiteLaneDispatch.h"
+#include "dsp/filters/Ms20LaneDispatch.h"
 #include "dsp/filters/PeakWarmLaneDispatch.h"
 #include "dsp/filters/ProTptLaneFamily.h"
 #include "dsp/filters/ResidentLanes.h"
@@ -34,6 +35,7 @@ constexpr LaneKernelGroup laneKernelGroups[] {
     { runsDiodeSvfLanes, processDiodeSvfLanes },
     { runsBandNotchLanes, processBandNotchLanes },
     { runsPeakWarmLanes, processPeakWarmLanes },
+    { runsMs20Lanes, processMs20Lanes },
 };
 constexpr int laneKernelGroupCount = static_cast<int> (std::size (laneKernelGroups));
 

@@ -39,7 +39,7 @@ constexpr int freshNoteAt = 640;
 
 struct LaneCase
 {
-    int model; // -1: the five Pro TPT models in turn; -2: the seven Lite models
+    int model; // -1: the five Pro TPT models in turn; -2: the seven Lite models; -3: the four MS20 models
     int quality;
     double sampleRate;
     bool highResonance;
@@ -61,6 +61,7 @@ FilterSettings voiceSettings (const LaneCase& c, int voice)
     FilterSettings s;
     s.type = c.model >= 0 ? c.model
              : c.model == -1 ? FilterModelCode::proTptLp12 + voice % 5
+             : c.model == -3 ? FilterModelCode::ms20Lowpass + voice % 4
                              : FilterModelCode::firstLite + voice % (FilterModelCode::lastLite - FilterModelCode::firstLite + 1);
     s.enabled = s.type != FilterModelCode::none;
     s.quality = c.quality;
@@ -232,6 +233,9 @@ std::vector<LaneCase> allLaneCases()
         for (int model : { FilterModelCode::peakWarm12, FilterModelCode::peakWarm24 })
             for (int quality : { 0, 1, 2 })
                 cases.push_back ({ model, quality, 48000.0, true, maxVoices, steady });
+        // The four MS20 responses side by side in full groups, self-oscillating and driven.
+        for (int quality : { 0, 1, 2 })
+            cases.push_back ({ -3, quality, 48000.0, true, maxVoices, steady });
     }
     // Crowds of Lite voices, the seven models side by side.
     for (bool steady : { false, true })
@@ -239,7 +243,7 @@ std::vector<LaneCase> allLaneCases()
             cases.push_back ({ -2, 0, 48000.0, high, maxVoices, steady });
     // The resonance moving while the drive holds, with the cutoff moving and holding.
     for (int model : { FilterModelCode::mgLadder24, FilterModelCode::diodeSvf24, FilterModelCode::peakWarm12,
-                       FilterModelCode::peakWarm24 })
+                       FilterModelCode::peakWarm24, -3 })
         for (int quality : { 0, 1, 2 })
             for (bool steady : { false, true })
                 cases.push_back ({ model, quality, 48000.0, false, 8, steady, true });
