@@ -5,64 +5,21 @@
 // runs the same quality tier and the same sub-step counts of its two cores. Kept free of functions
 // so that a kernel built for another instruction set shares no inline code with the rest of the
 // program.
+#include "dsp/filters/DiodeFamilyLaneSlots.h"
 #include "dsp/filters/LaneRecords.h"
 
 namespace rsq::dsp
 {
 // What a lane reads that depends on its voice's settings, cutoff and quality alone: worked out when
-// those change, not on every sample.
+// those change, not on every sample. The family's stages come first (see DiodeFamilyConstant).
 namespace DiodeSvfConstant
 {
-    // One stage of core C: its solve and the gains around it (r its clamped resonance, d the drive).
-    enum StageSlot : int
-    {
-        g,
-        kPlusG,         // k + g
-        denominator,    // 1 + g (g + k)
-        ceiling,
-        inverseCeiling,
-        stateFeed,      // 0.125 r
-        secondFeed,     // 0.018 r
-        inputPreGain,   // 1 + 0.85 (0.4 r + 1.02 d)
-        lowFromBand,    // 0.066 r
-        bandGain,       // 0.36 r + 1
-        bandFromLow,    // 0.038 r
-        bandPreGain,    // 1 + 0.85 (0.34 r + 0.52 d)
-        highFromBand,   // 0.096 r
-        stageSlots
-    };
+    using namespace DiodeFamilyConstant;
 
     enum Slot : int
     {
-        // Input stage (its even saturator).
-        stageGain,
-        stagePreGain,
-        stageOffset,
-        stageEvenDrive,
-        stageBias,
-        stagePostGain,
-        stageClean,
-        stageDriveLift,
-        stageLoss,
-        // Core C: the first stage (the single-rate path's only one), the second, and their mix.
-        firstStage,
-        secondStage = firstStage + stageSlots,
-        coreHighFromBand = secondStage + stageSlots, // 0.022 resonance
-        // The single-rate path's one-poles and output clips (u the resonance to 0.94, v the drive).
-        poleCoefficient,        // a
-        poleAFeed,              // 0.08 u + 0.12
-        poleBGain,              // (0.08 u + 0.88) a
-        poleBFeed,              // 0.035 u
-        singleBandFromPoles,    // 0.42 u + 0.62
-        singleBandFromCore,     // 0.34 u + 0.86
-        singleBandClipGain,     // 1 + 0.34 clamp(0.28 u + 0.38 v)
-        singleHighFromBand,     // 0.07 u
-        singleHighFromInput,    // 0.018 v
-        singleHighClipGain,     // 1 + 0.34 clamp(0.3 v + 0.18 u)
-        singleLowFromBand,      // 0.03 u
-        singleLowClipGain,      // 1 + 0.34 clamp(0.24 u + 0.42 v)
         // Diode ladder (see LadderCoefficients).
-        ladderA,
+        ladderA = familySlots,
         ladderF,
         ladderFeedbackGain,
         ladderFeedback,
@@ -90,18 +47,7 @@ namespace DiodeSvfConstant
         dryAmount,              // the high-cutoff dry blend
         dryKeep,                // 1 - dryAmount
         dryInputWeight,         // 0.05 d + 0.88
-        // Voicing chain (see FilterStageWeights).
-        blendY,
-        blendX,
-        blendZ,
-        blendB,
-        blendPreGain,
-        blendClipped,
-        blendA,
-        blendBand,
-        drive,
-        blendAmount,
-        blendGain,
+        // Kernel colour and lowpass colour (see FilterStageWeights).
         colourInput,
         colourOpening,          // e of the kernel colour
         colourFamilyInput,
@@ -112,20 +58,6 @@ namespace DiodeSvfConstant
         lowpassStep,
         lowpassDip,             // (0.038 l + 0.05) v mm
         lowpassLift,            // 0.032 o l v
-        chainLevel,             // the tuning's level
-        postOn,                 // 1 where the post stage acts
-        postY,
-        postZ,
-        postB,
-        postPreGain,
-        postClipped,
-        postA,
-        postGain,
-        postAmount,
-        tilt,                   // 0.68 clamp(treble)
-        finalSquare,
-        finalPreGain,
-        finalGain,
         count
     };
 } // namespace DiodeSvfConstant

@@ -1,5 +1,6 @@
 #include "dsp/filters/DiodeSvfLaneDispatch.h"
 
+#include "dsp/filters/DiodeFamilyLaneConstants.h"
 #include "dsp/filters/DiodeSvfLaneBatch.h"
 
 #include "dsp/filters/FilterMath.h"
@@ -23,34 +24,6 @@ constexpr int32_t diodeSvfKernel = diodeSvfLaneKernel;
 
 constexpr int maxCoreSubSteps = 2;
 constexpr int maxLadderSubSteps = 3;
-
-// One stage of core C: what stageC works out in line from the stage's coefficients and drive; its
-// solve's gains alone where the settings hold.
-void putStage (float (&k)[DiodeSvfConstant::count], int base, const ZeroDelaySvfCoefficients& c, float d,
-               bool settings) noexcept
-{
-    using namespace DiodeSvfConstant;
-    k[base + g] = c.g;
-    k[base + kPlusG] = c.k + c.g;
-    k[base + denominator] = 1.0f + c.g * (c.g + c.k);
-    if (! settings)
-        return;
-    const float r = c.resonance;
-    k[base + ceiling] = c.ceiling;
-    k[base + inverseCeiling] = c.inverseCeiling;
-    k[base + stateFeed] = 0.125f * r;
-    k[base + secondFeed] = 0.018f * r;
-    k[base + inputPreGain] = 1.0f + 0.85f * (0.4f * r + 1.02f * d);
-    k[base + lowFromBand] = 0.066f * r;
-    k[base + bandGain] = 0.36f * r + 1.0f;
-    k[base + bandFromLow] = 0.038f * r;
-    k[base + bandPreGain] = 1.0f + 0.85f * (0.34f * r + 0.52f * d);
-    k[base + highFromBand] = 0.096f * r;
-}
-
-// diodeSoftClip's pre-gain for a drive amount b.
-float diodeClipGain (float b) noexcept { return 1.0f + 0.34f * std::clamp (b, 0.0f, 1.0f); }
-
 
 // The lane constants of one channel for its context and quality: each the same expression, in the
 // same order, as the scalar model evaluates in line. With `settings` false the settings are those
@@ -84,22 +57,14 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     const DiodeSvf24Shape shape = diodeSvf24Shape (in);
 
     // Core C: one stage and two one-poles at quality 0, two stages oversampled above it.
+    const CoreLane core { 0.0f, shape.coreCutoffHz, w, dr };
     if (settings)
     {
-        cache.low = quality < 1;
-        cache.coreSubSteps = cache.low ? 1 : filterOversamplingFactor (w, dr, quality, OversamplingRule::diodeSvf);
+        const DiodeCoreShape coreShape = diodeCoreShape (core, quality);
+        cache.low = coreShape.low;
+        cache.coreSubSteps = coreShape.subSteps;
     }
-    const CoreCCoefficients core = coreCCoefficients ({ 0.0f, shape.coreCutoffHz, w, dr }, fs, cache.coreSubSteps);
-    putStage (k, firstStage, core.first, core.drive, settings);
-    if (! cache.low)
-        putStage (k, secondStage, core.second, core.drive, settings);
-    const float u = std::clamp (w, 0.0f, 0.94f);
-    if (cache.low)
-    {
-        const float a = coreCSingleRatePole (shape.coreCutoffHz, fs);
-        k[poleCoefficient] = a;
-        k[poleBGain] = (0.08f * u + 0.88f) * a;
-    }
+    workOutDiodeCore (k, core, fs, { cache.low, cache.coreSubSteps }, settings);
 
     // The diode ladder, on the channel's own set-up cache (the one the scalar path keeps).
     const LadderCoefficientCache& setUp = ladderSetUp (f.diodeLadderSetUp[ch], shape.ladderCutoffHz, shape.ladderResonance,
@@ -122,33 +87,11 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     k[lowpassDip] = (0.038f * l + 0.05f) * opening * sw.lowpassDifference;
     k[lowpassLift] = sw.lowpassState * l * opening;
 
-    k[chainLevel] = tuning.level;
+    workOutDiodeChain (k, sw, dr, working.treble, tuning.level, settings);
     if (! settings)
         return;
 
-    const InputStageShape& stage = c.inputStage;
-    k[stageGain] = stage.gain;
-    k[stagePreGain] = stage.preGain;
-    k[stageOffset] = stage.offset;
-    k[stageEvenDrive] = stage.evenDrive;
-    k[stageBias] = stage.bias;
-    k[stagePostGain] = stage.postGain;
-    k[stageClean] = stage.clean;
-    k[stageDriveLift] = stage.driveLift;
-    k[stageLoss] = stage.loss;
-
-    k[coreHighFromBand] = 0.022f * core.resonance;
-    const float v = core.drive;
-    k[poleAFeed] = 0.08f * u + 0.12f;
-    k[poleBFeed] = 0.035f * u;
-    k[singleBandFromPoles] = 0.42f * u + 0.62f;
-    k[singleBandFromCore] = 0.34f * u + 0.86f;
-    k[singleBandClipGain] = diodeClipGain (0.28f * u + 0.38f * v);
-    k[singleHighFromBand] = 0.07f * u;
-    k[singleHighFromInput] = 0.018f * v;
-    k[singleHighClipGain] = diodeClipGain (0.3f * v + 0.18f * u);
-    k[singleLowFromBand] = 0.03f * u;
-    k[singleLowClipGain] = diodeClipGain (0.24f * u + 0.42f * v);
+    workOutDiodeInputStage (k, c.inputStage);
 
     cache.ladderSubSteps = setUp.count;
     k[ladderF] = lc.f;
@@ -179,40 +122,12 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     k[mixExciter] = 0.16f * w + 0.86f;
     k[dryInputWeight] = 0.05f * dr + 0.88f;
 
-    k[blendY] = sw.blendY;
-    k[blendX] = sw.blendX;
-    k[blendZ] = sw.blendZ;
-    k[blendB] = sw.blendB;
-    k[blendPreGain] = sw.blendPreGain;
-    k[blendClipped] = sw.mixClipped;
-    k[blendA] = sw.mixA;
-    k[blendBand] = sw.mixY;
-    k[drive] = dr;
-    k[blendAmount] = sw.blendAmount;
-    k[blendGain] = sw.blendGain;
-
     k[colourInput] = sw.colourInput;
     k[colourFamilyInput] = sw.colourFamilyInput;
     k[colourGain] = sw.colourGain;
     k[colourDifference] = sw.colourDifference;
     k[colourCurve] = sw.colourCurve;
     k[colourOut] = sw.colourOut;
-
-    k[postOn] = sw.post ? 1.0f : 0.0f;
-    k[postY] = sw.postY;
-    k[postZ] = sw.postZ;
-    k[postB] = sw.postB;
-    k[postPreGain] = sw.postPreGain;
-    k[postClipped] = sw.postClipped;
-    k[postA] = sw.postA;
-    k[postGain] = sw.postGain;
-    k[postAmount] = sw.postAmount;
-
-    k[tilt] = 0.68f * std::clamp (working.treble, -1.0f, 1.0f);
-
-    k[finalSquare] = sw.finalSquare;
-    k[finalPreGain] = sw.finalPreGain;
-    k[finalGain] = sw.finalGain;
 }
 
 // Whether this sample of a voice runs on the lanes: Diode SVF 24 on its own kernel, with the voicing

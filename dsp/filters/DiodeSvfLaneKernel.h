@@ -1,136 +1,28 @@
 #pragma once
 
+#include "dsp/filters/DiodeFamilyLaneStages.h"
 #include "dsp/filters/DiodeSvfLaneBatch.h"
-#include "dsp/filters/LaneMath.h"
 
-// The lane kernel of Diode SVF 24, written once for any vector width: input stage, core C (its two
-// oversampled stages, or its single-rate stage and one-poles), the diode ladder beside it, their mix
-// and the full voicing chain. Each line performs, lane by lane, the float operations of the scalar
-// model in the same order (no fused multiply-add is enabled for either width), so every lane gives
-// the scalar model's bits. Included by one file per instruction set; everything here has internal
-// linkage so no copy is shared between them.
+// The lane kernel of Diode SVF 24, written once for any vector width: its even input saturator, core
+// C, the diode ladder beside it, their mix and the full voicing chain (the family's stages, with the
+// kernel and lowpass colours between them). Each line performs, lane by lane, the float operations
+// of the scalar model in the same order (no fused multiply-add is enabled for either width), so every
+// lane gives the scalar model's bits. Included by one file per instruction set; everything here has
+// internal linkage so no copy is shared between them.
 namespace rsq::dsp
 {
 namespace
 {
 template <int width>
-struct DiodeSvfLaneKernel : LaneBatchView<width, DiodeSvfLaneBatch>
+struct DiodeSvfLaneKernel : DiodeFamilyLaneStages<width, DiodeSvfLaneBatch>
 {
-    using Math = LaneMath<width>;
-    using View = LaneBatchView<width, DiodeSvfLaneBatch>;
-    using View::b, View::first, View::load, View::store, View::k;
-    using typename Math::V;
-    using typename Math::M;
-    using Math::abs, Math::any, Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped,
-        Math::splat, Math::tanh;
-
-    // asymmetricSoftClipGained: the positive half compressed harder than the negative one.
-    static V asymmetric (V v, V preGain) noexcept
-    {
-        const V c = clamp (preGain * v, -2.8f, 2.8f);
-        const V a = c / pick (c >= 0.0f, 1.0f + 0.42f * c, 1.0f - 0.18f * c);
-        return rationalClipped (0.94f * (a + 0.018f * c * c));
-    }
-
-    // diodeSoftClip with its pre-gain ready-made, and the bare knee of the quality-0 ladder.
-    static V diodeKnee (V v) noexcept
-    {
-        const V c = clamp (v, -3.2f, 3.2f);
-        return c / (1.0f + 0.26f * abs (c));
-    }
-    static V diodeClip (V v, V preGain) noexcept { return diodeKnee (preGain * v); }
-
-    // softClip27: R behind the ±2.4 window, 0 for a non-finite value.
-    static V softClip27 (V x) noexcept { return pick (finite (x), rational (clamp (x, -2.4f, 2.4f)), splat (0.0f)); }
-
-    // softLimit3: 3 tanh(clamp(0.33 x, -5, 5)), 0 for a non-finite x.
-    static V softLimit3 (V x) noexcept
-    {
-        const M ok = finite (x);
-        return pick (ok, 3.0f * tanh (clamp (0.33f * pick (ok, x, splat (0.0f)), -5.0f, 5.0f)), splat (0.0f));
-    }
-
-    // limitSvfState: c tanh(v / c), 0 for a non-finite v.
-    static V limitState (V v, V ceiling, V inverseCeiling) noexcept
-    {
-        const M ok = finite (v);
-        return pick (ok, ceiling * tanh (pick (ok, v, splat (0.0f)) * inverseCeiling), splat (0.0f));
-    }
-
-    struct Bands
-    {
-        V low, band, high;
-    };
-
-    // One stage of core C (stageC) on the stage's constants from `base` on; a solve that turned
-    // non-finite clears the stage's states and gives zero bands.
-    Bands stage (V input, int base, V& s1, V& s2) const noexcept
-    {
-        using namespace DiodeSvfConstant;
-        const V zero = splat (0.0f);
-        const V in = asymmetric (k (base + stateFeed) * s1 + input - k (base + secondFeed) * s2, k (base + inputPreGain));
-        const V g = k (base + DiodeSvfConstant::g);
-        const V hp = (in - k (base + kPlusG) * s1 - s2) / k (base + denominator);
-        const V bp = g * hp + s1;
-        const V lp = g * bp + s2;
-        const V c = k (base + ceiling), inverse = k (base + inverseCeiling);
-        const V n1 = limitState (2.0f * bp - s1, c, inverse);
-        const V n2 = limitState (2.0f * lp - s2, c, inverse);
-        const M ok = finite (lp) & finite (bp) & finite (hp);
-        s1 = pick (ok, n1, zero);
-        s2 = pick (ok, n2, zero);
-        const V low = rationalClipped ((k (base + lowFromBand) * bp + lp) * 0.8f);
-        const V band = asymmetric (k (base + bandGain) * bp + k (base + bandFromLow) * lp, k (base + bandPreGain));
-        const V high = rationalClipped ((hp - k (base + highFromBand) * bp) * 0.62f);
-        return { pick (ok, low, zero), pick (ok, band, zero), pick (ok, high, zero) };
-    }
-
-    // Core C at quality 0: one stage, then two one-poles standing in for the second.
-    Bands singleRateCore (V x, V (&s)[4]) const noexcept
-    {
-        using namespace DiodeSvfConstant;
-        const V zero = splat (0.0f);
-        const Bands c = stage (x, firstStage, s[0], s[1]);
-        V poleA = softLimit3 (s[2] + k (poleCoefficient) * (k (poleAFeed) * c.band + c.low - s[2]));
-        V poleB = softLimit3 (s[3] + k (poleBGain) * (k (poleBFeed) * c.band + poleA - s[3]));
-        const M ok = finite (poleA) & finite (poleB);
-        s[2] = pick (ok, poleA, zero);
-        s[3] = pick (ok, poleB, zero);
-        const V band = diodeClip (k (singleBandFromPoles) * (poleA - poleB) + k (singleBandFromCore) * c.band,
-                                  k (singleBandClipGain));
-        const V high = diodeClip (0.58f * c.high - k (singleHighFromBand) * band + k (singleHighFromInput) * x,
-                                  k (singleHighClipGain));
-        const V low = diodeClip (0.18f * c.low + 1.1f * poleB + k (singleLowFromBand) * c.band, k (singleLowClipGain));
-        return { pick (ok, low, zero), pick (ok, band, zero), pick (ok, high, zero) };
-    }
-
-    // Core C oversampled: its two stages in series, sub-step by sub-step.
-    Bands oversampledCore (V x, V previous, V (&s)[4]) const noexcept
-    {
-        using namespace DiodeSvfConstant;
-        const V zero = splat (0.0f);
-        const V highFromMix = k (coreHighFromBand);
-        const int count = b.coreSubSteps;
-        const float invCount = 1.0f / static_cast<float> (count);
-        Bands sum { zero, zero, zero }, last { zero, zero, zero };
-        for (int i = 1; i <= count; ++i)
-        {
-            const V xi = previous + (x - previous) * (static_cast<float> (i) * invCount);
-            const Bands s1 = stage (xi, firstStage, s[0], s[1]);
-            const Bands s2 = stage (s1.low + 0.18f * s1.band, secondStage, s[2], s[3]);
-            const V m = rationalClipped ((0.54f * s2.band + 0.52f * s1.band) * 0.76f);
-            last.low = rationalClipped ((1.08f * s2.low + 0.1f * s1.low) * 0.88f);
-            last.band = m;
-            last.high = rationalClipped ((0.34f * s2.high + 0.5f * s1.high - highFromMix * m) * 0.66f);
-            sum.low += last.low;
-            sum.band += last.band;
-            sum.high += last.high;
-        }
-        const float lastWeight = 1.0f - 0.3f;
-        const float meanScale = 0.3f * invCount;
-        return { meanScale * sum.low + lastWeight * last.low, meanScale * sum.band + lastWeight * last.band,
-                 meanScale * sum.high + lastWeight * last.high };
-    }
+    using Stages = DiodeFamilyLaneStages<width, DiodeSvfLaneBatch>;
+    using Stages::b, Stages::load, Stages::store, Stages::k;
+    using typename Stages::V;
+    using typename Stages::M;
+    using typename Stages::Bands;
+    using Stages::any, Stages::asymmetric, Stages::clamp, Stages::diodeKnee, Stages::finite, Stages::pick,
+        Stages::rationalClipped, Stages::softClip27, Stages::softLimit3, Stages::splat;
 
     // One sub-step of the four-stage diode ladder at quality 1..2 (ladderStep, diode voicing).
     V ladderStep (V (&y)[4], V input) const noexcept
@@ -225,37 +117,22 @@ struct DiodeSvfLaneKernel : LaneBatchView<width, DiodeSvfLaneBatch>
         const V gained = k (stageGain) * load (b.excited);
         const V u = k (stagePreGain) * (gained + k (stageOffset));
         const V w = (u + (u * u - 0.18f) * k (stageEvenDrive) * k (stageBias)) * k (stagePostGain);
-        const V staged = clamp (rationalClipped (w) * k (stageClean) * k (stageDriveLift) / k (stageLoss), -2.2f, 2.2f);
-        const V x = clamp (staged, -2.2f, 2.2f);
+        const V x = this->inputStage (rationalClipped (w));
         const M inputOk = finite (x);
 
-        // Core C; a lane whose input is not finite starts over silent.
-        V s[4] { load (b.core[0]), load (b.core[1]), load (b.core[2]), load (b.core[3]) };
-        const V storedPrevious = load (b.corePrevious);
-        const Bands c = b.low ? singleRateCore (x, s)
-                              : oversampledCore (x, pick (finite (storedPrevious), storedPrevious, zero), s);
-        for (int i = 0; i < 4; ++i)
-            store (b.core[i], pick (inputOk, s[i], zero));
-        store (b.corePrevious, pick (inputOk, x, zero));
-        const V cLow = pick (inputOk, c.low, zero), cBand = pick (inputOk, c.band, zero),
-                cHigh = pick (inputOk, c.high, zero);
-
+        const Bands c = this->core (x, inputOk);
         const V l = ladder (x, inputOk);
 
         // Mix.
-        const V lowpass = rationalClipped ((1.04f * l + 0.12f * cLow) * 0.88f);
-        const V bandpass = 1.18f * cBand + k (mixBandFromLadder) * (l - x);
-        const V highpass = cHigh - k (mixHighFromLow) * cLow;
+        const V lowpass = rationalClipped ((1.04f * l + 0.12f * c.low) * 0.88f);
+        const V bandpass = 1.18f * c.band + k (mixBandFromLadder) * (l - x);
+        const V highpass = c.high - k (mixHighFromLow) * c.low;
         V a = rationalClipped ((k (mixLow) * lowpass + k (mixBand) * bandpass - k (mixHigh) * highpass + k (mixInput) * x)
                                * 0.82f)
               + k (mixExciter) * exciter;
         a = k (dryKeep) * a + k (dryAmount) * (k (dryInputWeight) * input + 0.12f * x);
 
-        // Family blend.
-        const V clipped = asymmetric (k (blendY) * bandpass + k (blendX) * lowpass - k (blendZ) * highpass + k (blendB) * x,
-                                      k (blendPreGain));
-        const V j = clipped * k (blendClipped) + k (blendA) * a + k (blendBand) * bandpass + 0.026f * (k (drive) * x);
-        V s0 = rationalClipped ((a + k (blendAmount) * (j - a)) * k (blendGain));
+        V s0 = this->blend (a, lowpass, bandpass, highpass, x);
 
         // Kernel colour.
         const V e = k (colourOpening);
@@ -271,26 +148,8 @@ struct DiodeSvfLaneKernel : LaneBatchView<width, DiodeSvfLaneBatch>
         s0 = rationalClipped (0.92f * (s0 - k (lowpassDip) * (s0 - lowpassState) + k (lowpassLift) * lowpassState));
 
         s0 *= k (chainLevel);
-
-        // Post stage.
-        const V t = asymmetric (k (postY) * bandpass - k (postZ) * highpass + k (postB) * x, k (postPreGain));
-        const V o = k (postGain) * (t * k (postClipped) + k (postA) * s0);
-        s0 = pick (k (postOn) != 0.0f, s0 + k (postAmount) * (rationalClipped (o) - s0), s0);
-
-        // Treble tilt.
-        V tiltState = load (b.tiltState);
-        tiltState += 0.06f * (s0 - tiltState);
-        s0 = s0 + k (DiodeSvfConstant::tilt) * (s0 - tiltState);
-        store (b.tiltState, pick (finite (tiltState), tiltState, zero));
-
-        // Final stage and guard.
-        const V fc = clamp (s0, -2.8f, 2.8f);
-        const V sq = fc * fc;
-        const V shaped = softClip27 (
-            k (finalGain) * asymmetric (k (finalSquare) * sq + fc - 0.01f * sq * fc * k (drive), k (finalPreGain)));
-        const M sound = finite (s0);
-        store (b.output, pick (sound, clamp (shaped, -1.12f, 1.12f), zero));
-        store (b.failed, pick (sound, zero, splat (1.0f)));
+        s0 = this->post (s0, bandpass, highpass, x);
+        this->finish (this->tilt (s0));
     }
 };
 } // namespace

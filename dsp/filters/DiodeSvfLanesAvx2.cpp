@@ -8,6 +8,6 @@ namespace rsq::dsp
 {
 void diodeSvfLanesAvx2 (DiodeSvfLaneBatch& batch) noexcept
 {
-    DiodeSvfLaneKernel<8> { { {}, batch, 0 } }.run();
+    DiodeSvfLaneKernel<8> { { { {}, batch, 0 } } }.run();
 }
 } // namespace rsq::dsp
