@@ -1,6 +1,7 @@
 #include "dsp/filters/FilterLanes.h"
 
 #include "dsp/filters/BandNotchLaneDispatch.h"
+#include "dsp/filters/DiodeHpLaneDispatch.h"
 #include "dsp/filters/DiodeSvfLaneDispatch.h"
 #include "dsp/filters/LadderLaneDispatch.h"
 #include "dsp/filters/LiteLaneDispatch.h"
@@ -33,6 +34,7 @@ constexpr LaneKernelGroup laneKernelGroups[] {
     { isLiteFilterModel, processLiteLanes },
     { runsLadderLanes, processLadderLanes },
     { runsDiodeSvfLanes, processDiodeSvfLanes },
+    { runsDiodeHpLanes, processDiodeHpLanes },
     { runsBandNotchLanes, processBandNotchLanes },
     { runsPeakWarmLanes, processPeakWarmLanes },
     { runsMs20Lanes, processMs20Lanes },

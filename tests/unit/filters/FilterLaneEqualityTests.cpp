@@ -23,8 +23,8 @@
 // that stop short inside a block, a fresh note, a NaN and a huge input. A crowd of 64 voices over
 // every Pro TPT model also fills more batches than there is room for, and steady runs (where the
 // context holds for long) show a channel that comes back into another lane bringing its constants;
-// crowds of self-oscillating Diode SVF voices fill its batches in full; and the resonance moves while
-// the drive holds.
+// crowds of self-oscillating Diode SVF and Diode HP voices fill their batches in full; and the
+// resonance moves while the drive holds.
 namespace rsq::dsp
 {
 namespace
@@ -226,6 +226,10 @@ std::vector<LaneCase> allLaneCases()
         // Diode SVF voices in full groups, self-oscillating and driven, on every quality tier.
         for (int quality : { 0, 1, 2 })
             cases.push_back ({ FilterModelCode::diodeSvf24, quality, 48000.0, true, maxVoices, steady });
+        // Diode HP voices of both orders in full groups, self-oscillating and driven, on every quality tier.
+        for (int model : { FilterModelCode::diodeHp18, FilterModelCode::diodeHp24 })
+            for (int quality : { 0, 1, 2 })
+                cases.push_back ({ model, quality, 48000.0, true, maxVoices, steady });
         // Band and notch voices in full groups, ringing and driven (their stages have one tier).
         for (int model : { FilterModelCode::bandSvf12, FilterModelCode::bandSvf24, FilterModelCode::notchSmooth12,
                            FilterModelCode::notchSmooth24 })
@@ -242,8 +246,8 @@ std::vector<LaneCase> allLaneCases()
         for (bool high : { false, true })
             cases.push_back ({ -2, 0, 48000.0, high, maxVoices, steady });
     // The resonance moving while the drive holds, with the cutoff moving and holding.
-    for (int model : { FilterModelCode::mgLadder24, FilterModelCode::diodeSvf24, FilterModelCode::peakWarm12,
-                       FilterModelCode::peakWarm24, -3 })
+    for (int model : { FilterModelCode::mgLadder24, FilterModelCode::diodeSvf24, FilterModelCode::diodeHp18,
+                       FilterModelCode::diodeHp24, FilterModelCode::peakWarm12, FilterModelCode::peakWarm24, -3 })
         for (int quality : { 0, 1, 2 })
             for (bool steady : { false, true })
                 cases.push_back ({ model, quality, 48000.0, false, 8, steady, true });
