@@ -96,6 +96,16 @@ struct LaneMath
         return t;
     }
 
+    // softClip27: R behind the ±2.4 window, 0 for a non-finite value.
+    static V softClip27 (V x) noexcept { return pick (finite (x), rational (clamp (x, -2.4f, 2.4f)), splat (0.0f)); }
+
+    // limitSvfState: c tanh(v / c), 0 for a non-finite v.
+    static V limitState (V v, V ceiling, V inverseCeiling) noexcept
+    {
+        const M ok = finite (v);
+        return pick (ok, ceiling * tanh (pick (ok, v, splat (0.0f)) * inverseCeiling), splat (0.0f));
+    }
+
     static V smoothstep (V u) noexcept
     {
         const V t = clamp (u, 0.0f, 1.0f);

@@ -83,7 +83,8 @@ struct PlainChainLaneStages : LaneBatchView<width, Batch>
     using View::b, View::load, View::store, View::k;
     using typename Math::V;
     using typename Math::M;
-    using Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped, Math::splat, Math::tanh;
+    using Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rational, Math::rationalClipped, Math::softClip27,
+        Math::splat;
 
     static constexpr int chain = Batch::chainBase;
 
@@ -91,16 +92,6 @@ struct PlainChainLaneStages : LaneBatchView<width, Batch>
     {
         V low, band, high;
     };
-
-    // softClip27: R behind the ±2.4 window, 0 for a non-finite value.
-    static V softClip27 (V x) noexcept { return pick (finite (x), rational (clamp (x, -2.4f, 2.4f)), splat (0.0f)); }
-
-    // limitSvfState: c tanh(v / c), 0 for a non-finite v.
-    static V limitState (V v, V ceiling, V inverseCeiling) noexcept
-    {
-        const M ok = finite (v);
-        return pick (ok, ceiling * tanh (pick (ok, v, splat (0.0f)) * inverseCeiling), splat (0.0f));
-    }
 
     // driveSoftClipOffset on the clip's five factors from slot `base` on.
     V offsetClip (V v, int base) const noexcept
