@@ -6,6 +6,7 @@
 #include "dsp/filters/LadderLaneDispatch.h"
 #include "dsp/filters/LiteLaneDispatch.h"
 #include "dsp/filters/Ms20LaneDispatch.h"
+#include "dsp/filters/MultiOutputLaneDispatch.h"
 #include "dsp/filters/PeakWarmLaneDispatch.h"
 #include "dsp/filters/ProTptLaneFamily.h"
 #include "dsp/filters/ResidentLanes.h"
@@ -38,6 +39,7 @@ constexpr LaneKernelGroup laneKernelGroups[] {
     { runsBandNotchLanes, processBandNotchLanes },
     { runsPeakWarmLanes, processPeakWarmLanes },
     { runsMs20Lanes, processMs20Lanes },
+    { runsMultiOutputLanes, processMultiOutputLanes },
 };
 constexpr int laneKernelGroupCount = static_cast<int> (std::size (laneKernelGroups));
 

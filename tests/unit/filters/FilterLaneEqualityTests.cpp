@@ -39,7 +39,8 @@ constexpr int freshNoteAt = 640;
 
 struct LaneCase
 {
-    int model; // -1: the five Pro TPT models in turn; -2: the seven Lite models; -3: the four MS20 models
+    int model; // -1: the five Pro TPT models in turn; -2: the seven Lite models; -3: the four MS20 models;
+               // -4: the sixteen multi-output models
     int quality;
     double sampleRate;
     bool highResonance;
@@ -62,6 +63,7 @@ FilterSettings voiceSettings (const LaneCase& c, int voice)
     s.type = c.model >= 0 ? c.model
              : c.model == -1 ? FilterModelCode::proTptLp12 + voice % 5
              : c.model == -3 ? FilterModelCode::ms20Lowpass + voice % 4
+             : c.model == -4 ? FilterModelCode::firstMultiOutput + voice % 16
                              : FilterModelCode::firstLite + voice % (FilterModelCode::lastLite - FilterModelCode::firstLite + 1);
     s.enabled = s.type != FilterModelCode::none;
     s.quality = c.quality;
@@ -245,6 +247,14 @@ std::vector<LaneCase> allLaneCases()
     for (bool steady : { false, true })
         for (bool high : { false, true })
             cases.push_back ({ -2, 0, 48000.0, high, maxVoices, steady });
+    // Voices on every multi-output model sharing batches, self-oscillating and driven or quiet, and
+    // the resonance moving while their drive holds.
+    for (bool steady : { false, true })
+    {
+        for (bool high : { false, true })
+            cases.push_back ({ -4, 1, 48000.0, high, maxVoices, steady });
+        cases.push_back ({ -4, 0, 44100.0, false, 16, steady, true });
+    }
     // The resonance moving while the drive holds, with the cutoff moving and holding.
     for (int model : { FilterModelCode::mgLadder24, FilterModelCode::diodeSvf24, FilterModelCode::diodeHp18,
                        FilterModelCode::diodeHp24, FilterModelCode::peakWarm12, FilterModelCode::peakWarm24, -3 })
