@@ -5,6 +5,7 @@
 #include "dsp/filters/LaneDispatch.h"
 #include "dsp/filters/MultiOutputLaneBatch.h"
 #include "dsp/filters/MultiOutputMixTable.h"
+#include "dsp/filters/PlainChainLaneStages.h"
 #include "dsp/filters/SvfCores.h"
 
 #include <algorithm>
@@ -18,14 +19,13 @@ namespace
 void putStage (float (&k)[MultiOutputConstant::count], int base, const ZeroDelaySvfCoefficients& c, bool settings) noexcept
 {
     using namespace MultiOutputConstant;
-    k[base + g] = c.g;
-    k[base + kPlusG] = c.k + c.g;
-    k[base + denominator] = 1.0f + c.g * (c.g + c.k);
+    // The stage's slots begin with those of its solve.
+    static_assert (int { g } == int { SvfSolveConstant::g } && int { inverseCeiling } == int { SvfSolveConstant::inverseCeiling }
+                   && int { bandGain } == int { SvfSolveConstant::count });
+    putSvfSolveConstants (k + base, c, settings);
     if (! settings)
         return;
     const float r = c.resonance;
-    k[base + ceiling] = c.ceiling;
-    k[base + inverseCeiling] = c.inverseCeiling;
     k[base + bandGain] = 0.22f * r + 1.0f;
     k[base + bandClip] = 0.1f * r + 0.9f;
 }

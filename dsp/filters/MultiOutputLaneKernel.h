@@ -21,7 +21,7 @@ struct MultiOutputLaneKernel : LaneBatchView<width, MultiOutputLaneBatch>
     using View::b, View::load, View::store, View::k;
     using typename Math::V;
     using typename Math::M;
-    using Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped, Math::splat, Math::tanh;
+    using Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rationalClipped, Math::softClip27, Math::splat;
 
     // driveSoftClipOffset on the clip's factors from slot `base` on: pre-gain, offset, curve,
     // post-gain, removal.
@@ -30,16 +30,6 @@ struct MultiOutputLaneKernel : LaneBatchView<width, MultiOutputLaneBatch>
         const V u = k (base) * v;
         return rationalClipped ((u + k (base + 1) + k (base + 2) * u * u) * k (base + 3)) - k (base + 4);
     }
-
-    // limitSvfState: c tanh(v / c), 0 for a non-finite v.
-    static V limitState (V v, V ceiling, V inverseCeiling) noexcept
-    {
-        const M ok = finite (v);
-        return pick (ok, ceiling * tanh (pick (ok, v, splat (0.0f)) * inverseCeiling), splat (0.0f));
-    }
-
-    // softClip27: R behind the ±2.4 window, 0 for a non-finite value.
-    static V softClip27 (V x) noexcept { return pick (finite (x), rational (clamp (x, -2.4f, 2.4f)), splat (0.0f)); }
 
     struct Bands
     {
