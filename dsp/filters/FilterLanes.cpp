@@ -11,6 +11,7 @@
 #include "dsp/filters/ProTptLaneFamily.h"
 #include "dsp/filters/ResidentLanes.h"
 #include "dsp/filters/SelfOscillation.h"
+#include "dsp/filters/WarmLaneDispatch.h"
 
 #include <algorithm>
 #include <iterator>
@@ -40,6 +41,7 @@ constexpr LaneKernelGroup laneKernelGroups[] {
     { runsPeakWarmLanes, processPeakWarmLanes },
     { runsMs20Lanes, processMs20Lanes },
     { runsMultiOutputLanes, processMultiOutputLanes },
+    { runsWarmTptLanes, processWarmTptLanes },
 };
 constexpr int laneKernelGroupCount = static_cast<int> (std::size (laneKernelGroups));
 

@@ -40,7 +40,7 @@ constexpr int freshNoteAt = 640;
 struct LaneCase
 {
     int model; // -1: the five Pro TPT models in turn; -2: the seven Lite models; -3: the four MS20 models;
-               // -4: the sixteen multi-output models
+               // -4: the sixteen multi-output models; -5: the five Warm TPT models
     int quality;
     double sampleRate;
     bool highResonance;
@@ -64,6 +64,7 @@ FilterSettings voiceSettings (const LaneCase& c, int voice)
              : c.model == -1 ? FilterModelCode::proTptLp12 + voice % 5
              : c.model == -3 ? FilterModelCode::ms20Lowpass + voice % 4
              : c.model == -4 ? FilterModelCode::firstMultiOutput + voice % 16
+             : c.model == -5 ? FilterModelCode::warmTptLp12 + voice % 5
                              : FilterModelCode::firstLite + voice % (FilterModelCode::lastLite - FilterModelCode::firstLite + 1);
     s.enabled = s.type != FilterModelCode::none;
     s.quality = c.quality;
@@ -242,6 +243,9 @@ std::vector<LaneCase> allLaneCases()
         // The four MS20 responses side by side in full groups, self-oscillating and driven.
         for (int quality : { 0, 1, 2 })
             cases.push_back ({ -3, quality, 48000.0, true, maxVoices, steady });
+        // The five Warm TPT responses side by side in full groups, driven and resonant.
+        for (int quality : { 0, 1, 2 })
+            cases.push_back ({ -5, quality, 48000.0, true, maxVoices, steady });
     }
     // Crowds of Lite voices, the seven models side by side.
     for (bool steady : { false, true })
@@ -257,7 +261,7 @@ std::vector<LaneCase> allLaneCases()
     }
     // The resonance moving while the drive holds, with the cutoff moving and holding.
     for (int model : { FilterModelCode::mgLadder24, FilterModelCode::diodeSvf24, FilterModelCode::diodeHp18,
-                       FilterModelCode::diodeHp24, FilterModelCode::peakWarm12, FilterModelCode::peakWarm24, -3 })
+                       FilterModelCode::diodeHp24, FilterModelCode::peakWarm12, FilterModelCode::peakWarm24, -3, -5 })
         for (int quality : { 0, 1, 2 })
             for (bool steady : { false, true })
                 cases.push_back ({ model, quality, 48000.0, false, 8, steady, true });

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "dsp/filters/FilterLanes.h"
+
+// The warm family's side of processFilterLanes: the channels of voices on a warm model that runs on
+// core B wait in batches, one per response and sub-step count, and go through the warm lane kernel
+// together. Each voice gets what its own processSample calls give.
+namespace rsq::dsp
+{
+// Whether a model runs on this dispatch: Warm TPT LP, HP, BP, Notch and Peak 12 (their Lite form runs
+// on its own).
+inline bool runsWarmTptLanes (int modelCode) noexcept
+{
+    return modelCode >= FilterModelCode::warmTptLp12 && modelCode <= FilterModelCode::warmTptPeak12;
+}
+void processWarmTptLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+} // namespace rsq::dsp

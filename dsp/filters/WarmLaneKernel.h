@@ -1,0 +1,180 @@
+#pragma once
+
+#include "dsp/filters/LaneMath.h"
+#include "dsp/filters/WarmLaneBatch.h"
+
+// The lane kernel of the warm family's models on core B, written once for any vector width: the
+// warm input stage, core B oversampled, the batch's response (the mix of one of the five Warm TPT
+// models, Warm SVF 6, or Warm HP 6's fold and split), and the warm voicing chain. Each line
+// performs, lane by lane, the float operations of the scalar model in the same order (no fused
+// multiply-add is enabled for either width), so every lane gives the scalar model's bits. Included
+// by one file per instruction set; everything here has internal linkage so no copy is shared
+// between them.
+namespace rsq::dsp
+{
+namespace
+{
+template <int width>
+struct WarmLaneKernel : LaneBatchView<width, WarmLaneBatch>
+{
+    using Math = LaneMath<width>;
+    using View = LaneBatchView<width, WarmLaneBatch>;
+    using View::b, View::first, View::load, View::store, View::k;
+    using typename Math::V;
+    using typename Math::M;
+    using Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rationalClipped, Math::softClip27, Math::splat;
+
+    struct Bands
+    {
+        V low, band, high;
+    };
+
+    // One sub-step of core B; a solve that turned non-finite clears the states, gives zero bands and
+    // leaves `solved` false.
+    Bands step (V input, V& s1, V& s2, M& solved) const noexcept
+    {
+        using namespace WarmConstant;
+        const V zero = splat (0.0f);
+        const V in = rationalClipped ((k (coreInputGain) * input + k (stateFeed) * s1) * 0.92f);
+        const V gain = k (g);
+        const V hp = (in - k (kPlusG) * s1 - s2) / k (denominator);
+        const V bp = gain * hp + s1;
+        const V lp = gain * bp + s2;
+        const V c = k (ceiling), inverse = k (inverseCeiling);
+        const V n1 = limitState (2.0f * bp - s1, c, inverse);
+        const V n2 = limitState (2.0f * lp - s2, c, inverse);
+        solved = finite (lp) & finite (bp) & finite (hp);
+        s1 = pick (solved, n1, zero);
+        s2 = pick (solved, n2, zero);
+        const V n = k (norm);
+        const V band = rationalClipped ((k (bandGain) * bp + k (bandFromLow) * lp) * 0.94f);
+        return { pick (solved, rationalClipped (lp * 0.92f) * n, zero), pick (solved, band * n, zero),
+                 pick (solved, rationalClipped ((hp - k (highFromBand) * band) * 0.78f) * n, zero) };
+    }
+
+    // Core B across the sample's sub-steps, their inputs interpolated from the stored previous input.
+    Bands core (V x) const noexcept
+    {
+        const V zero = splat (0.0f);
+        V s1 = load (b.core[0]), s2 = load (b.core[1]);
+        const V stored = load (b.corePrevious);
+        const V previous = pick (finite (stored), stored, zero);
+        M kept = finite (x); // the input is kept as the next previous one unless a sub-step fails
+        const int count = b.subSteps;
+        const float invCount = 1.0f / static_cast<float> (count);
+        Bands sum { zero, zero, zero }, last { zero, zero, zero };
+        for (int i = 1; i <= count; ++i)
+        {
+            M solved;
+            last = step (previous + (x - previous) * (static_cast<float> (i) * invCount), s1, s2, solved);
+            kept &= solved;
+            sum.low += last.low;
+            sum.band += last.band;
+            sum.high += last.high;
+        }
+        store (b.core[0], s1);
+        store (b.core[1], s2);
+        store (b.corePrevious, pick (kept, x, zero));
+        const float lastWeight = 1.0f - 0.32f;
+        const float meanScale = 0.32f * invCount;
+        return { meanScale * sum.low + lastWeight * last.low, meanScale * sum.band + lastWeight * last.band,
+                 meanScale * sum.high + lastWeight * last.high };
+    }
+
+    // Warm HP 6: core B's bands folded into a highpass, then its one-pole split; a fold that turned
+    // non-finite clears the split and gives zero bands.
+    Bands highpassFold (const Bands& c, V x) const noexcept
+    {
+        using namespace WarmConstant;
+        const V zero = splat (0.0f);
+        const V a = rationalClipped ((k (foldInput) * x + 0.76f * c.high + k (foldBand) * c.band - k (foldLow) * c.low) * 0.86f);
+        const M ok = finite (a);
+        V split = load (b.split);
+        split += k (splitStep) * (a - split);
+        split = pick (ok & finite (split), split, zero);
+        store (b.split, split);
+        const V high = rationalClipped (((a - split) * k (splitAbove) + split) * 0.9f);
+        return { pick (ok, c.low, zero), pick (ok, c.band * k (splitBand), zero), pick (ok, high, zero) };
+    }
+
+    void run() const noexcept
+    {
+        using namespace WarmConstant;
+        const V zero = splat (0.0f);
+        const WarmResponse response = b.response;
+        const bool tpt = response <= WarmResponse::tptPeak;
+        const bool lowpass = response == WarmResponse::tptLowpass || response == WarmResponse::svf6;
+
+        // Input stage: the warm saturator, then the clean, drive and loss factors.
+        const V input = load (b.input);
+        const V gained = k (stageGain) * load (b.excited);
+        const V saturated = rationalClipped ((k (stagePreGain) * gained + k (stageBias)) * 0.8f);
+        const V staged = clamp (saturated * k (stageClean) * k (stageDriveLift) / k (stageLoss), -2.2f, 2.2f);
+        const V x = clamp (staged, -2.2f, 2.2f);
+
+        Bands o = core (x);
+
+        // The response's mix.
+        V a = zero;
+        switch (response)
+        {
+            case WarmResponse::tptLowpass: a = k (mixA) * o.low + k (mixB) * o.band + k (mixC) * x; break;
+            case WarmResponse::tptHighpass: a = k (mixA) * o.high + k (mixB) * o.band + 0.045f * x; break;
+            case WarmResponse::tptBandpass: a = k (mixA) * o.band + k (mixB) * o.low; break;
+            case WarmResponse::tptNotch: a = k (mixA) * (o.high + o.low) - k (mixB) * o.band + 0.12f * x; break;
+            case WarmResponse::tptPeak: a = k (mixA) * x + k (mixB) * o.band + k (mixC) * o.low; break;
+            case WarmResponse::svf6: a = k (mixA) * o.low + k (mixB) * o.band + 0.09f * x; break;
+            case WarmResponse::highpass6:
+            case WarmResponse::count:
+                o = highpassFold (o, x);
+                a = rationalClipped ((k (mixA) * o.high + k (mixB) * o.band - k (mixC) * o.low + k (mixD) * x) * 0.88f);
+                break;
+        }
+        if (lowpass)
+            a = k (dryKeep) * a
+                + k (dryAmount) * (k (dryInputWeight) * input + (response == WarmResponse::svf6 ? 0.12f : 0.08f) * x);
+        if (tpt)
+            a = rationalClipped (a * (response == WarmResponse::tptHighpass ? 0.76f : 0.82f));
+
+        // Family blend.
+        const V j = rationalClipped ((k (blendY) * o.band + k (blendX) * o.low) * 0.72f) + k (blendA) * a + k (blendB) * x
+                    - k (blendZ) * o.high;
+        V s = rationalClipped ((a + k (blendAmount) * (j - a)) * k (blendGain));
+
+        // The lowpasses' kernel colour and lowpass colour.
+        if (lowpass)
+        {
+            const V e = k (colourOpening);
+            const V ff = (k (colourInput) * x * e * k (colourFamilyInput) + s) * k (colourGain);
+            const V detail = k (colourDifference) * (x - s) * e;
+            s = rationalClipped (k (colourOut) * (rationalClipped (ff) + detail + k (colourCurve) * s * e));
+
+            V lowpassState = load (b.lowpassState);
+            lowpassState += k (lowpassStep) * (s - lowpassState);
+            lowpassState = pick (finite (lowpassState), lowpassState, zero);
+            store (b.lowpassState, lowpassState);
+            s = rationalClipped (0.92f * (s - k (lowpassDip) * (s - lowpassState) + k (lowpassLift) * lowpassState));
+        }
+
+        s *= k (chainLevel);
+
+        // Post stage.
+        const V post = 0.72f * (rationalClipped (0.7f * (k (postY) * o.band + k (postX) * o.low)) + k (postA) * s);
+        s = pick (k (postOn) != 0.0f, s + k (postAmount) * (rationalClipped (post) - s), s);
+
+        // Treble tilt.
+        V tiltState = load (b.tiltState);
+        tiltState += 0.06f * (s - tiltState);
+        s = s + k (tilt) * (s - tiltState);
+        store (b.tiltState, pick (finite (tiltState), tiltState, zero));
+
+        // Final stage and guard.
+        const V shaped = softClip27 (0.985f * rationalClipped (k (finalGain) * clamp (s, -2.8f, 2.8f)));
+        const float limit = tpt ? 1.1f : 1.12f;
+        const M sound = finite (s);
+        store (b.output, pick (sound, clamp (shaped, -limit, limit), zero));
+        store (b.failed, pick (sound, zero, splat (1.0f)));
+    }
+};
+} // namespace
+} // namespace rsq::dsp
