@@ -42,6 +42,8 @@ constexpr LaneKernelGroup laneKernelGroups[] {
     { runsMs20Lanes, processMs20Lanes },
     { runsMultiOutputLanes, processMultiOutputLanes },
     { runsWarmTptLanes, processWarmTptLanes },
+    { runsWarmSvfLanes, processWarmSvfLanes },
+    { runsWarmHpLanes, processWarmHpLanes },
 };
 constexpr int laneKernelGroupCount = static_cast<int> (std::size (laneKernelGroups));
 

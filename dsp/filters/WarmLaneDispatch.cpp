@@ -296,10 +296,54 @@ struct WarmTptLaneTraits : WarmLaneTraits
     }
     static int kindOf (const Constants& c) noexcept { return kindFrom (c, WarmResponse::tptLowpass); }
 };
+
+struct WarmSvfLaneTraits : WarmLaneTraits
+{
+    static constexpr int kinds = maxSubSteps;
+    static bool takes (const ModelSampleContext& context, int32_t kernel) noexcept
+    {
+        return kernel == FilterKernel::warmSvf6 && takesWarm (context, kernel);
+    }
+    static int kindOf (const Constants& c) noexcept { return kindFrom (c, WarmResponse::svf6); }
+};
+
+// Warm HP 6 keeps core B and its split in the highpass core's block.
+struct WarmHpLaneTraits : WarmLaneTraits
+{
+    static constexpr int kinds = maxSubSteps;
+    static bool takes (const ModelSampleContext& context, int32_t kernel) noexcept
+    {
+        return kernel == FilterKernel::warmHp6 && takesWarm (context, kernel);
+    }
+    static int kindOf (const Constants& c) noexcept { return kindFrom (c, WarmResponse::highpass6); }
+
+    static void load (Batch& b, int lane, const VoiceFilter& f, int channel) noexcept
+    {
+        const auto ch = static_cast<std::size_t> (channel);
+        loadLane (b, lane, f.highpassState[ch].coreB, f, ch);
+        b.split[lane] = f.highpassState[ch].split;
+    }
+    static void store (const Batch& b, int lane, VoiceFilter& f, int channel) noexcept
+    {
+        const auto ch = static_cast<std::size_t> (channel);
+        f.highpassState[ch].coreB = storeLane (b, lane, f, ch);
+        f.highpassState[ch].split = b.split[lane];
+    }
+};
 } // namespace
 
 void processWarmTptLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
     processKernelLanes<WarmTptLaneTraits> (voices, voiceCount, set);
+}
+
+void processWarmSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+{
+    processKernelLanes<WarmSvfLaneTraits> (voices, voiceCount, set);
+}
+
+void processWarmHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+{
+    processKernelLanes<WarmHpLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

@@ -246,6 +246,10 @@ std::vector<LaneCase> allLaneCases()
         // The five Warm TPT responses side by side in full groups, driven and resonant.
         for (int quality : { 0, 1, 2 })
             cases.push_back ({ -5, quality, 48000.0, true, maxVoices, steady });
+        // Warm SVF 6 and Warm HP 6 voices in full groups.
+        for (int model : { FilterModelCode::warmSvf6, FilterModelCode::warmHp6 })
+            for (int quality : { 0, 1, 2 })
+                cases.push_back ({ model, quality, 48000.0, true, maxVoices, steady });
     }
     // Crowds of Lite voices, the seven models side by side.
     for (bool steady : { false, true })
@@ -261,7 +265,8 @@ std::vector<LaneCase> allLaneCases()
     }
     // The resonance moving while the drive holds, with the cutoff moving and holding.
     for (int model : { FilterModelCode::mgLadder24, FilterModelCode::diodeSvf24, FilterModelCode::diodeHp18,
-                       FilterModelCode::diodeHp24, FilterModelCode::peakWarm12, FilterModelCode::peakWarm24, -3, -5 })
+                       FilterModelCode::diodeHp24, FilterModelCode::peakWarm12, FilterModelCode::peakWarm24, -3, -5,
+                       FilterModelCode::warmSvf6, FilterModelCode::warmHp6 })
         for (int quality : { 0, 1, 2 })
             for (bool steady : { false, true })
                 cases.push_back ({ model, quality, 48000.0, false, 8, steady, true });
