@@ -23,8 +23,8 @@ struct DiodeFamilyLaneStages : LaneBatchView<width, Batch>
     using View::b, View::load, View::store, View::k;
     using typename Math::V;
     using typename Math::M;
-    using Math::abs, Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped, Math::splat,
-        Math::tanh;
+    using Math::abs, Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rationalClipped, Math::softClip27,
+        Math::splat, Math::tanh;
 
     // asymmetricSoftClipGained: the positive half compressed harder than the negative one.
     static V asymmetric (V v, V preGain) noexcept
@@ -42,21 +42,11 @@ struct DiodeFamilyLaneStages : LaneBatchView<width, Batch>
     }
     static V diodeClip (V v, V preGain) noexcept { return diodeKnee (preGain * v); }
 
-    // softClip27: R behind the ±2.4 window, 0 for a non-finite value.
-    static V softClip27 (V x) noexcept { return pick (finite (x), rational (clamp (x, -2.4f, 2.4f)), splat (0.0f)); }
-
     // softLimit3: 3 tanh(clamp(0.33 x, -5, 5)), 0 for a non-finite x.
     static V softLimit3 (V x) noexcept
     {
         const M ok = finite (x);
         return pick (ok, 3.0f * tanh (clamp (0.33f * pick (ok, x, splat (0.0f)), -5.0f, 5.0f)), splat (0.0f));
-    }
-
-    // limitSvfState: c tanh(v / c), 0 for a non-finite v.
-    static V limitState (V v, V ceiling, V inverseCeiling) noexcept
-    {
-        const M ok = finite (v);
-        return pick (ok, ceiling * tanh (pick (ok, v, splat (0.0f)) * inverseCeiling), splat (0.0f));
     }
 
     // The input stage after its saturator: the clean, drive and loss factors, and the prologue's clamp.
