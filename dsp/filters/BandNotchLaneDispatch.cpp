@@ -90,10 +90,11 @@ struct BandNotchLaneTraits
 
     static constexpr const auto& cutoffSlots = bandNotchCutoffSlots;
 
+    // The states of the stages the batch runs: a one-stage kernel leaves the second stage's alone.
     static void load (Batch& b, int lane, const VoiceFilter& f, int channel) noexcept
     {
         const auto ch = static_cast<std::size_t> (channel);
-        for (int s = 0; s < 2; ++s)
+        for (int s = 0; s < (b.twoStages ? 2 : 1); ++s)
         {
             const SvfState& state = f.svf[ch][static_cast<std::size_t> (s)];
             b.svf[s][0][lane] = state.ic1;
@@ -108,7 +109,7 @@ struct BandNotchLaneTraits
     static void store (const Batch& b, int lane, VoiceFilter& f, int channel) noexcept
     {
         const auto ch = static_cast<std::size_t> (channel);
-        for (int s = 0; s < 2; ++s)
+        for (int s = 0; s < (b.twoStages ? 2 : 1); ++s)
             f.svf[ch][static_cast<std::size_t> (s)] = { b.svf[s][0][lane], b.svf[s][1][lane], b.svf[s][2][lane],
                                                         b.svf[s][3][lane], b.svf[s][4][lane] };
         f.trebleTiltState[ch] = b.tiltState[lane];
