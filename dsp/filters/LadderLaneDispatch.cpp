@@ -11,7 +11,6 @@
 #include "dsp/filters/SelfOscillation.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -80,43 +79,49 @@ void workOutConstants (LadderLaneConstants& cache, VoiceFilter& f, int channel, 
     const LadderCoefficientCache& setUp = ladderSetUp (f.ladderSetUp[ch], shape.cutoffHz, shape.resonance, shape.drive,
                                                        fs, 0, shape.stages, working.quality, shape.rule);
     const LadderCoefficients& lc = setUp.k;
+    // While the settings hold, the tuning's resonance and the drive hold, and with them the ladder
+    // set-up's settings part and the mix's gains: the cutoff moves only the one-pole, its feedback
+    // gain, the dry opening and the mix's cutoff weights.
     k[a] = lc.a;
-    k[LadderConstant::f] = lc.f;
     k[feedbackGain] = lc.feedbackGain;
-    k[feedback] = lc.feedback;
-    k[feedbackMix] = lc.feedbackMix;
-    k[inputClipGain] = lc.inputClipGain;
-    k[pullDrive] = lc.pullDrive;
-    putClip (k, inputClipPreGain, inputClipOffset, inputClipCurve, inputClipPostGain, inputClipRemoval, lc.inputClip);
-    for (int i = 0; i < 4; ++i)
-    {
-        k[stageSelf0 + i] = lc.stageSelf[i];
-        k[stageKnee0 + i] = lc.stageKnee[i];
-        putClip (k, stageClipPreGain0 + i, stageClipOffset0 + i, stageClipCurve0 + i, stageClipPostGain0 + i,
-                 stageClipRemoval0 + i, lc.stageClip[i]);
-    }
-    k[leak] = lc.leak;
-    k[detail] = lc.detail;
-    k[dry] = lc.dry;
     k[opening] = lc.opening;
-    k[singleFeedback] = lc.singleFeedback;
-    putClip (k, singleClipPreGain, singleClipOffset, singleClipCurve, singleClipPostGain, singleClipRemoval, lc.singleClip);
-    k[mainWeight] = lc.mainWeight;
-    k[spreadWeight] = lc.spreadWeight;
-    k[firstWeight] = lc.firstWeight;
-    k[loss] = lc.loss;
-    k[outputGain] = lc.outputGain;
-    k[outputKnee] = lc.outputKnee;
-    cache.stages = shape.stages;
-    cache.subSteps = setUp.count;
-
-    k[mixLadderGain] = shape.ladderGain;
-    k[mixResonanceGain] = shape.resonanceGain;
     k[mixWeight] = shape.weight;
     k[mixLowWeight] = shape.lowWeight;
-    k[mixLowDryGain] = shape.lowDryGain;
-    k[mixClip] = shape.clip;
-    k[mixExciterGain] = shape.exciterGain;
+    if (settings)
+    {
+        k[LadderConstant::f] = lc.f;
+        k[feedback] = lc.feedback;
+        k[feedbackMix] = lc.feedbackMix;
+        k[inputClipGain] = lc.inputClipGain;
+        k[pullDrive] = lc.pullDrive;
+        putClip (k, inputClipPreGain, inputClipOffset, inputClipCurve, inputClipPostGain, inputClipRemoval, lc.inputClip);
+        for (int i = 0; i < 4; ++i)
+        {
+            k[stageSelf0 + i] = lc.stageSelf[i];
+            k[stageKnee0 + i] = lc.stageKnee[i];
+            putClip (k, stageClipPreGain0 + i, stageClipOffset0 + i, stageClipCurve0 + i, stageClipPostGain0 + i,
+                     stageClipRemoval0 + i, lc.stageClip[i]);
+        }
+        k[leak] = lc.leak;
+        k[detail] = lc.detail;
+        k[dry] = lc.dry;
+        k[singleFeedback] = lc.singleFeedback;
+        putClip (k, singleClipPreGain, singleClipOffset, singleClipCurve, singleClipPostGain, singleClipRemoval, lc.singleClip);
+        k[mainWeight] = lc.mainWeight;
+        k[spreadWeight] = lc.spreadWeight;
+        k[firstWeight] = lc.firstWeight;
+        k[loss] = lc.loss;
+        k[outputGain] = lc.outputGain;
+        k[outputKnee] = lc.outputKnee;
+        cache.stages = shape.stages;
+        cache.subSteps = setUp.count;
+
+        k[mixLadderGain] = shape.ladderGain;
+        k[mixResonanceGain] = shape.resonanceGain;
+        k[mixLowDryGain] = shape.lowDryGain;
+        k[mixClip] = shape.clip;
+        k[mixExciterGain] = shape.exciterGain;
+    }
 
     const float amount = 1.0f * tuning.dryBlend;
     k[dryAmount] = amount;
@@ -178,18 +183,13 @@ void workOutConstants (LadderLaneConstants& cache, VoiceFilter& f, int channel, 
     k[finalOut] = 1.0f - 0.018f * e;
 }
 
-// The constants that follow the tuning where the settings hold: the cascade's set-up, the mix and
-// the chain's cutoff-dependent factors.
-constexpr auto ladderCutoffSlots = [] {
-    using namespace LadderConstant;
-    std::array<int, mixExciterGain - a + 1 + 4> slots {};
-    std::size_t n = 0;
-    for (int s = a; s <= mixExciterGain; ++s)
-        slots[n++] = s;
-    for (int s : { dryAmount, dryKeep, colourOpening, chainLevel })
-        slots[n++] = s;
-    return slots;
-}();
+// The constants that follow the tuning where the settings hold: the cascade's cutoff part, the mix's
+// cutoff weights and the chain's cutoff-dependent factors.
+constexpr int ladderCutoffSlots[] {
+    LadderConstant::a,         LadderConstant::feedbackGain, LadderConstant::opening,       LadderConstant::mixWeight,
+    LadderConstant::mixLowWeight, LadderConstant::dryAmount, LadderConstant::dryKeep,       LadderConstant::colourOpening,
+    LadderConstant::chainLevel,
+};
 
 struct LadderLaneTraits
 {
