@@ -7,6 +7,7 @@
 #include "dsp/filters/LiteLaneDispatch.h"
 #include "dsp/filters/Ms20LaneDispatch.h"
 #include "dsp/filters/MultiOutputLaneDispatch.h"
+#include "dsp/filters/OtaSvfLaneDispatch.h"
 #include "dsp/filters/PeakWarmLaneDispatch.h"
 #include "dsp/filters/ProTptLaneFamily.h"
 #include "dsp/filters/ResidentLanes.h"
@@ -44,6 +45,7 @@ constexpr LaneKernelGroup laneKernelGroups[] {
     { runsWarmTptLanes, processWarmTptLanes },
     { runsWarmSvfLanes, processWarmSvfLanes },
     { runsWarmHpLanes, processWarmHpLanes },
+    { runsOtaSvfLanes, processOtaSvfLanes },
 };
 constexpr int laneKernelGroupCount = static_cast<int> (std::size (laneKernelGroups));
 

@@ -220,6 +220,15 @@ std::vector<LaneCase> allLaneCases()
             for (double rate : { 44100.0, 48000.0, 96000.0 })
                 for (bool high : { false, true })
                     cases.push_back ({ model, quality, rate, high });
+    // OTA voices in full groups, driven hard, on every quality tier, and the resonance moving while
+    // their drive holds.
+    for (int model : { FilterModelCode::otaSvf18 })
+        for (int quality : { 0, 1, 2 })
+            for (bool steady : { false, true })
+            {
+                cases.push_back ({ model, quality, 48000.0, true, maxVoices, steady });
+                cases.push_back ({ model, quality, 48000.0, false, 8, steady, true });
+            }
     for (bool steady : { false, true })
     {
         for (int quality : { 1, 2 })

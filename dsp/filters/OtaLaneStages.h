@@ -1,0 +1,132 @@
+#pragma once
+
+#include "dsp/filters/LaneMath.h"
+#include "dsp/filters/OtaLaneBatch.h"
+
+// What the OTA models' lane kernels share, written once for any vector width: core A oversampled,
+// and the OTA family's blend, post, treble tilt and final stages with the guard. Each line performs,
+// lane by lane, the float operations of the scalar model in the same order (no fused multiply-add
+// is enabled for either width), so every lane gives the scalar model's bits. Included by one file
+// per instruction set; everything here has internal linkage so no copy is shared between them.
+namespace rsq::dsp
+{
+namespace
+{
+template <int width, typename Batch>
+struct OtaLaneStages : LaneBatchView<width, Batch>
+{
+    using Math = LaneMath<width>;
+    using View = LaneBatchView<width, Batch>;
+    using View::b, View::load, View::store, View::k;
+    using typename Math::V;
+    using typename Math::M;
+    using Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rationalClipped, Math::softClip27, Math::splat;
+
+    // driveSoftClipEven with its drive's factors ready-made from `preGain` on (pre-gain, clamped
+    // drive, even term, post-gain in a row, or the even term from its own slot).
+    V evenClip (V v, int preGain, int drive, int bias, int postGain) const noexcept
+    {
+        const V u = k (preGain) * v;
+        return rationalClipped ((u + (u * u - 0.18f) * k (drive) * k (bias)) * k (postGain));
+    }
+
+    struct Bands
+    {
+        V low, band, high;
+    };
+
+    // One sub-step of core A (stepA); a lane whose solve turned non-finite clears its states, gives
+    // zero bands and is marked in `failed`.
+    Bands coreStep (V x, V& s1, V& s2, M& failed) const noexcept
+    {
+        using namespace OtaLaneConstant;
+        const V zero = splat (0.0f);
+        const V in = evenClip (k (coreStateFeed) * s1 - k (coreSecondFeed) * s2 + k (coreInputGain) * x
+                                   + k (coreInputSquare) * x * x,
+                               coreInputPreGain, coreInputDrive, coreEvenBias, coreInputPostGain);
+        const V g = k (coreG);
+        const V hp = (in - k (coreKPlusG) * s1 - s2) / k (coreDenominator);
+        const V bp = g * hp + s1;
+        const V lp = g * bp + s2;
+        const V c = k (coreCeiling), inverse = k (coreInverseCeiling);
+        const V n1 = limitState (2.0f * bp - s1, c, inverse);
+        const V n2 = limitState (2.0f * lp - s2, c, inverse);
+        const M ok = finite (lp) & finite (bp) & finite (hp);
+        s1 = pick (ok, n1, zero);
+        s2 = pick (ok, n2, zero);
+        failed |= ! ok;
+        const V n = k (coreNorm);
+        const V low = rationalClipped ((k (lowFromLow) * lp + k (lowFromBand) * bp + k (lowFromHigh) * hp + k (lowFromInput) * x)
+                                       * 0.96f)
+                      * k (lowGain) * n;
+        const V band = evenClip (k (bandFromBand) * bp + k (bandFromLow) * lp, bandPreGain, bandDrive, coreEvenBias, bandPostGain)
+                       * k (bandGain) * n;
+        const V high = rationalClipped ((hp - k (highFromBand) * bp - k (highFromLow) * lp) * 0.88f) * k (highGain) * n;
+        return { pick (ok, low, zero), pick (ok, band, zero), pick (ok, high, zero) };
+    }
+
+    // Core A over its sub-steps: the sub-step inputs run from the stored previous input to x, and
+    // the result blends their mean with the last one. A lane whose solve failed keeps no previous input.
+    Bands coreA (V x) const noexcept
+    {
+        const V zero = splat (0.0f);
+        V s1 = load (b.core[0]), s2 = load (b.core[1]);
+        const V stored = load (b.corePrevious);
+        const V previous = pick (finite (stored), stored, zero);
+        M failed = M {} != M {};
+        const int count = b.subSteps;
+        const float invCount = 1.0f / static_cast<float> (count);
+        Bands sum { zero, zero, zero }, last { zero, zero, zero };
+        for (int i = 1; i <= count; ++i)
+        {
+            last = coreStep (previous + (x - previous) * (static_cast<float> (i) * invCount), s1, s2, failed);
+            sum.low += last.low;
+            sum.band += last.band;
+            sum.high += last.high;
+        }
+        store (b.core[0], s1);
+        store (b.core[1], s2);
+        store (b.corePrevious, pick (failed | ! finite (x), zero, x));
+        const float lastWeight = 1.0f - 0.32f;
+        const float meanScale = 0.32f * invCount;
+        return { meanScale * sum.low + lastWeight * last.low, meanScale * sum.band + lastWeight * last.band,
+                 meanScale * sum.high + lastWeight * last.high };
+    }
+
+    // The OTA family blend of the kernel's mix a with its bands.
+    V familyBlend (V a, const Bands& o) const noexcept
+    {
+        using namespace OtaLaneConstant;
+        const V mm = evenClip (k (blendBand) * o.band + k (blendHigh) * o.high - k (blendLow) * o.low, blendPreGain, blendDrive,
+                               blendBias, blendPostGain);
+        const V j = mm * k (blendClipped) + 0.955f * a + 0.02f * o.high - k (blendLowOut) * o.low;
+        return rationalClipped ((a + k (blendAmount) * (j - a)) * k (blendGain));
+    }
+
+    // The chain from the level on: level, post stage, treble tilt, final stage and the guard, into
+    // the batch's output and failed flags.
+    void finish (V s, const Bands& o) const noexcept
+    {
+        using namespace OtaLaneConstant;
+        const V zero = splat (0.0f);
+        s *= k (chainLevel);
+
+        const V t = evenClip (k (postHigh) * o.high + k (postBand) * o.band, postPreGain, postDrive, postBias, postPostGain);
+        const V post = 0.9f * (t * k (postClipped) + s);
+        s = pick (k (postOn) != 0.0f, s + k (postAmount) * (rationalClipped (post) - s), s);
+
+        V tiltState = load (b.tiltState);
+        tiltState += 0.06f * (s - tiltState);
+        s = s + k (tilt) * (s - tiltState);
+        store (b.tiltState, pick (finite (tiltState), tiltState, zero));
+
+        const V f = clamp (s, -2.8f, 2.8f);
+        const V shaped = softClip27 (1.015f * evenClip (k (finalSquare) * (f * f) + f, finalPreGain, finalDrive, finalBias,
+                                                        finalPostGain));
+        const M sound = finite (s);
+        store (b.output, pick (sound, clamp (shaped, -1.12f, 1.12f), zero));
+        store (b.failed, pick (sound, zero, splat (1.0f)));
+    }
+};
+} // namespace
+} // namespace rsq::dsp
