@@ -7,6 +7,7 @@
 #include "dsp/filters/LiteLaneDispatch.h"
 #include "dsp/filters/Ms20LaneDispatch.h"
 #include "dsp/filters/MultiOutputLaneDispatch.h"
+#include "dsp/filters/OtaHpLaneDispatch.h"
 #include "dsp/filters/OtaSvfLaneDispatch.h"
 #include "dsp/filters/PeakWarmLaneDispatch.h"
 #include "dsp/filters/ProTptLaneFamily.h"
@@ -46,6 +47,7 @@ constexpr LaneKernelGroup laneKernelGroups[] {
     { runsWarmSvfLanes, processWarmSvfLanes },
     { runsWarmHpLanes, processWarmHpLanes },
     { runsOtaSvfLanes, processOtaSvfLanes },
+    { runsOtaHpLanes, processOtaHpLanes },
 };
 constexpr int laneKernelGroupCount = static_cast<int> (std::size (laneKernelGroups));
 

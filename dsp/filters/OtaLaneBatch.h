@@ -114,6 +114,31 @@ namespace OtaSvfConstant
     };
 } // namespace OtaSvfConstant
 
+// OTA HP 12: its plain input stage, the fold of core A's bands into the highpass against a slow
+// one-pole split, and the highpass mix (h the resonance to 0.97, l the drive), after the family's slots.
+namespace OtaHpConstant
+{
+    enum Slot : int
+    {
+        stageGain = OtaLaneConstant::count,
+        stagePreGain,
+        stageClean,
+        stageDriveLift,
+        stageLoss,
+        foldInput,              // (1 - 0.86) (0.04 l + 0.14)
+        foldBand,               // 0.38 h + 0.26
+        foldLow,                // 0.034 h + 0.055
+        splitStep,              // the one-pole's coefficient
+        splitKeep,              // 0.99 - 0.02 h
+        bandGain,               // 0.3 h + 1
+        mixHigh,                // 0.14 w + 1.18
+        mixBand,                // 0.7 w + 0.42
+        mixLow,                 // 0.08 w + 0.1
+        mixInput,               // 0.014 d
+        count
+    };
+} // namespace OtaHpConstant
+
 // What both models' batches hold beside their constants: core A's sub-step count and states, and the
 // treble tilt's state.
 template <unsigned slotCount>
@@ -133,8 +158,18 @@ struct OtaSvfLaneBatch : OtaLaneBatchRecord<OtaSvfConstant::count>
     float lowpassState[width];
 };
 
+struct OtaHpLaneBatch : OtaLaneBatchRecord<OtaHpConstant::count>
+{
+    float split[width];
+};
+
 // One channel's constants and core A's sub-step count, which decides its batch.
 struct OtaSvfLaneConstants : LaneConstantsRecord<OtaSvfConstant::count>
+{
+    int subSteps = 1;
+};
+
+struct OtaHpLaneConstants : LaneConstantsRecord<OtaHpConstant::count>
 {
     int subSteps = 1;
 };
@@ -143,4 +178,6 @@ struct OtaSvfLaneConstants : LaneConstantsRecord<OtaSvfConstant::count>
 // where the processor has AVX2.
 void otaSvfLanesSse2 (OtaSvfLaneBatch& batch, int lanes) noexcept;
 void otaSvfLanesAvx2 (OtaSvfLaneBatch& batch) noexcept;
+void otaHpLanesSse2 (OtaHpLaneBatch& batch, int lanes) noexcept;
+void otaHpLanesAvx2 (OtaHpLaneBatch& batch) noexcept;
 } // namespace rsq::dsp

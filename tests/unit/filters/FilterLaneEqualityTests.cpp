@@ -222,7 +222,7 @@ std::vector<LaneCase> allLaneCases()
                     cases.push_back ({ model, quality, rate, high });
     // OTA voices in full groups, driven hard, on every quality tier, and the resonance moving while
     // their drive holds.
-    for (int model : { FilterModelCode::otaSvf18 })
+    for (int model : { FilterModelCode::otaSvf18, FilterModelCode::otaHp12 })
         for (int quality : { 0, 1, 2 })
             for (bool steady : { false, true })
             {
