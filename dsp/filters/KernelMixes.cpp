@@ -203,13 +203,24 @@ KernelMix bandAndNotch (VoiceFilter& f, std::size_t ch, const KernelInput& in) n
 
 using multi_output::weigh;
 
+// multiOutputStages, in line where the model's sample runs.
+[[gnu::always_inline]] inline MultiOutputStages multiOutputStagesOf (const KernelInput& in) noexcept
+{
+    const auto& row = multi_output::mixRows[multiOutputRow (in.model)];
+    const float w = in.resonance;
+    const float k1 = (in.model == 29 || in.model == 31) ? 0.86f : 0.78f;
+    const float k2 = (in.model == 31 || in.model == 37) ? 0.94f : 0.82f;
+    return { clampFilterCutoff (row.stage1Ratio * in.cutoffHz, in.sampleRate), std::clamp (k1 * w, 0.0f, 0.9f),
+             clampFilterCutoff (row.stage2Ratio * in.cutoffHz, in.sampleRate), std::clamp (k2 * w + 0.018f, 0.0f, 0.92f) };
+}
+
 // Models 22..37 (kernels 14..16): two stages on the same x, mixed per model.
 KernelMix multiOutputModels (VoiceFilter& f, std::size_t ch, const KernelInput& in) noexcept
 {
     const auto& row = multi_output::mixRows[multiOutputRow (in.model)];
     const float w = in.resonance, x = in.x;
 
-    const MultiOutputStages stages = multiOutputStages (in);
+    const MultiOutputStages stages = multiOutputStagesOf (in);
     const auto s1 = multiOutputSvfStep (f.svf[ch][0], x, stages.cutoff1Hz, stages.resonance1, in.sampleRate);
     const auto s2 = multiOutputSvfStep (f.svf[ch][1], x, stages.cutoff2Hz, stages.resonance2, in.sampleRate);
 
@@ -454,15 +465,7 @@ std::array<KernelMix, 2> runKernelMixStereo (VoiceFilter& f, const KernelInput& 
 
 std::size_t multiOutputRow (int model) noexcept { return static_cast<std::size_t> (std::clamp (model, 22, 37) - 22); }
 
-MultiOutputStages multiOutputStages (const KernelInput& in) noexcept
-{
-    const auto& row = multi_output::mixRows[multiOutputRow (in.model)];
-    const float w = in.resonance;
-    const float k1 = (in.model == 29 || in.model == 31) ? 0.86f : 0.78f;
-    const float k2 = (in.model == 31 || in.model == 37) ? 0.94f : 0.82f;
-    return { clampFilterCutoff (row.stage1Ratio * in.cutoffHz, in.sampleRate), std::clamp (k1 * w, 0.0f, 0.9f),
-             clampFilterCutoff (row.stage2Ratio * in.cutoffHz, in.sampleRate), std::clamp (k2 * w + 0.018f, 0.0f, 0.92f) };
-}
+MultiOutputStages multiOutputStages (const KernelInput& in) noexcept { return multiOutputStagesOf (in); }
 
 DiodeSvf24Shape diodeSvf24Shape (const KernelInput& in) noexcept
 {
