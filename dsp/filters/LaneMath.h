@@ -6,6 +6,20 @@
 // set: everything here has internal linkage so no copy built for one set is shared with another.
 namespace rsq::dsp
 {
+// The slots of one trapezoidal solve, from a stage's first slot on (LaneBatchView::solve).
+namespace SvfSolveConstant
+{
+    enum Slot : int
+    {
+        g,
+        kPlusG,      // k + g
+        denominator, // 1 + g (g + k)
+        ceiling,
+        inverseCeiling,
+        count
+    };
+} // namespace SvfSolveConstant
+
 namespace
 {
 template <int width>
@@ -118,7 +132,9 @@ struct LaneMath
 template <int width, typename Batch>
 struct LaneBatchView : LaneMath<width>
 {
-    using V = typename LaneMath<width>::V;
+    using Math = LaneMath<width>;
+    using V = typename Math::V;
+    using M = typename Math::M;
 
     Batch& b;
     int first;
@@ -131,6 +147,39 @@ struct LaneBatchView : LaneMath<width>
     }
     void store (float* lanes, V v) const noexcept { __builtin_memcpy (lanes + first, &v, sizeof v); }
     V k (int slot) const noexcept { return load (b.constant[slot]); }
+
+    // driveSoftClipOffset on the clip's five factors from slot `base` on: pre-gain, offset, curve,
+    // post-gain, removal (OffsetClipShape's order).
+    V offsetClip (V v, int base) const noexcept
+    {
+        const V u = k (base) * v;
+        return Math::rationalClipped ((u + k (base + 1) + k (base + 2) * u * u) * k (base + 3)) - k (base + 4);
+    }
+
+    struct Bands
+    {
+        V low, band, high;
+    };
+
+    // solveZeroDelaySvf on the solve's slots from `base` on (SvfSolveConstant). Returns where it stayed
+    // finite; elsewhere both states are cleared (the bands are the caller's to drop).
+    M solve (V in, int base, V& s1, V& s2, Bands& v) const noexcept
+    {
+        using namespace SvfSolveConstant;
+        const V zero = Math::splat (0.0f);
+        const V gain = k (base + g);
+        const V hp = (in - k (base + kPlusG) * s1 - s2) / k (base + denominator);
+        const V bp = gain * hp + s1;
+        const V lp = gain * bp + s2;
+        const V c = k (base + ceiling), inverse = k (base + inverseCeiling);
+        const V n1 = Math::limitState (2.0f * bp - s1, c, inverse);
+        const V n2 = Math::limitState (2.0f * lp - s2, c, inverse);
+        const M ok = Math::finite (lp) & Math::finite (bp) & Math::finite (hp);
+        s1 = Math::pick (ok, n1, zero);
+        s2 = Math::pick (ok, n2, zero);
+        v = { lp, bp, hp };
+        return ok;
+    }
 };
 } // namespace
 } // namespace rsq::dsp

@@ -3,7 +3,7 @@
 #include "dsp/filters/LaneMath.h"
 
 // What the lane kernels of the band, peak and notch models share: their input stage (the plain
-// saturator), the trapezoidal state-variable solve of their cores, and the plain voicing chain of
+// saturator) and the plain voicing chain of
 // the band-peak and smooth-notch families (blend, level, post, treble tilt, final stage, guard).
 // Each line performs, lane by lane, the float operations of the scalar stage in the same order.
 // Included by one file per instruction set; everything here has internal linkage.
@@ -50,20 +50,6 @@ namespace PlainChainConstant
     };
 } // namespace PlainChainConstant
 
-// The slots of one trapezoidal solve, from a stage's first slot on.
-namespace SvfSolveConstant
-{
-    enum Slot : int
-    {
-        g,
-        kPlusG,      // k + g
-        denominator, // 1 + g (g + k)
-        ceiling,
-        inverseCeiling,
-        count
-    };
-} // namespace SvfSolveConstant
-
 // One solve's constants from slot `k` on: its gains (which follow the cutoff), and where `settings`
 // its ceilings too.
 void putSvfSolveConstants (float* k, const ZeroDelaySvfCoefficients& c, bool settings) noexcept;
@@ -80,45 +66,13 @@ struct PlainChainLaneStages : LaneBatchView<width, Batch>
 {
     using Math = LaneMath<width>;
     using View = LaneBatchView<width, Batch>;
-    using View::b, View::load, View::store, View::k;
+    using View::b, View::load, View::store, View::k, View::offsetClip;
+    using typename View::Bands;
     using typename Math::V;
     using typename Math::M;
-    using Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rational, Math::rationalClipped, Math::softClip27,
-        Math::splat;
+    using Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped, Math::softClip27, Math::splat;
 
     static constexpr int chain = Batch::chainBase;
-
-    struct Bands
-    {
-        V low, band, high;
-    };
-
-    // driveSoftClipOffset on the clip's five factors from slot `base` on.
-    V offsetClip (V v, int base) const noexcept
-    {
-        const V u = k (base) * v;
-        return rationalClipped ((u + k (base + 1) + k (base + 2) * u * u) * k (base + 3)) - k (base + 4);
-    }
-
-    // solveZeroDelaySvf on the solve's slots from `base` on. Returns where it stayed finite; elsewhere
-    // both states are cleared (the bands are the caller's to drop).
-    M solve (V in, int base, V& s1, V& s2, Bands& v) const noexcept
-    {
-        using namespace SvfSolveConstant;
-        const V zero = splat (0.0f);
-        const V gain = k (base + g);
-        const V hp = (in - k (base + kPlusG) * s1 - s2) / k (base + denominator);
-        const V bp = gain * hp + s1;
-        const V lp = gain * bp + s2;
-        const V c = k (base + ceiling), inverse = k (base + inverseCeiling);
-        const V n1 = limitState (2.0f * bp - s1, c, inverse);
-        const V n2 = limitState (2.0f * lp - s2, c, inverse);
-        const M ok = finite (lp) & finite (bp) & finite (hp);
-        s1 = pick (ok, n1, zero);
-        s2 = pick (ok, n2, zero);
-        v = { lp, bp, hp };
-        return ok;
-    }
 
     // The input stage's plain saturator and its clean, drive and loss factors, then the model's clamp.
     V inputStage (V excited) const noexcept
