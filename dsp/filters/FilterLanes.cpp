@@ -12,6 +12,7 @@
 #include "dsp/filters/PeakWarmLaneDispatch.h"
 #include "dsp/filters/ProTptLaneFamily.h"
 #include "dsp/filters/ResidentLanes.h"
+#include "dsp/filters/SallenLaneDispatch.h"
 #include "dsp/filters/SelfOscillation.h"
 #include "dsp/filters/WarmLaneDispatch.h"
 
@@ -48,6 +49,7 @@ constexpr LaneKernelGroup laneKernelGroups[] {
     { runsWarmHpLanes, processWarmHpLanes },
     { runsOtaSvfLanes, processOtaSvfLanes },
     { runsOtaHpLanes, processOtaHpLanes },
+    { runsSallenLanes, processSallenLanes },
 };
 constexpr int laneKernelGroupCount = static_cast<int> (std::size (laneKernelGroups));
 

@@ -12,30 +12,21 @@ namespace
 {
     constexpr float sallenMeanWeight = 0.32f;
 
-    // What a step needs of cutoff, resonance, drive and rate; the same for every sub-step of a sample.
-    struct SallenKeyCoefficients
-    {
-        float r;
-        float d;
-        float a;  // first pole
-        float a2; // second pole
-    };
-
-    SallenKeyCoefficients sallenKeyCoefficients (float cutoffHz, float resonance, float drive, float rate) noexcept
-    {
-        SallenKeyCoefficients k;
-        k.r = std::clamp (resonance, 0.0f, 0.99f);
-        k.d = std::clamp (drive, 0.0f, 1.0f);
-        const float cutoff = std::clamp (0.9f * cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
-        const float t = fastTan (std::numbers::pi_v<float> * std::clamp (cutoff / rate, 0.0001f, 0.255f));
-        k.a = std::clamp (t / (1.0f + t), 0.001f, 0.64f);
-        k.a2 = std::clamp ((0.52f * k.r + 0.86f) * k.a, 0.001f, 0.76f);
-        return k;
-    }
-
     // Forced inline so the two-channel sub-step loop can overlap both channels.
     [[gnu::always_inline]] inline FilterBands sallenStep (SvfCoreState& state, float input, const SallenKeyCoefficients& k) noexcept;
 } // namespace
+
+SallenKeyCoefficients sallenKeyCoefficients (float cutoffHz, float resonance, float drive, float rate) noexcept
+{
+    SallenKeyCoefficients k;
+    k.r = std::clamp (resonance, 0.0f, 0.99f);
+    k.d = std::clamp (drive, 0.0f, 1.0f);
+    const float cutoff = std::clamp (0.9f * cutoffHz, 20.0f, std::min (0.4f * rate, 19000.0f));
+    const float t = fastTan (std::numbers::pi_v<float> * std::clamp (cutoff / rate, 0.0001f, 0.255f));
+    k.a = std::clamp (t / (1.0f + t), 0.001f, 0.64f);
+    k.a2 = std::clamp ((0.52f * k.r + 0.86f) * k.a, 0.001f, 0.76f);
+    return k;
+}
 
 FilterBands sallenKeyStep (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                            float rate) noexcept

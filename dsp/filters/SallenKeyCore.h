@@ -6,6 +6,17 @@
 // Sallen LP 12: two coupled one-poles with positive feedback around them, rather than an SVF.
 namespace rsq::dsp
 {
+// What a step needs of cutoff, resonance, drive and rate; the same for every sub-step of a sample.
+struct SallenKeyCoefficients
+{
+    float r;
+    float d;
+    float a;  // first pole
+    float a2; // second pole
+};
+
+SallenKeyCoefficients sallenKeyCoefficients (float cutoffHz, float resonance, float drive, float rate) noexcept;
+
 FilterBands sallenKeyStep (SvfCoreState& state, float input, float cutoffHz, float resonance, float drive,
                            float rate) noexcept;
 

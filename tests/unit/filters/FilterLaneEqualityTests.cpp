@@ -23,8 +23,8 @@
 // that stop short inside a block, a fresh note, a NaN and a huge input. A crowd of 64 voices over
 // every Pro TPT model also fills more batches than there is room for, and steady runs (where the
 // context holds for long) show a channel that comes back into another lane bringing its constants;
-// crowds of self-oscillating Diode SVF and Diode HP voices fill their batches in full; and the
-// resonance moves while the drive holds.
+// crowds of self-oscillating Diode SVF, Diode HP and Sallen voices, and of the Lite models side by
+// side, fill their batches in full; and the resonance moves while the drive holds.
 namespace rsq::dsp
 {
 namespace
@@ -259,6 +259,9 @@ std::vector<LaneCase> allLaneCases()
         for (int model : { FilterModelCode::warmSvf6, FilterModelCode::warmHp6 })
             for (int quality : { 0, 1, 2 })
                 cases.push_back ({ model, quality, 48000.0, true, maxVoices, steady });
+        // Sallen LP 12 voices in full groups, self-oscillating and driven.
+        for (int quality : { 0, 2 })
+            cases.push_back ({ FilterModelCode::sallenLp12, quality, 48000.0, true, maxVoices, steady });
     }
     // Crowds of Lite voices, the seven models side by side.
     for (bool steady : { false, true })
@@ -275,7 +278,7 @@ std::vector<LaneCase> allLaneCases()
     // The resonance moving while the drive holds, with the cutoff moving and holding.
     for (int model : { FilterModelCode::mgLadder24, FilterModelCode::diodeSvf24, FilterModelCode::diodeHp18,
                        FilterModelCode::diodeHp24, FilterModelCode::peakWarm12, FilterModelCode::peakWarm24, -3, -5,
-                       FilterModelCode::warmSvf6, FilterModelCode::warmHp6 })
+                       FilterModelCode::warmSvf6, FilterModelCode::warmHp6, FilterModelCode::sallenLp12 })
         for (int quality : { 0, 1, 2 })
             for (bool steady : { false, true })
                 cases.push_back ({ model, quality, 48000.0, false, 8, steady, true });
