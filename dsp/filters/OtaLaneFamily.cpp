@@ -2,6 +2,7 @@
 
 #include "dsp/filters/FilterOutputStageTables.h"
 #include "dsp/filters/OtaLaneBatch.h"
+#include "dsp/filters/PlainChainLaneStages.h"
 
 #include <algorithm>
 
@@ -23,14 +24,14 @@ void putEvenClip (float* k, int preGain, int drive, int bias, int postGain, floa
 void putOtaCoreConstants (float* k, const ZeroDelaySvfCoefficients& c, float d, bool settings) noexcept
 {
     using namespace OtaLaneConstant;
-    k[coreG] = c.g;
-    k[coreKPlusG] = c.k + c.g;
-    k[coreDenominator] = 1.0f + c.g * (c.g + c.k);
+    // Core A's solve slots lie in the order of one solve's.
+    static_assert (coreKPlusG - coreG == SvfSolveConstant::kPlusG && coreDenominator - coreG == SvfSolveConstant::denominator
+                   && coreCeiling - coreG == SvfSolveConstant::ceiling
+                   && coreInverseCeiling - coreG == SvfSolveConstant::inverseCeiling);
+    putSvfSolveConstants (k + coreG, c, settings);
     if (! settings)
         return;
     const float r = c.resonance;
-    k[coreCeiling] = c.ceiling;
-    k[coreInverseCeiling] = c.inverseCeiling;
     k[coreStateFeed] = 0.086f * r;
     k[coreSecondFeed] = 0.01f * r;
     k[coreInputGain] = 0.34f * d + 1.0f;
