@@ -18,10 +18,10 @@ struct LiteLaneKernel : LaneBatchView<width, LiteLaneBatch>
 {
     using Math = LaneMath<width>;
     using View = LaneBatchView<width, LiteLaneBatch>;
-    using View::b, View::load, View::store, View::k;
+    using View::b, View::load, View::store, View::k, View::offsetClip;
     using typename Math::V;
     using typename Math::M;
-    using Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped, Math::splat, Math::tanh;
+    using Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rational, Math::rationalClipped, Math::splat, Math::tanh;
 
     // asymmetricSoftClipGained, its pre-gain at clip0.
     V asymmetric (V v) const noexcept
@@ -39,26 +39,12 @@ struct LiteLaneKernel : LaneBatchView<width, LiteLaneBatch>
         return rationalClipped ((u + 0.012f * u * u + k (clip0 + 1)) * k (clip0 + 2)) * k (clip0 + 3);
     }
 
-    // driveSoftClipOffset on the five factors of its shape from slot `base` on.
-    V offsetClip (V v, int base) const noexcept
-    {
-        const V u = k (base) * v;
-        return rationalClipped ((u + k (base + 1) + k (base + 2) * u * u) * k (base + 3)) - k (base + 4);
-    }
-
     // driveSoftClipEven: pre-gain, clamped drive, even bias and post-gain from clip0 on.
     V even (V v) const noexcept
     {
         using namespace LiteConstant;
         const V u = k (clip0) * v;
         return rationalClipped ((u + (u * u - 0.18f) * k (clip0 + 1) * k (clip0 + 2)) * k (clip0 + 3));
-    }
-
-    // limitSvfState: c tanh(v / c), 0 for a non-finite v.
-    static V limitState (V v, V ceiling, V inverseCeiling) noexcept
-    {
-        const M ok = finite (v);
-        return pick (ok, ceiling * tanh (pick (ok, v, splat (0.0f)) * inverseCeiling), splat (0.0f));
     }
 
     struct Bands

@@ -18,34 +18,16 @@ struct Ms20LaneKernel : LaneBatchView<width, Ms20LaneBatch>
 {
     using Math = LaneMath<width>;
     using View = LaneBatchView<width, Ms20LaneBatch>;
-    using View::b, View::load, View::store, View::k;
+    using View::b, View::load, View::store, View::k, View::offsetClip;
     using typename Math::V;
     using typename Math::M;
-    using Math::any, Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped, Math::splat, Math::tanh;
+    using Math::any, Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rational, Math::rationalClipped,
+        Math::softClip27, Math::splat, Math::tanh;
 
     struct Bands
     {
         V low, band, high;
     };
-
-    // softClip27: R behind the ±2.4 window, 0 for a non-finite value.
-    static V softClip27 (V x) noexcept { return pick (finite (x), rational (clamp (x, -2.4f, 2.4f)), splat (0.0f)); }
-
-    // limitSvfState: c tanh(v / c), 0 for a non-finite v.
-    static V limitState (V v, V ceiling, V inverseCeiling) noexcept
-    {
-        const M ok = finite (v);
-        return pick (ok, ceiling * tanh (pick (ok, v, splat (0.0f)) * inverseCeiling), splat (0.0f));
-    }
-
-    // driveSoftClipOffset with its shape in the five slots from `base` on.
-    V offsetClip (V v, int base) const noexcept
-    {
-        using namespace Ms20Constant;
-        const V u = k (base + clipPreGain) * v;
-        return rationalClipped ((u + k (base + clipOffset) + k (base + clipCurve) * u * u) * k (base + clipPostGain))
-               - k (base + clipRemoval);
-    }
 
     // driveSoftClipEven with its factors in the four slots from `base` on.
     V evenClip (V v, int base) const noexcept
