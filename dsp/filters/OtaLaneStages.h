@@ -17,10 +17,11 @@ struct OtaLaneStages : LaneBatchView<width, Batch>
 {
     using Math = LaneMath<width>;
     using View = LaneBatchView<width, Batch>;
-    using View::b, View::load, View::store, View::k;
+    using View::b, View::load, View::store, View::k, View::solve;
+    using typename View::Bands;
     using typename Math::V;
     using typename Math::M;
-    using Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rationalClipped, Math::softClip27, Math::splat;
+    using Math::clamp, Math::finite, Math::pick, Math::rationalClipped, Math::softClip27, Math::splat;
 
     // driveSoftClipEven with its drive's factors ready-made from `preGain` on (pre-gain, clamped
     // drive, even term, post-gain in a row, or the even term from its own slot).
@@ -29,11 +30,6 @@ struct OtaLaneStages : LaneBatchView<width, Batch>
         const V u = k (preGain) * v;
         return rationalClipped ((u + (u * u - 0.18f) * k (drive) * k (bias)) * k (postGain));
     }
-
-    struct Bands
-    {
-        V low, band, high;
-    };
 
     // One sub-step of core A (stepA); a lane whose solve turned non-finite clears its states, gives
     // zero bands and is marked in `failed`.
@@ -44,16 +40,9 @@ struct OtaLaneStages : LaneBatchView<width, Batch>
         const V in = evenClip (k (coreStateFeed) * s1 - k (coreSecondFeed) * s2 + k (coreInputGain) * x
                                    + k (coreInputSquare) * x * x,
                                coreInputPreGain, coreInputDrive, coreEvenBias, coreInputPostGain);
-        const V g = k (coreG);
-        const V hp = (in - k (coreKPlusG) * s1 - s2) / k (coreDenominator);
-        const V bp = g * hp + s1;
-        const V lp = g * bp + s2;
-        const V c = k (coreCeiling), inverse = k (coreInverseCeiling);
-        const V n1 = limitState (2.0f * bp - s1, c, inverse);
-        const V n2 = limitState (2.0f * lp - s2, c, inverse);
-        const M ok = finite (lp) & finite (bp) & finite (hp);
-        s1 = pick (ok, n1, zero);
-        s2 = pick (ok, n2, zero);
+        Bands v;
+        const M ok = solve (in, coreG, s1, s2, v);
+        const V lp = v.low, bp = v.band, hp = v.high;
         failed |= ! ok;
         const V n = k (coreNorm);
         const V low = rationalClipped ((k (lowFromLow) * lp + k (lowFromBand) * bp + k (lowFromHigh) * hp + k (lowFromInput) * x)
