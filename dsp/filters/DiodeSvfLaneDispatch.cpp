@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace rsq::dsp
@@ -25,11 +26,25 @@ constexpr int32_t diodeSvfKernel = diodeSvfLaneKernel;
 constexpr int maxCoreSubSteps = 2;
 constexpr int maxLadderSubSteps = 3;
 
+// A channel's constants with what those that follow the effective resonance and the drive alone
+// (core C's gains and tier, the ladder's settings part, the mix) were worked out for. A smoothed
+// resonance moves the input stage and the voicing chain on every sample, while the effective
+// resonance often rests at its ceiling: those constants then hold.
+struct DiodeSvfDispatchConstants : DiodeSvfLaneConstants
+{
+    bool tuningValid = false;
+    int tuningType = 0;
+    int tuningQuality = 0;
+    double tuningSampleRate = 0.0;
+    uint32_t tuningResonance = 0; // bit patterns
+    uint32_t tuningDrive = 0;
+};
+
 // The lane constants of one channel for its context and quality: each the same expression, in the
 // same order, as the scalar model evaluates in line. With `settings` false the settings are those
 // the constants were last worked out for, and only the constants that follow the cutoff are worked
 // out again. The sub-step counts and tier go into the cache record.
-void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel, const ModelSampleContext& context,
+void workOutConstants (DiodeSvfDispatchConstants& cache, VoiceFilter& f, int channel, const ModelSampleContext& context,
                        const FilterSettings& working, bool settings) noexcept
 {
     using namespace DiodeSvfConstant;
@@ -43,6 +58,20 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     const float fc = tuning.cutoffHz;
     const float dr = c.drive;
     const int quality = working.quality;
+    // Whether the constants that follow the effective resonance and the drive are to be worked out.
+    const bool tuningMoved = settings
+                             && ! (cache.tuningValid && cache.tuningType == working.type && cache.tuningQuality == quality
+                                   && cache.tuningSampleRate == fs && cache.tuningResonance == std::bit_cast<uint32_t> (w)
+                                   && cache.tuningDrive == std::bit_cast<uint32_t> (dr));
+    if (tuningMoved)
+    {
+        cache.tuningValid = true;
+        cache.tuningType = working.type;
+        cache.tuningQuality = quality;
+        cache.tuningSampleRate = fs;
+        cache.tuningResonance = std::bit_cast<uint32_t> (w);
+        cache.tuningDrive = std::bit_cast<uint32_t> (dr);
+    }
 
     KernelInput in;
     in.model = c.model;
@@ -58,13 +87,13 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
 
     // Core C: one stage and two one-poles at quality 0, two stages oversampled above it.
     const CoreLane core { 0.0f, shape.coreCutoffHz, w, dr };
-    if (settings)
+    if (tuningMoved)
     {
         const DiodeCoreShape coreShape = diodeCoreShape (core, quality);
         cache.low = coreShape.low;
         cache.coreSubSteps = coreShape.subSteps;
     }
-    workOutDiodeCore (k, core, fs, { cache.low, cache.coreSubSteps }, settings);
+    workOutDiodeCore (k, core, fs, { cache.low, cache.coreSubSteps }, tuningMoved);
 
     // The diode ladder, on the channel's own set-up cache (the one the scalar path keeps).
     const LadderCoefficientCache& setUp = ladderSetUp (f.diodeLadderSetUp[ch], shape.ladderCutoffHz, shape.ladderResonance,
@@ -92,6 +121,14 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
         return;
 
     workOutDiodeInputStage (k, c.inputStage);
+    k[colourInput] = sw.colourInput;
+    k[colourFamilyInput] = sw.colourFamilyInput;
+    k[colourGain] = sw.colourGain;
+    k[colourDifference] = sw.colourDifference;
+    k[colourCurve] = sw.colourCurve;
+    k[colourOut] = sw.colourOut;
+    if (! tuningMoved)
+        return;
 
     cache.ladderSubSteps = setUp.count;
     k[ladderF] = lc.f;
@@ -121,13 +158,6 @@ void workOutConstants (DiodeSvfLaneConstants& cache, VoiceFilter& f, int channel
     k[mixInput] = 0.018f * dr + 0.01f;
     k[mixExciter] = 0.16f * w + 0.86f;
     k[dryInputWeight] = 0.05f * dr + 0.88f;
-
-    k[colourInput] = sw.colourInput;
-    k[colourFamilyInput] = sw.colourFamilyInput;
-    k[colourGain] = sw.colourGain;
-    k[colourDifference] = sw.colourDifference;
-    k[colourCurve] = sw.colourCurve;
-    k[colourOut] = sw.colourOut;
 }
 
 // Whether this sample of a voice runs on the lanes: Diode SVF 24 on its own kernel, with the voicing
@@ -143,7 +173,7 @@ bool takesDiodeSvfLanes (const ModelSampleContext& context, int32_t kernel) noex
 struct DiodeSvfLaneTraits
 {
     using Batch = DiodeSvfLaneBatch;
-    using Constants = DiodeSvfLaneConstants;
+    using Constants = DiodeSvfDispatchConstants;
 
     static constexpr float exciterInputWeight = 0.36f;
     // One batch for quality 0, one per pair of sub-step counts above it.

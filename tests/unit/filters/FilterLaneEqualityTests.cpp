@@ -282,6 +282,10 @@ std::vector<LaneCase> allLaneCases()
         for (int quality : { 0, 1, 2 })
             for (bool steady : { false, true })
                 cases.push_back ({ model, quality, 48000.0, false, 8, steady, true });
+    // Diode SVF voices whose resonance falls from above the effective resonance's ceiling while the drive
+    // holds: the input stage and the voicing chain move while the effective resonance rests.
+    for (int quality : { 0, 1, 2 })
+        cases.push_back ({ FilterModelCode::diodeSvf24, quality, 48000.0, true, 8, false, true });
     for (int model : { FilterModelCode::bandSvf12, FilterModelCode::bandSvf24, FilterModelCode::notchSmooth12,
                        FilterModelCode::notchSmooth24 })
         for (bool steady : { false, true })
