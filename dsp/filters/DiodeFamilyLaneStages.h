@@ -23,8 +23,8 @@ struct DiodeFamilyLaneStages : LaneBatchView<width, Batch>
     using View::b, View::load, View::store, View::k;
     using typename Math::V;
     using typename Math::M;
-    using Math::abs, Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rationalClipped, Math::softClip27,
-        Math::splat, Math::tanh;
+    using Math::abs, Math::clamp, Math::diodeKnee, Math::finite, Math::limitState, Math::pick, Math::rationalClipped,
+        Math::softClip27, Math::softLimit3, Math::splat, Math::tanh;
 
     // asymmetricSoftClipGained: the positive half compressed harder than the negative one.
     static V asymmetric (V v, V preGain) noexcept
@@ -34,20 +34,8 @@ struct DiodeFamilyLaneStages : LaneBatchView<width, Batch>
         return rationalClipped (0.94f * (a + 0.018f * c * c));
     }
 
-    // diodeSoftClip with its pre-gain ready-made, and the bare knee of the quality-0 ladder.
-    static V diodeKnee (V v) noexcept
-    {
-        const V c = clamp (v, -3.2f, 3.2f);
-        return c / (1.0f + 0.26f * abs (c));
-    }
+    // diodeSoftClip with its pre-gain ready-made.
     static V diodeClip (V v, V preGain) noexcept { return diodeKnee (preGain * v); }
-
-    // softLimit3: 3 tanh(clamp(0.33 x, -5, 5)), 0 for a non-finite x.
-    static V softLimit3 (V x) noexcept
-    {
-        const M ok = finite (x);
-        return pick (ok, 3.0f * tanh (clamp (0.33f * pick (ok, x, splat (0.0f)), -5.0f, 5.0f)), splat (0.0f));
-    }
 
     // The input stage after its saturator: the clean, drive and loss factors, and the prologue's clamp.
     V inputStage (V saturated) const noexcept

@@ -17,39 +17,20 @@ struct LadderLaneKernel : LaneBatchView<width, LadderLaneBatch>
 {
     using Math = LaneMath<width>;
     using View = LaneBatchView<width, LadderLaneBatch>;
-    using View::b, View::first, View::load, View::store, View::k;
+    using View::b, View::first, View::load, View::store, View::k, View::offsetClip;
     using typename Math::V;
     using typename Math::M;
-    using Math::abs, Math::any, Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped,
-        Math::splat, Math::tanh;
+    using Math::abs, Math::any, Math::clamp, Math::diodeKnee, Math::finite, Math::pick, Math::rational,
+        Math::rationalClipped, Math::softClip27, Math::softLimit3, Math::splat, Math::tanh;
 
-    // softClip27: R behind the ±2.4 window, 0 for a non-finite value.
-    static V softClip27 (V x) noexcept { return pick (finite (x), rational (clamp (x, -2.4f, 2.4f)), splat (0.0f)); }
-
-    // softLimit3: 3 tanh(clamp(0.33 x, -5, 5)), 0 for a non-finite x.
-    static V softLimit3 (V x) noexcept
-    {
-        const M ok = finite (x);
-        return pick (ok, 3.0f * tanh (clamp (0.33f * pick (ok, x, splat (0.0f)), -5.0f, 5.0f)), splat (0.0f));
-    }
-
-    // The diode knee of the quality-0 ladder: v / (1 + 0.26 |v|) after the ±3.2 window.
-    static V diodeKnee (V v) noexcept
-    {
-        const V c = clamp (v, -3.2f, 3.2f);
-        return c / (1.0f + 0.26f * abs (c));
-    }
-
-    // driveSoftClipOffset with the shape held in five slots from `preGain` on.
-    V offsetClip (V v, int preGain, int offset, int curve, int postGain, int removal) const noexcept
-    {
-        const V u = k (preGain) * v;
-        return rationalClipped ((u + k (offset) + k (curve) * u * u) * k (postGain)) - k (removal);
-    }
-    V offsetClip (V v, int preGain, int offset, int curve, int postGain, int removal, int i) const noexcept
-    {
-        return offsetClip (v, preGain + i, offset + i, curve + i, postGain + i, removal + i);
-    }
+    // The per-stage clips sit one stage apart within each factor's run of slots.
+    static constexpr int stageClipStride = LadderConstant::stageClipOffset0 - LadderConstant::stageClipPreGain0;
+    static_assert (LadderConstant::inputClipRemoval == LadderConstant::inputClipPreGain + 4
+                   && LadderConstant::singleClipRemoval == LadderConstant::singleClipPreGain + 4
+                   && LadderConstant::blendClipRemoval == LadderConstant::blendClipPreGain + 4
+                   && LadderConstant::postClipRemoval == LadderConstant::postClipPreGain + 4
+                   && LadderConstant::stageClipRemoval0 == LadderConstant::stageClipPreGain0 + 4 * stageClipStride,
+                   "each clip's five factors lie in OffsetClipShape's order");
 
     // One sub-step at quality 1..2 (ladderStep, MG voicing).
     template <int n>
@@ -63,14 +44,13 @@ struct LadderLaneKernel : LaneBatchView<width, LadderLaneBatch>
         const V g = k (feedbackGain) * (l - y[beforeLast]);
         const V h = softLimit3 (g + l);
         const V in = input - h * f * k (feedback) + g * k (feedbackMix);
-        V j = offsetClip (in, inputClipPreGain, inputClipOffset, inputClipCurve, inputClipPostGain, inputClipRemoval);
+        V j = offsetClip (in, inputClipPreGain);
         const V leakGain = k (leak);
         for (int i = 0; i <= last; ++i)
         {
             const V stageK = y[i];
             const V stageIn = k (stageSelf0 + i) * stageK + j;
-            const V s = offsetClip (stageIn, stageClipPreGain0, stageClipOffset0, stageClipCurve0, stageClipPostGain0,
-                                    stageClipRemoval0, i);
+            const V s = offsetClip (stageIn, stageClipPreGain0 + i, stageClipStride);
             j = softLimit3 (stageK + av * (s + leakGain * (l - stageK) - stageK));
             y[i] = j;
         }
@@ -85,8 +65,7 @@ struct LadderLaneKernel : LaneBatchView<width, LadderLaneBatch>
         V pm = splat (0.0f);
         if constexpr (n == 1)
         {
-            q = offsetClip ((m - input) * f * 0.055f + k (singleFeedback) * g, singleClipPreGain, singleClipOffset,
-                            singleClipCurve, singleClipPostGain, singleClipRemoval);
+            q = offsetClip ((m - input) * f * 0.055f + k (singleFeedback) * g, singleClipPreGain);
             pm = m * f * 0.6f;
         }
         const V spread = d * f * 0.6f;
@@ -178,7 +157,7 @@ struct LadderLaneKernel : LaneBatchView<width, LadderLaneBatch>
 
         // Family blend.
         const V h = offsetClip ((lowpass - mixed) * k (blendLow) + k (blendBand) * bandpass - k (blendHigh) * highpass,
-                                blendClipPreGain, blendClipOffset, blendClipCurve, blendClipPostGain, blendClipRemoval);
+                                blendClipPreGain);
         const V j = h * k (blendShaped) + k (blendLowpass) * lowpass + k (blendMain) * mixed + k (blendBandpass) * bandpass
                     - k (blendHighpass) * highpass;
         V s = rationalClipped ((mixed + k (blendAmount) * (j - mixed)) * k (blendGain));
@@ -196,7 +175,7 @@ struct LadderLaneKernel : LaneBatchView<width, LadderLaneBatch>
 
         // Post stage.
         const V t = offsetClip (k (postLowpass) * (lowpass - s) + k (postBand) * bandpass + k (postDrive) * reference,
-                                postClipPreGain, postClipOffset, postClipCurve, postClipPostGain, postClipRemoval);
+                                postClipPreGain);
         const V o = 0.82f * (t * k (postShaped) + k (postBody) * s);
         s = pick (k (postOn) != 0.0f, s + 0.62f * (rationalClipped (o) - s), s);
 

@@ -120,6 +120,20 @@ struct LaneMath
         return pick (ok, ceiling * tanh (pick (ok, v, splat (0.0f)) * inverseCeiling), splat (0.0f));
     }
 
+    // softLimit3: 3 tanh(clamp(0.33 x, -5, 5)), 0 for a non-finite x.
+    static V softLimit3 (V x) noexcept
+    {
+        const M ok = finite (x);
+        return pick (ok, 3.0f * tanh (clamp (0.33f * pick (ok, x, splat (0.0f)), -5.0f, 5.0f)), splat (0.0f));
+    }
+
+    // The diode knee of the quality-0 ladder: v / (1 + 0.26 |v|) after the ±3.2 window.
+    static V diodeKnee (V v) noexcept
+    {
+        const V c = clamp (v, -3.2f, 3.2f);
+        return c / (1.0f + 0.26f * abs (c));
+    }
+
     static V smoothstep (V u) noexcept
     {
         const V t = clamp (u, 0.0f, 1.0f);
@@ -148,12 +162,14 @@ struct LaneBatchView : LaneMath<width>
     void store (float* lanes, V v) const noexcept { __builtin_memcpy (lanes + first, &v, sizeof v); }
     V k (int slot) const noexcept { return load (b.constant[slot]); }
 
-    // driveSoftClipOffset on the clip's five factors from slot `base` on: pre-gain, offset, curve,
-    // post-gain, removal (OffsetClipShape's order).
-    V offsetClip (V v, int base) const noexcept
+    // driveSoftClipOffset on the clip's five factors from slot `base` on, `stride` slots apart (a
+    // kernel that keeps one clip per stage interleaves them): pre-gain, offset, curve, post-gain,
+    // removal (OffsetClipShape's order).
+    V offsetClip (V v, int base, int stride = 1) const noexcept
     {
         const V u = k (base) * v;
-        return Math::rationalClipped ((u + k (base + 1) + k (base + 2) * u * u) * k (base + 3)) - k (base + 4);
+        return Math::rationalClipped ((u + k (base + stride) + k (base + 2 * stride) * u * u) * k (base + 3 * stride))
+               - k (base + 4 * stride);
     }
 
     struct Bands
