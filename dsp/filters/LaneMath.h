@@ -196,6 +196,20 @@ struct LaneBatchView : LaneMath<width>
         v = { lp, bp, hp };
         return ok;
     }
+
+    // multiOutputSvfStep: the solve from `base` on, then its bands clipped, the band's gain and clip
+    // in the two slots after the solve's. Where the solve turned non-finite the bands are zero (and
+    // the states cleared).
+    Bands multiOutputStep (V in, int base, V& s1, V& s2) const noexcept
+    {
+        const V zero = Math::splat (0.0f);
+        Bands v;
+        const M ok = solve (in, base, s1, s2, v);
+        const V bandGain = k (base + SvfSolveConstant::count), bandClip = k (base + SvfSolveConstant::count + 1);
+        return { Math::pick (ok, Math::rationalClipped (v.low * 0.93f), zero),
+                 Math::pick (ok, Math::rationalClipped ((bandGain * v.band) * bandClip), zero),
+                 Math::pick (ok, Math::rationalClipped (v.high * 0.76f), zero) };
+    }
 };
 } // namespace
 } // namespace rsq::dsp

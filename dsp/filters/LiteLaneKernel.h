@@ -18,7 +18,8 @@ struct LiteLaneKernel : LaneBatchView<width, LiteLaneBatch>
 {
     using Math = LaneMath<width>;
     using View = LaneBatchView<width, LiteLaneBatch>;
-    using View::b, View::load, View::store, View::k, View::offsetClip;
+    using View::b, View::load, View::store, View::k, View::multiOutputStep, View::offsetClip;
+    using typename View::Bands;
     using typename Math::V;
     using typename Math::M;
     using Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rational, Math::rationalClipped, Math::splat, Math::tanh;
@@ -47,35 +48,19 @@ struct LiteLaneKernel : LaneBatchView<width, LiteLaneBatch>
         return rationalClipped ((u + (u * u - 0.18f) * k (clip0 + 1) * k (clip0 + 2)) * k (clip0 + 3));
     }
 
-    struct Bands
-    {
-        V low, band, high;
-    };
+    static_assert (int { LiteConstant::bandGain } == int { SvfSolveConstant::count }
+                       && int { LiteConstant::bandClip } == SvfSolveConstant::count + 1,
+                   "the band's gain and clip follow the solve's slots");
 
-    // One multi-output stage on its constants from `base` on (multiOutputSvfStep): the solve, then
-    // the clipped bands, also kept in the stage's output fields. A solve that turned non-finite
-    // clears the whole stage and gives zero bands.
+    // One multi-output stage on its constants from `base` on, its bands also kept in the stage's
+    // output fields.
     Bands stage (V input, int base, V (&s)[5]) const noexcept
     {
-        using namespace LiteConstant;
-        const V zero = splat (0.0f);
-        const V g = k (base + LiteConstant::g);
-        const V hp = (input - k (base + kPlusG) * s[0] - s[1]) / k (base + denominator);
-        const V bp = g * hp + s[0];
-        const V lp = g * bp + s[1];
-        const V c = k (base + ceiling), inverse = k (base + inverseCeiling);
-        const V n1 = limitState (2.0f * bp - s[0], c, inverse);
-        const V n2 = limitState (2.0f * lp - s[1], c, inverse);
-        const M ok = finite (lp) & finite (bp) & finite (hp);
-        const V low = rationalClipped (lp * 0.93f);
-        const V band = rationalClipped ((k (base + bandGain) * bp) * k (base + bandClip));
-        const V high = rationalClipped (hp * 0.76f);
-        s[0] = pick (ok, n1, zero);
-        s[1] = pick (ok, n2, zero);
-        s[2] = pick (ok, low, zero);
-        s[3] = pick (ok, band, zero);
-        s[4] = pick (ok, high, zero);
-        return { s[2], s[3], s[4] };
+        const Bands bands = multiOutputStep (input, base, s[0], s[1]);
+        s[2] = bands.low;
+        s[3] = bands.band;
+        s[4] = bands.high;
+        return bands;
     }
 
     void run() const noexcept

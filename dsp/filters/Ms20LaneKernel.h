@@ -21,13 +21,9 @@ struct Ms20LaneKernel : LaneBatchView<width, Ms20LaneBatch>
     using View::b, View::load, View::store, View::k, View::offsetClip;
     using typename Math::V;
     using typename Math::M;
+    using typename View::Bands;
     using Math::any, Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rational, Math::rationalClipped,
         Math::softClip27, Math::splat, Math::tanh;
-
-    struct Bands
-    {
-        V low, band, high;
-    };
 
     // driveSoftClipEven with its factors in the four slots from `base` on.
     V evenClip (V v, int base) const noexcept
@@ -37,25 +33,6 @@ struct Ms20LaneKernel : LaneBatchView<width, Ms20LaneBatch>
         return rationalClipped ((u + (u * u - 0.18f) * k (base + evenDrive) * k (base + evenWeight)) * k (base + evenPostGain));
     }
 
-    // solveZeroDelaySvf on the solve from `base` on: the bands, the states moved on, and `ok` false
-    // (states cleared) where anything turned non-finite.
-    Bands solve (V in, int base, V& s1, V& s2, M& ok) const noexcept
-    {
-        using namespace Ms20Constant;
-        const V zero = splat (0.0f);
-        const V gain = k (base + g);
-        const V hp = (in - k (base + kPlusG) * s1 - s2) / k (base + denominator);
-        const V bp = gain * hp + s1;
-        const V lp = gain * bp + s2;
-        const V c = k (base + ceiling), inverse = k (base + inverseCeiling);
-        const V n1 = limitState (2.0f * bp - s1, c, inverse);
-        const V n2 = limitState (2.0f * lp - s2, c, inverse);
-        ok = finite (lp) & finite (bp) & finite (hp);
-        s1 = pick (ok, n1, zero);
-        s2 = pick (ok, n2, zero);
-        return { lp, bp, hp };
-    }
-
     // One sub-step of core A (OTA character).
     Bands stepA (V x, V& s1, V& s2, M& ok) const noexcept
     {
@@ -63,7 +40,8 @@ struct Ms20LaneKernel : LaneBatchView<width, Ms20LaneBatch>
         const V zero = splat (0.0f);
         const V in = evenClip (k (aStateFeed) * s1 - k (aSecondFeed) * s2 + k (aInputGain) * x + k (aInputSquare) * x * x,
                                aInputClip);
-        const Bands v = solve (in, aSolve, s1, s2, ok);
+        Bands v;
+        ok = View::solve (in, aSolve, s1, s2, v);
         const V n = k (aNorm);
         const V lp = rationalClipped ((k (aLowLow) * v.low + k (aLowBand) * v.band + k (aLowHigh) * v.high
                                        + k (aInputSquare) * x)
@@ -80,7 +58,8 @@ struct Ms20LaneKernel : LaneBatchView<width, Ms20LaneBatch>
         using namespace Ms20Constant;
         const V zero = splat (0.0f);
         const V in = rationalClipped ((k (bInputGain) * x + k (bStateFeed) * s1) * 0.92f);
-        const Bands v = solve (in, bSolve, s1, s2, ok);
+        Bands v;
+        ok = View::solve (in, bSolve, s1, s2, v);
         const V n = k (bNorm);
         const V band = rationalClipped ((k (bBandBand) * v.band + k (bBandLow) * v.low) * 0.94f);
         const V lp = rationalClipped (v.low * 0.92f) * n;

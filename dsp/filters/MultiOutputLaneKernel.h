@@ -18,37 +18,24 @@ struct MultiOutputLaneKernel : LaneBatchView<width, MultiOutputLaneBatch>
 {
     using Math = LaneMath<width>;
     using View = LaneBatchView<width, MultiOutputLaneBatch>;
-    using View::b, View::load, View::store, View::k, View::offsetClip;
+    using View::b, View::load, View::store, View::k, View::multiOutputStep, View::offsetClip;
+    using typename View::Bands;
     using typename Math::V;
     using typename Math::M;
     using Math::clamp, Math::finite, Math::limitState, Math::pick, Math::rationalClipped, Math::softClip27, Math::splat;
 
-    struct Bands
-    {
-        V low, band, high;
-    };
+    static_assert (int { MultiOutputConstant::bandGain } == int { SvfSolveConstant::count }
+                       && int { MultiOutputConstant::bandClip } == SvfSolveConstant::count + 1,
+                   "the band's gain and clip follow the solve's slots");
 
-    // multiOutputSvfStep on the stage's constants from `base` on and its states: a solve that turned
-    // non-finite clears the stage's states and gives zero bands.
+    // One multi-output stage on its constants from `base` on and its states.
     Bands stage (V input, int base, float (&ic)[2][MultiOutputLaneBatch::width],
                  float (&out)[3][MultiOutputLaneBatch::width]) const noexcept
     {
-        using namespace MultiOutputConstant;
-        const V zero = splat (0.0f);
-        const V s1 = load (ic[0]), s2 = load (ic[1]);
-        const V g = k (base + MultiOutputConstant::g);
-        const V hp = (input - k (base + kPlusG) * s1 - s2) / k (base + denominator);
-        const V bp = g * hp + s1;
-        const V lp = g * bp + s2;
-        const V c = k (base + ceiling), inverse = k (base + inverseCeiling);
-        const V n1 = limitState (2.0f * bp - s1, c, inverse);
-        const V n2 = limitState (2.0f * lp - s2, c, inverse);
-        const M ok = finite (lp) & finite (bp) & finite (hp);
-        const Bands bands { pick (ok, rationalClipped (lp * 0.93f), zero),
-                            pick (ok, rationalClipped ((k (base + bandGain) * bp) * k (base + bandClip)), zero),
-                            pick (ok, rationalClipped (hp * 0.76f), zero) };
-        store (ic[0], pick (ok, n1, zero));
-        store (ic[1], pick (ok, n2, zero));
+        V s1 = load (ic[0]), s2 = load (ic[1]);
+        const Bands bands = multiOutputStep (input, base, s1, s2);
+        store (ic[0], s1);
+        store (ic[1], s2);
         store (out[0], bands.low);
         store (out[1], bands.band);
         store (out[2], bands.high);
