@@ -20,6 +20,26 @@ namespace SvfSolveConstant
     };
 } // namespace SvfSolveConstant
 
+// The kernel colour's and the lowpass colour's slots (see FilterStageWeights), in this order from a
+// base on.
+namespace ColourConstant
+{
+    enum Slot : int
+    {
+        input,
+        opening, // e of the kernel colour
+        familyInput,
+        gain,
+        difference,
+        curve,
+        out,
+        lowpassStep,
+        lowpassDip,
+        lowpassLift,
+        count
+    };
+} // namespace ColourConstant
+
 namespace
 {
 template <int width>
@@ -195,6 +215,23 @@ struct LaneBatchView : LaneMath<width>
         s2 = Math::pick (ok, n2, zero);
         v = { lp, bp, hp };
         return ok;
+    }
+
+    // The kernel colour, then the lowpass colour with its state in `lowpassState`, on the slots from
+    // `base` on (ColourConstant's order). A lowpass state that turned non-finite restarts from 0.
+    V colour (V s, V x, int base, float* lowpassState) const noexcept
+    {
+        using namespace ColourConstant;
+        const V e = k (base + opening);
+        const V ff = (k (base + input) * x * e * k (base + familyInput) + s) * k (base + gain);
+        const V detail = k (base + difference) * (x - s) * e;
+        s = Math::rationalClipped (k (base + out) * (Math::rationalClipped (ff) + detail + k (base + curve) * s * e));
+
+        V state = load (lowpassState);
+        state += k (base + lowpassStep) * (s - state);
+        state = Math::pick (Math::finite (state), state, Math::splat (0.0f));
+        store (lowpassState, state);
+        return Math::rationalClipped (0.92f * (s - k (base + lowpassDip) * (s - state) + k (base + lowpassLift) * state));
     }
 
     // multiOutputSvfStep: the solve from `base` on, then its bands clipped, the band's gain and clip

@@ -115,18 +115,10 @@ struct SallenLaneKernel : LaneBatchView<width, SallenLaneBatch>
         const V j = h * k (blendClipped) + k (blendA) * a + k (blendHigh) * o.high + 0.018f * driveInput;
         V s0 = rationalClipped ((a + k (blendAmount) * (j - a)) * k (blendGain));
 
-        // Kernel colour.
-        const V e = k (colourOpening);
-        const V ff = (k (colourInput) * x * e * k (colourFamilyInput) + s0) * k (colourGain);
-        const V detail = k (colourDifference) * (x - s0) * e;
-        s0 = rationalClipped (k (colourOut) * (rationalClipped (ff) + detail + k (colourCurve) * s0 * e));
-
-        // Lowpass colour.
-        V lowpassState = load (b.lowpassState);
-        lowpassState += k (lowpassStep) * (s0 - lowpassState);
-        lowpassState = pick (finite (lowpassState), lowpassState, zero);
-        store (b.lowpassState, lowpassState);
-        s0 = rationalClipped (0.92f * (s0 - k (lowpassDip) * (s0 - lowpassState) + k (lowpassLift) * lowpassState));
+        // Kernel colour and lowpass colour.
+        static_assert (lowpassLift - colourInput == ColourConstant::lowpassLift && colourOut - colourInput == ColourConstant::out,
+                       "the colour slots lie in ColourConstant's order");
+        s0 = this->colour (s0, x, colourInput, b.lowpassState);
 
         s0 *= k (chainLevel);
 

@@ -144,16 +144,9 @@ struct WarmLaneKernel : LaneBatchView<width, WarmLaneBatch>
         // The lowpasses' kernel colour and lowpass colour.
         if (lowpass)
         {
-            const V e = k (colourOpening);
-            const V ff = (k (colourInput) * x * e * k (colourFamilyInput) + s) * k (colourGain);
-            const V detail = k (colourDifference) * (x - s) * e;
-            s = rationalClipped (k (colourOut) * (rationalClipped (ff) + detail + k (colourCurve) * s * e));
-
-            V lowpassState = load (b.lowpassState);
-            lowpassState += k (lowpassStep) * (s - lowpassState);
-            lowpassState = pick (finite (lowpassState), lowpassState, zero);
-            store (b.lowpassState, lowpassState);
-            s = rationalClipped (0.92f * (s - k (lowpassDip) * (s - lowpassState) + k (lowpassLift) * lowpassState));
+            static_assert (lowpassLift - colourInput == ColourConstant::lowpassLift && colourOut - colourInput == ColourConstant::out,
+                           "the colour slots lie in ColourConstant's order");
+            s = this->colour (s, x, colourInput, b.lowpassState);
         }
 
         s *= k (chainLevel);
