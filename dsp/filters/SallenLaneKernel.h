@@ -18,18 +18,10 @@ struct SallenLaneKernel : LaneBatchView<width, SallenLaneBatch>
 {
     using Math = LaneMath<width>;
     using View = LaneBatchView<width, SallenLaneBatch>;
-    using View::b, View::load, View::store, View::k;
+    using View::b, View::load, View::store, View::k, View::offsetClip;
     using typename Math::V;
     using typename Math::M;
     using Math::clamp, Math::finite, Math::pick, Math::rational, Math::rationalClipped, Math::splat, Math::tanh;
-
-    // driveSoftClipOffset on the five factors of its shape from slot `base` on (pre-gain, offset,
-    // curve, post-gain, removal).
-    V offsetClip (V v, int base) const noexcept
-    {
-        const V u = k (base) * v;
-        return rationalClipped ((u + k (base + 1) + k (base + 2) * u * u) * k (base + 3)) - k (base + 4);
-    }
 
     struct Bands
     {
