@@ -3,6 +3,7 @@
 #include "dsp/filters/LiteLaneBatch.h"
 
 #include "dsp/filters/FilterSoftClips.h"
+#include "dsp/filters/PlainChainLaneStages.h"
 #include "dsp/filters/SvfCores.h"
 
 #include <algorithm>
@@ -30,25 +31,12 @@ struct LiteLaneConstants
 void putStage (float (&k)[LiteConstant::count], int base, const ZeroDelaySvfCoefficients& c, bool settings) noexcept
 {
     using namespace LiteConstant;
-    k[base + g] = c.g;
-    k[base + kPlusG] = c.k + c.g;
-    k[base + denominator] = 1.0f + c.g * (c.g + c.k);
+    putSvfSolveConstants (k + base, c, settings);
     if (! settings)
         return;
     const float r = c.resonance;
-    k[base + ceiling] = c.ceiling;
-    k[base + inverseCeiling] = c.inverseCeiling;
     k[base + bandGain] = 0.22f * r + 1.0f;
     k[base + bandClip] = 0.1f * r + 0.9f;
-}
-
-void putOffsetClip (float (&k)[LiteConstant::count], int base, const OffsetClipShape& s) noexcept
-{
-    k[base] = s.preGain;
-    k[base + 1] = s.offset;
-    k[base + 2] = s.curve;
-    k[base + 3] = s.postGain;
-    k[base + 4] = s.removal;
 }
 
 // The lane constants of a voice for its model, settings and cutoff: each the same expression, in the
@@ -115,12 +103,12 @@ void workOutConstants (LiteLaneConstants& cache, int model, const FilterSettings
             break;
         }
         case FilterModelCode::ms20LowpassLite:
-            putOffsetClip (k, clip0, offsetClipShape (0.56f * e + 0.1f * c, 0.34f));
+            putOffsetClip (k + clip0, offsetClipShape (0.56f * e + 0.1f * c, 0.34f));
             k[outBand] = 0.14f * c + 0.16f;
-            putOffsetClip (k, outClip0, offsetClipShape (0.38f * e + 0.18f * c, 0.42f));
+            putOffsetClip (k + outClip0, offsetClipShape (0.38f * e + 0.18f * c, 0.42f));
             break;
         case FilterModelCode::ms20HighpassLite:
-            putOffsetClip (k, clip0, offsetClipShape (0.12f * c + 0.52f * e, 0.38f));
+            putOffsetClip (k + clip0, offsetClipShape (0.12f * c + 0.52f * e, 0.38f));
             k[outBand] = 0.18f * c + 0.1f;
             break;
         case FilterModelCode::sallenLp12Lite: k[outBand] = 0.1f * c + 0.08f; break;

@@ -6,6 +6,7 @@
 #include "dsp/filters/FilterVoicing.h"
 #include "dsp/filters/LaneDispatch.h"
 #include "dsp/filters/Ms20LaneBatch.h"
+#include "dsp/filters/PlainChainLaneStages.h"
 #include "dsp/filters/SvfCores.h"
 
 #include <algorithm>
@@ -16,16 +17,6 @@ namespace rsq::dsp
 namespace
 {
 using Values = float[Ms20Constant::count];
-
-void putOffsetClip (Values& k, int base, const OffsetClipShape& shape) noexcept
-{
-    using namespace Ms20Constant;
-    k[base + clipPreGain] = shape.preGain;
-    k[base + clipOffset] = shape.offset;
-    k[base + clipCurve] = shape.curve;
-    k[base + clipPostGain] = shape.postGain;
-    k[base + clipRemoval] = shape.removal;
-}
 
 // driveSoftClipEven's factors for a drive and colour c, as it works them out in line.
 void putEvenClip (Values& k, int base, float drive, float c) noexcept
@@ -41,14 +32,7 @@ void putEvenClip (Values& k, int base, float drive, float c) noexcept
 // A stage's solve; its gains alone where the settings hold.
 void putSolve (Values& k, int base, const ZeroDelaySvfCoefficients& c, bool settings) noexcept
 {
-    using namespace Ms20Constant;
-    k[base + g] = c.g;
-    k[base + kPlusG] = c.k + c.g;
-    k[base + denominator] = 1.0f + c.g * (c.g + c.k);
-    if (! settings)
-        return;
-    k[base + ceiling] = c.ceiling;
-    k[base + inverseCeiling] = c.inverseCeiling;
+    putSvfSolveConstants (k + base, c, settings);
 }
 
 // Core A's gains around its solve (stepA), r its clamped resonance.
@@ -118,11 +102,11 @@ void putBlend (Values& k, const FilterVoicingContext& c) noexcept
     k[blendHigh] = notLowpass ? 0.095f * q + 0.055f : 0.14f * q + 0.11f;
     k[blendLow] = notLowpass ? 0.028f : 0.034f * u + 0.052f;
     k[blendDifference] = 0.05f * u + 0.034f;
-    putOffsetClip (k, blendClip, offsetClipShape (0.82f * u + 0.54f * q + 0.26f * v.driveColour, v.asymmetry));
+    putOffsetClip (k + blendClip, offsetClipShape (0.82f * u + 0.54f * q + 0.26f * v.driveColour, v.asymmetry));
     k[blendBodyBand] = 0.6f * q + 0.44f;
     k[blendBodyLow] = (notLowpass ? 0.025f : 0.07f) * q;
     k[blendBodyHigh] = notLowpass ? 0.09f : -0.04f;
-    putOffsetClip (k, blendBodyClip, offsetClipShape (0.58f * u + 0.44f * q, 0.28f * q + 0.56f));
+    putOffsetClip (k + blendBodyClip, offsetClipShape (0.58f * u + 0.44f * q, 0.28f * q + 0.56f));
     const float bigX = notLowpass ? 0.115f : 0.175f;
     const float bigY = notLowpass ? 0.21f : 0.3f;
     k[blendClipped] = bigY * q + bigX + 0.09f * u;
@@ -154,7 +138,7 @@ void putPost (Values& k, const FilterVoicingContext& c) noexcept
     k[postHigh] = lowpass ? 0.15f * m + 0.09f : 0.04f;
     k[postLow] = lowpass ? 0.03f : -0.018f;
     k[postInput] = 0.07f * u + 0.02f;
-    putOffsetClip (k, postClip, offsetClipShape (0.58f * m + 0.8f * u, 0.24f * m + 0.7f));
+    putOffsetClip (k + postClip, offsetClipShape (0.58f * m + 0.8f * u, 0.24f * m + 0.7f));
     k[postClipped] = 0.3f * m + 0.155f;
     k[postGain] = 0.03f * u + 0.64f;
     k[postAmount] = output_stage_tables::familyPostAmount[FilterFamily::ms20];
@@ -223,7 +207,7 @@ void workOutConstants (Ms20LaneConstants& cache, VoiceFilter& f, int channel, co
     const InputStageShape& stage = c.inputStage;
     k[stageGain] = stage.gain;
     k[stageOffset] = stage.offset;
-    putOffsetClip (k, stageClip, stage.offsetClip);
+    putOffsetClip (k + stageClip, stage.offsetClip);
     k[stageClean] = stage.clean;
     k[stageDriveLift] = stage.driveLift;
     k[stageLoss] = stage.loss;
@@ -234,7 +218,7 @@ void workOutConstants (Ms20LaneConstants& cache, VoiceFilter& f, int channel, co
     k[secondFromHigh] = lowpassVoicing ? -0.18f : 0.24f;
     k[secondFromLow] = lowpassVoicing ? 0.13f : 0.04f;
     k[secondFromBand] = lowpassVoicing ? 0.2f * l : -(0.11f * l);
-    putOffsetClip (k, secondClip, offsetClipShape (0.46f * m + 0.3f * l, 0.22f * l + 0.26f));
+    putOffsetClip (k + secondClip, offsetClipShape (0.46f * m + 0.3f * l, 0.22f * l + 0.26f));
 
     // The cross-feedback (ms20FeedbackShape on the resonance l and drive m) and the band mixes.
     const float h = std::clamp (l, 0.0f, 1.0f);
@@ -245,7 +229,7 @@ void workOutConstants (Ms20LaneConstants& cache, VoiceFilter& f, int channel, co
     k[shapeBand] = 0.52f * h + 0.42f;
     k[shapeHigh] = 0.035f * h + 0.03f;
     k[shapeInput] = 0.06f * ld + 0.035f;
-    putOffsetClip (k, shapeClip, offsetClipShape (0.72f * ld + 0.34f * h, 0.34f * h + 0.34f));
+    putOffsetClip (k + shapeClip, offsetClipShape (0.72f * ld + 0.34f * h, 0.34f * h + 0.34f));
     k[shapeDirect] = 0.04f * ld + 0.03f;
     k[shapeWeight] = 0.24f * l + 0.74f;
     k[lowFromBand] = 0.155f * l + 0.07f;
@@ -266,7 +250,7 @@ void workOutConstants (Ms20LaneConstants& cache, VoiceFilter& f, int channel, co
 
     const float curve = std::clamp (c.resonanceCurveValue, 0.0f, 1.0f);
     k[finalSquare] = 0.04f * curve + 0.018f;
-    putOffsetClip (k, finalClip, offsetClipShape (0.48f * curve + 0.68f * dr, 0.22f * curve + 0.62f));
+    putOffsetClip (k + finalClip, offsetClipShape (0.48f * curve + 0.68f * dr, 0.22f * curve + 0.62f));
     k[finalGain] = 0.99f + 0.02f * curve;
 }
 

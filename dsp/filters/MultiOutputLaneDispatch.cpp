@@ -30,16 +30,6 @@ void putStage (float (&k)[MultiOutputConstant::count], int base, const ZeroDelay
     k[base + bandClip] = 0.1f * r + 0.9f;
 }
 
-// An offset clip's factors into the five slots from `base` on.
-void putOffsetClip (float (&k)[MultiOutputConstant::count], int base, const OffsetClipShape& clip) noexcept
-{
-    k[base] = clip.preGain;
-    k[base + 1] = clip.offset;
-    k[base + 2] = clip.curve;
-    k[base + 3] = clip.postGain;
-    k[base + 4] = clip.removal;
-}
-
 struct MultiOutputLaneTraits
 {
     using Batch = MultiOutputLaneBatch;
@@ -91,7 +81,7 @@ struct MultiOutputLaneTraits
         const InputStageShape& stage = c.inputStage;
         k[stageGain] = stage.gain;
         k[stageOffset] = stage.offset;
-        putOffsetClip (k, stagePreGain, stage.offsetClip);
+        putOffsetClip (k + stagePreGain, stage.offsetClip);
         k[stageClean] = stage.clean;
         k[stageDriveLift] = stage.driveLift;
         k[stageLoss] = stage.loss;
@@ -120,7 +110,7 @@ struct MultiOutputLaneTraits
         k[blendBand] = 0.48f * q + 0.34f;
         k[blendHigh] = 0.035f * q + 0.02f;
         k[blendInput] = 0.03f * u + 0.018f;
-        putOffsetClip (k, blendPreGain, offsetClipShape (0.54f * u + 0.24f * q + 0.16f * v.driveColour, v.asymmetry));
+        putOffsetClip (k + blendPreGain, offsetClipShape (0.54f * u + 0.24f * q + 0.16f * v.driveColour, v.asymmetry));
         k[blendMain] = v.mainWeight;
         k[blendBandWeight] = v.bandEmphasis * (0.6f * q + 0.4f);
         k[blendLowWeight] = 0.045f * v.bandEmphasis;

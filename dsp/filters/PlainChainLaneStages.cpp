@@ -6,8 +6,6 @@
 
 namespace rsq::dsp
 {
-namespace
-{
 void putOffsetClip (float* k, const OffsetClipShape& shape) noexcept
 {
     k[0] = shape.preGain;
@@ -16,7 +14,6 @@ void putOffsetClip (float* k, const OffsetClipShape& shape) noexcept
     k[3] = shape.postGain;
     k[4] = shape.removal;
 }
-} // namespace
 
 void putSvfSolveConstants (float* k, const ZeroDelaySvfCoefficients& c, bool settings) noexcept
 {

@@ -11,6 +11,7 @@ namespace rsq::dsp
 {
 struct FilterSettings;
 struct ModelSampleContext;
+struct OffsetClipShape;
 struct ZeroDelaySvfCoefficients;
 
 // The chain's constants, from a kernel's `chainBase` slot on (q the family resonance, m the model
@@ -53,6 +54,10 @@ namespace PlainChainConstant
 // One solve's constants from slot `k` on: its gains (which follow the cutoff), and where `settings`
 // its ceilings too.
 void putSvfSolveConstants (float* k, const ZeroDelaySvfCoefficients& c, bool settings) noexcept;
+
+// An offset clip's five factors from slot `k` on, in OffsetClipShape's order (the lane view's
+// offsetClip reads them so).
+void putOffsetClip (float* k, const OffsetClipShape& shape) noexcept;
 
 // The chain's constants of one channel from slot `k` on: all of them when `settings`, else the
 // level alone (the one that follows the cutoff). Each is the expression the scalar stage evaluates.

@@ -7,6 +7,7 @@
 #include "dsp/filters/FilterSoftClips.h"
 #include "dsp/filters/FilterStageWeights.h"
 #include "dsp/filters/LaneDispatch.h"
+#include "dsp/filters/PlainChainLaneStages.h"
 #include "dsp/filters/SallenKeyCore.h"
 
 #include <algorithm>
@@ -16,16 +17,6 @@ namespace rsq::dsp
 namespace
 {
 constexpr int maxSubSteps = 4;
-
-// An offset clip's five factors at `base` (see SallenLaneKernel::offsetClip).
-void putOffsetClip (float (&k)[SallenConstant::count], int base, const OffsetClipShape& s) noexcept
-{
-    k[base] = s.preGain;
-    k[base + 1] = s.offset;
-    k[base + 2] = s.curve;
-    k[base + 3] = s.postGain;
-    k[base + 4] = s.removal;
-}
 
 struct SallenLaneTraits
 {
@@ -112,7 +103,7 @@ struct SallenLaneTraits
         const float bandW = 0.16f * r + 0.18f;
         k[coreR] = r;
         k[feedbackGain] = 0.8f * d + 1.2f;
-        putOffsetClip (k, feedbackPreGain, offsetClipShape (0.32f * r + 0.55f * d, bandW));
+        putOffsetClip (k + feedbackPreGain, offsetClipShape (0.32f * r + 0.55f * d, bandW));
         k[inputGain] = 0.62f * d + 1.0f;
         k[secondFeed] = 0.38f * d + 0.86f;
         k[differenceFeed] = 0.92f * d + 1.76f;
@@ -139,7 +130,7 @@ struct SallenLaneTraits
         k[blendFromBand] = 0.92f * q + 0.78f;
         k[blendFromHigh] = 0.05f * q + 0.055f;
         k[drive] = u;
-        putOffsetClip (k, blendPreGain, offsetClipShape (0.62f * u + 0.46f * q, v.asymmetry));
+        putOffsetClip (k + blendPreGain, offsetClipShape (0.62f * u + 0.46f * q, v.asymmetry));
         k[blendClipped] = 0.27f * q + 0.22f;
         k[blendA] = 0.88f - 0.045f * q;
         k[blendHigh] = 0.05f * q + 0.035f;
