@@ -3,6 +3,7 @@
 #include "dsp/filters/FilterOversampling.h"
 #include "dsp/filters/FilterStageWeights.h"
 #include "dsp/filters/LaneDispatch.h"
+#include "dsp/filters/LaneColourConstants.h"
 #include "dsp/filters/OtaLaneBatch.h"
 #include "dsp/filters/OtaLaneFamily.h"
 #include "dsp/filters/SvfCores.h"
@@ -49,15 +50,7 @@ void workOutOtaSvfConstants (OtaSvfLaneConstants& cache, VoiceFilter& f, int cha
     k[dryAmount] = amount;
     k[dryKeep] = 1.0f - amount;
 
-    const float gc = std::clamp (fc / sw.colourSpan, 0.0f, 1.0f);
-    k[colourOpening] = std::clamp (smoothstepUnit (gc) * sw.colourEnvelope, 0.0f, 1.0f);
-
-    const float hc = std::clamp (fc / sw.lowpassSpan, 0.0f, 1.0f);
-    const float l = std::clamp (w, 0.0f, 1.0f);
-    const float opening = smoothstepUnit (hc);
-    k[lowpassStep] = std::clamp ((0.08f * hc + 0.07f) * sw.lowpassRate, 0.045f, 0.22f);
-    k[lowpassDip] = (0.038f * l + 0.05f) * opening * sw.lowpassDifference;
-    k[lowpassLift] = sw.lowpassState * l * opening;
+    putColourCutoffConstants (k + colourInput, sw, fc, w);
 
     k[OtaLaneConstant::chainLevel] = tuning.level;
     if (! settings)
@@ -80,12 +73,7 @@ void workOutOtaSvfConstants (OtaSvfLaneConstants& cache, VoiceFilter& f, int cha
     k[mixInput] = 0.018f * dr + 0.012f;
     k[dryInputWeight] = 0.05f * dr + 0.88f;
 
-    k[colourInput] = sw.colourInput;
-    k[colourFamilyInput] = sw.colourFamilyInput;
-    k[colourGain] = sw.colourGain;
-    k[colourDifference] = sw.colourDifference;
-    k[colourCurve] = sw.colourCurve;
-    k[colourOut] = sw.colourOut;
+    putColourSettingsConstants (k + colourInput, sw);
 
     putOtaStageConstants (k, c, working.treble);
 }

@@ -7,6 +7,7 @@
 #include "dsp/filters/FilterSoftClips.h"
 #include "dsp/filters/FilterStageWeights.h"
 #include "dsp/filters/LaneDispatch.h"
+#include "dsp/filters/LaneColourConstants.h"
 #include "dsp/filters/PlainChainLaneStages.h"
 #include "dsp/filters/SallenKeyCore.h"
 
@@ -74,15 +75,7 @@ struct SallenLaneTraits
         k[dryAmount] = amount;
         k[dryKeep] = 1.0f - amount;
 
-        const float gc = std::clamp (fc / sw.colourSpan, 0.0f, 1.0f);
-        k[colourOpening] = std::clamp (smoothstepUnit (gc) * sw.colourEnvelope, 0.0f, 1.0f);
-
-        const float hc = std::clamp (fc / sw.lowpassSpan, 0.0f, 1.0f);
-        const float l = std::clamp (w, 0.0f, 1.0f);
-        const float opening = smoothstepUnit (hc);
-        k[lowpassStep] = std::clamp ((0.08f * hc + 0.07f) * sw.lowpassRate, 0.045f, 0.22f);
-        k[lowpassDip] = (0.038f * l + 0.05f) * opening * sw.lowpassDifference;
-        k[lowpassLift] = sw.lowpassState * l * opening;
+        putColourCutoffConstants (k + colourInput, sw, fc, w);
 
         k[chainLevel] = tuning.level;
         if (! settings)
@@ -137,12 +130,7 @@ struct SallenLaneTraits
         k[blendAmount] = output_stage_tables::familyBlendAmount[FilterFamily::sallenKey] * v.blendAmount;
         k[blendGain] = v.blendGain;
 
-        k[colourInput] = sw.colourInput;
-        k[colourFamilyInput] = sw.colourFamilyInput;
-        k[colourGain] = sw.colourGain;
-        k[colourDifference] = sw.colourDifference;
-        k[colourCurve] = sw.colourCurve;
-        k[colourOut] = sw.colourOut;
+        putColourSettingsConstants (k + colourInput, sw);
 
         // The family's post stage (filterFamilyPostStage): off at rest, on m = min(model resonance, 1).
         const float mq = c.modelResonance;

@@ -7,6 +7,7 @@
 #include "dsp/filters/FilterOversampling.h"
 #include "dsp/filters/FilterStageWeights.h"
 #include "dsp/filters/LaneDispatch.h"
+#include "dsp/filters/LaneColourConstants.h"
 #include "dsp/filters/SvfCores.h"
 
 #include <algorithm>
@@ -176,15 +177,7 @@ struct WarmLaneTraits
         const float position = std::clamp (std::clamp (fc, 20.0f, top) / std::max (0.34f * c.sampleRate, 1000.0f), 0.0f, 1.0f);
         k[blendA] = 0.9f - 0.045f * position;
 
-        const float gc = std::clamp (fc / sw.colourSpan, 0.0f, 1.0f);
-        k[colourOpening] = std::clamp (smoothstepUnit (gc) * sw.colourEnvelope, 0.0f, 1.0f);
-
-        const float hc = std::clamp (fc / sw.lowpassSpan, 0.0f, 1.0f);
-        const float l = std::clamp (w, 0.0f, 1.0f);
-        const float opening = smoothstepUnit (hc);
-        k[lowpassStep] = std::clamp ((0.08f * hc + 0.07f) * sw.lowpassRate, 0.045f, 0.22f);
-        k[lowpassDip] = (0.038f * l + 0.05f) * opening * sw.lowpassDifference;
-        k[lowpassLift] = sw.lowpassState * l * opening;
+        putColourCutoffConstants (k + colourInput, sw, fc, w);
 
         k[chainLevel] = tuning.level;
         if (! settings)
@@ -218,12 +211,7 @@ struct WarmLaneTraits
         k[blendAmount] = familyBlendAmount[FilterFamily::warm] * c.voicing.blendAmount;
         k[blendGain] = c.voicing.blendGain;
 
-        k[colourInput] = sw.colourInput;
-        k[colourFamilyInput] = sw.colourFamilyInput;
-        k[colourGain] = sw.colourGain;
-        k[colourDifference] = sw.colourDifference;
-        k[colourCurve] = sw.colourCurve;
-        k[colourOut] = sw.colourOut;
+        putColourSettingsConstants (k + colourInput, sw);
 
         // The post stage rests where the model's resonance and the drive are both low.
         const float mq = c.modelResonance;
