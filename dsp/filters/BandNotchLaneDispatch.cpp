@@ -128,8 +128,8 @@ struct BandNotchLaneTraits
 };
 } // namespace
 
-void processBandNotchLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processBandNotchLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<BandNotchLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<BandNotchLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

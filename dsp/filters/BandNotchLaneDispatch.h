@@ -17,5 +17,5 @@ inline bool runsBandNotchLanes (int modelCode) noexcept
 // Runs the filters of voices on Band SVF 12, 24 or Notch Smooth 12, 24 over their frames, the
 // channels of four voices at a time side by side in the lane kernel; each voice gets what its own
 // processSample calls give.
-void processBandNotchLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processBandNotchLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

@@ -126,8 +126,8 @@ struct DiodeHpLaneTraits
 };
 } // namespace
 
-void processDiodeHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processDiodeHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<DiodeHpLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<DiodeHpLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

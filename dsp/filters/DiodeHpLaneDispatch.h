@@ -17,5 +17,5 @@ inline bool runsDiodeHpLanes (int modelCode) noexcept
 // Runs the filters of voices whose model runs on the Diode HP kernel over their frames, the channels
 // of four voices at a time side by side in its lane kernel; each voice gets what its own
 // processSample calls give.
-void processDiodeHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processDiodeHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

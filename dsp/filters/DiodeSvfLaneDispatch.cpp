@@ -246,8 +246,8 @@ struct DiodeSvfLaneTraits
 };
 } // namespace
 
-void processDiodeSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processDiodeSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<DiodeSvfLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<DiodeSvfLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

@@ -17,5 +17,5 @@ inline bool runsDiodeSvfLanes (int modelCode) noexcept
 // Runs the filters of voices whose model runs on the Diode SVF 24 kernel over their frames with no
 // cutoff modulation, the channels of four voices at a time side by side in the diode lane kernel;
 // each voice gets what its own processSample calls give.
-void processDiodeSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processDiodeSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

@@ -32,7 +32,7 @@ const FilterLaneSet startUpLaneSet = [] {
 struct LaneKernelGroup
 {
     bool (*runs) (int modelCode) noexcept;
-    void (*process) (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+    int (*process) (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 };
 
 constexpr LaneKernelGroup laneKernelGroups[] {
@@ -136,14 +136,15 @@ void feedLane (ProTptLaneBatch& b, int lane, VoiceFilter& f, int channel, float 
 using ProTptLanes = ResidentLanes<ProTptLaneFamily>;
 
 // Every lane voice over its frames, sample by sample: each voice's control part, then its channels
-// into their lanes, then one step of every batch.
-void runLaneVoices (FilterLaneVoice* const* laneVoices, LaneVoiceState* states, int laneCount, ProTptLanes& lanes,
+// into their lanes, then one step of every batch. Returns how many channel samples the lanes stepped.
+int runLaneVoices (FilterLaneVoice* const* laneVoices, LaneVoiceState* states, int laneCount, ProTptLanes& lanes,
                     FilterLaneSet set) noexcept
 {
     int longest = 0;
     for (int v = 0; v < laneCount; ++v)
         longest = std::max (longest, laneVoices[v]->count);
 
+    int ran = 0;
     for (int k = 0; k < longest; ++k)
     {
         for (int v = 0; v < laneCount; ++v)
@@ -201,15 +202,16 @@ void runLaneVoices (FilterLaneVoice* const* laneVoices, LaneVoiceState* states, 
                 lanes.feed (home, channelOutput[ch]);
             }
         }
-        lanes.step (set);
+        ran += lanes.step (set);
     }
     lanes.finish();
+    return ran;
 }
 } // namespace
 
 FilterLaneSet widestFilterLaneSet() noexcept { return startUpLaneSet; }
 
-void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet set) noexcept
+int processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet set) noexcept
 {
     // A voice whose model has no lane kernel runs its whole block on its own, as the voice would; so
     // do all voices when fewer than two could share the lanes (a lone voice's two channels already
@@ -238,14 +240,15 @@ void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet 
             laneVoices[otherCount++] = laneVoices[v];
     }
     laneCount = otherCount;
+    int ran = 0;
     for (int g = 0; g < laneKernelGroupCount; ++g)
         if (groupCount[g] > 0)
-            laneKernelGroups[g].process (groupVoices[g], groupCount[g], set);
+            ran += laneKernelGroups[g].process (groupVoices[g], groupCount[g], set);
     if (laneCount == 0)
-        return;
+        return ran;
 
     LaneVoiceState states[maxFilterLaneVoices];
     ProTptLanes lanes;
-    runLaneVoices (laneVoices, states, laneCount, lanes, set);
+    return ran + runLaneVoices (laneVoices, states, laneCount, lanes, set);
 }
 } // namespace rsq::dsp

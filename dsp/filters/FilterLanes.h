@@ -37,6 +37,7 @@ FilterLaneSet widestFilterLaneSet() noexcept;
 inline constexpr int maxFilterLaneVoices = 64;
 
 // Runs every voice's filter over its frames. Up to maxFilterLaneVoices
-// voices share the lanes; any more run on their own.
-void processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet set = widestFilterLaneSet()) noexcept;
+// voices share the lanes; any more run on their own. Returns how many channel samples went through
+// a lane kernel (the rest took the scalar path).
+int processFilterLanes (FilterLaneVoice* voices, int voiceCount, FilterLaneSet set = widestFilterLaneSet()) noexcept;
 } // namespace rsq::dsp

@@ -259,8 +259,8 @@ struct LadderLaneTraits
 };
 } // namespace
 
-void processLadderLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processLadderLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<LadderLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<LadderLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

@@ -17,5 +17,5 @@ inline bool runsLadderLanes (int modelCode) noexcept
 // Runs the filters of voices whose model runs on the MG Ladder kernel over their frames, the
 // channels of four voices at a time side by side in the ladder lane kernel; each voice gets what
 // its own processSample calls give.
-void processLadderLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processLadderLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

@@ -45,6 +45,7 @@ struct Pending
 
     Batch batch;
     int lanes = 0;
+    int ran = 0; // channel samples that went through the kernel
     VoiceFilter* filter[size] {};
     int channel[size] {};
     int32_t kernel[size] {};
@@ -90,6 +91,7 @@ void runBatch (Pending<Traits>& p, FilterLaneSet set) noexcept
             clearKernelGroupState (f, p.channel[i], p.kernel[i]);
         *p.output[i] = b.output[i];
     }
+    p.ran += p.lanes;
     p.lanes = 0;
 }
 
@@ -179,11 +181,13 @@ bool queueChannel (Pending<Traits> (&queue)[Traits::kinds], const typename Trait
 } // namespace laneDispatch
 
 // Runs the filters of voices whose model runs on the traits' kernel over their frames, side by side
-// in its lanes; each voice gets what its own processSample calls give.
+// in its lanes; each voice gets what its own processSample calls give. Returns how many channel
+// samples went through the kernel (the rest took the scalar path).
 template <typename Traits>
-void processKernelLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processKernelLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
     using Constants = typename Traits::Constants;
+    int ran = 0;
     constexpr int groupSize = Traits::Batch::width / filterChannelCount;
     constexpr auto groupSlots = static_cast<std::size_t> (groupSize);
     for (int first = 0; first < voiceCount; first += groupSize)
@@ -235,6 +239,9 @@ void processKernelLanes (FilterLaneVoice* const* voices, int voiceCount, FilterL
             for (auto& p : queue)
                 laneDispatch::runBatch (p, set);
         }
+        for (const auto& p : queue)
+            ran += p.ran;
     }
+    return ran;
 }
 } // namespace rsq::dsp

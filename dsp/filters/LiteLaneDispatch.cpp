@@ -152,6 +152,7 @@ struct LiteLaneQueue
     {
         LiteLaneBatch batch;
         int lanes = 0;
+        int ran = 0; // channel samples that went through the kernel
         VoiceFilter* filter[LiteLaneBatch::width] {};
         int channel[LiteLaneBatch::width] {};
         float* output[LiteLaneBatch::width] {};
@@ -210,6 +211,7 @@ void runBatch (LiteLaneQueue::Pending& pending, FilterLaneSet set) noexcept
         f.trebleTiltState[ch] = b.tiltState[i];
         *pending.output[i] = b.output[i];
     }
+    pending.ran += pending.lanes;
     pending.lanes = 0;
 }
 
@@ -256,10 +258,11 @@ void queueChannel (LiteLaneQueue& queue, const LiteLaneConstants& cache, VoiceFi
 }
 } // namespace
 
-void processLiteLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processLiteLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
     // Four voices at a time, so each channel keeps its lane (and the constants in it) from sample to
     // sample; the voices are independent, so the order they are stepped in changes nothing.
+    int ran = 0;
     constexpr int groupSize = LiteLaneBatch::width / filterChannelCount;
     for (int first = 0; first < voiceCount; first += groupSize)
     {
@@ -298,6 +301,9 @@ void processLiteLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLan
             for (LiteLaneQueue::Pending& p : queue.pending)
                 runBatch (p, set);
         }
+        for (const LiteLaneQueue::Pending& p : queue.pending)
+            ran += p.ran;
     }
+    return ran;
 }
 } // namespace rsq::dsp

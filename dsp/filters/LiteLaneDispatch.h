@@ -8,5 +8,5 @@ namespace rsq::dsp
 {
 // Runs the filters of voices on a Lite model over their frames, the channels of four voices at a
 // time side by side in the Lite lane kernel; each voice gets what its own processSample calls give.
-void processLiteLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processLiteLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

@@ -338,8 +338,8 @@ struct Ms20LaneTraits
 };
 } // namespace
 
-void processMs20Lanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processMs20Lanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<Ms20LaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<Ms20LaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

@@ -18,5 +18,5 @@ inline bool runsMs20Lanes (int modelCode) noexcept
 // Runs the filters of voices whose model runs on an MS20 kernel over their frames, the channels of
 // four voices at a time side by side in the MS20 lane kernel; each voice gets what its own
 // processSample calls give.
-void processMs20Lanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processMs20Lanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

@@ -158,8 +158,8 @@ struct MultiOutputLaneTraits
 };
 } // namespace
 
-void processMultiOutputLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processMultiOutputLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<MultiOutputLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<MultiOutputLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

@@ -21,5 +21,5 @@ inline bool runsMultiOutputLanes (int modelCode) noexcept
 // Runs the filters of voices whose model runs on a multi-output kernel over their frames, the
 // channels of four voices at a time side by side in the multi-output lane kernel; each voice gets
 // what its own processSample calls give.
-void processMultiOutputLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processMultiOutputLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

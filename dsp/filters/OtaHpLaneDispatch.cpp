@@ -118,8 +118,8 @@ struct OtaHpLaneTraits : OtaLaneTraitsBase<OtaHpLaneBatch, OtaHpLaneConstants>
 };
 } // namespace
 
-void processOtaHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processOtaHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<OtaHpLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<OtaHpLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

@@ -16,5 +16,5 @@ inline bool runsOtaHpLanes (int modelCode) noexcept
 // Runs the filters of voices whose model runs on the OTA HP 12 kernel over their frames, the
 // channels of four voices at a time side by side in its lane kernel; each voice gets what its own
 // processSample calls give.
-void processOtaHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processOtaHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

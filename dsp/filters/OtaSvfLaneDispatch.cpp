@@ -123,8 +123,8 @@ struct OtaSvfLaneTraits : OtaLaneTraitsBase<OtaSvfLaneBatch, OtaSvfLaneConstants
 };
 } // namespace
 
-void processOtaSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processOtaSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<OtaSvfLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<OtaSvfLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

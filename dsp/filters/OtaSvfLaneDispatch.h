@@ -16,5 +16,5 @@ inline bool runsOtaSvfLanes (int modelCode) noexcept
 // Runs the filters of voices whose model runs on the OTA SVF 18 kernel over their frames, the
 // channels of four voices at a time side by side in its lane kernel; each voice gets what its own
 // processSample calls give.
-void processOtaSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processOtaSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

@@ -130,8 +130,8 @@ struct PeakWarmLaneTraits
 };
 } // namespace
 
-void processPeakWarmLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processPeakWarmLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<PeakWarmLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<PeakWarmLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

@@ -16,5 +16,5 @@ inline bool runsPeakWarmLanes (int modelCode) noexcept
 
 // Runs the filters of voices on Peak Warm 12 or 24 over their frames, the channels of four voices at
 // a time side by side in the lane kernel; each voice gets what its own processSample calls give.
-void processPeakWarmLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processPeakWarmLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

@@ -102,8 +102,10 @@ public:
 
     // One sample of every batch with a fed lane. A lane that holds a channel but was not fed (its
     // voice ended or left the lanes) hands its state back first, since the step would move it.
-    void step (FilterLaneSet set) noexcept
+    // Returns how many channels it stepped.
+    int step (FilterLaneSet set) noexcept
     {
+        int channels = 0;
         for (int i = 0; i < inUse; ++i)
         {
             Entry& e = entries[i];
@@ -125,9 +127,11 @@ public:
             {
                 const int lane = __builtin_ctz (fed);
                 *e.owner[lane].output = e.batch.output[lane];
+                ++channels;
             }
             e.fed = 0;
         }
+        return channels;
     }
 
     // Every resident channel's state back to its filter.

@@ -190,8 +190,8 @@ struct SallenLaneTraits
 };
 } // namespace
 
-void processSallenLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processSallenLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<SallenLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<SallenLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

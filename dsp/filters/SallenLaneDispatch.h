@@ -17,5 +17,5 @@ inline bool runsSallenLanes (int modelCode) noexcept
 // Runs the filters of voices whose model runs on the Sallen LP 12 kernel over their frames, the
 // channels of four voices at a time side by side in the Sallen lane kernel; each voice gets what its
 // own processSample calls give.
-void processSallenLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processSallenLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

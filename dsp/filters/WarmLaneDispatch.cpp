@@ -320,18 +320,18 @@ struct WarmHpLaneTraits : WarmLaneTraits
 };
 } // namespace
 
-void processWarmTptLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processWarmTptLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<WarmTptLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<WarmTptLaneTraits> (voices, voiceCount, set);
 }
 
-void processWarmSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processWarmSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<WarmSvfLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<WarmSvfLaneTraits> (voices, voiceCount, set);
 }
 
-void processWarmHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
+int processWarmHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept
 {
-    processKernelLanes<WarmHpLaneTraits> (voices, voiceCount, set);
+    return processKernelLanes<WarmHpLaneTraits> (voices, voiceCount, set);
 }
 } // namespace rsq::dsp

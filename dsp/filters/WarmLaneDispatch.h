@@ -13,13 +13,13 @@ inline bool runsWarmTptLanes (int modelCode) noexcept
 {
     return modelCode >= FilterModelCode::warmTptLp12 && modelCode <= FilterModelCode::warmTptPeak12;
 }
-void processWarmTptLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processWarmTptLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 
 // ... Warm SVF 6 ...
 inline bool runsWarmSvfLanes (int modelCode) noexcept { return modelCode == FilterModelCode::warmSvf6; }
-void processWarmSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processWarmSvfLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 
 // ... and Warm HP 6.
 inline bool runsWarmHpLanes (int modelCode) noexcept { return modelCode == FilterModelCode::warmHp6; }
-void processWarmHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
+int processWarmHpLanes (FilterLaneVoice* const* voices, int voiceCount, FilterLaneSet set) noexcept;
 } // namespace rsq::dsp

@@ -119,6 +119,8 @@ struct Render
     std::vector<StereoSample> out[maxVoices];
     VoiceFilter filters[maxVoices];
     std::vector<LaneState> states[maxVoices]; // block by block, left then right
+    int channelSamples = 0; // of every voice, both channels
+    int laneSamples = 0;    // of those, the ones that went through a lane kernel
 };
 
 void render (const LaneCase& c, FilterLaneSet set, Render& r)
@@ -133,6 +135,7 @@ void render (const LaneCase& c, FilterLaneSet set, Render& r)
         r.out[v].assign (length, {});
         r.states[v].clear();
     }
+    r.channelSamples = r.laneSamples = 0;
 
     const auto fs = static_cast<float> (c.sampleRate);
     std::vector<StereoSample> input[maxVoices];
@@ -198,7 +201,9 @@ void render (const LaneCase& c, FilterLaneSet set, Render& r)
                                                                                  : blockSize;
             voices[v] = { &r.filters[v], input[v].data() + start, r.out[v].data() + start, envelope.data() + start, s, 55 + 5 * v, count };
         }
-        processFilterLanes (voices, voiceCount, set);
+        r.laneSamples += processFilterLanes (voices, voiceCount, set);
+        for (int v = 0; v < voiceCount; ++v)
+            r.channelSamples += filterChannelCount * voices[v].count;
         for (int v = 0; v < voiceCount; ++v)
             for (std::size_t ch = 0; ch < filterChannelCount; ++ch)
                 r.states[v].push_back (channelState (r.filters[v], ch));
@@ -324,6 +329,10 @@ void expectSameAsScalar (FilterLaneSet set)
                     break;
                 }
         }
+        // A kernel that silently left its voices on the scalar path would pass the comparisons above:
+        // outside the silences, every sample of a model with lanes goes through them.
+        if (c.model != FilterModelCode::none)
+            EXPECT_GE (2 * lanes.laneSamples, lanes.channelSamples) << caseName (c) << ": too few samples in the lanes";
         if (::testing::Test::HasFailure())
             return; // one case's report is enough to go on
     }
