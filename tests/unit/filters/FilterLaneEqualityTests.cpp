@@ -332,7 +332,9 @@ void expectSameAsScalar (FilterLaneSet set)
         // A kernel that silently left its voices on the scalar path would pass the comparisons above:
         // outside the silences, every sample of a model with lanes goes through them.
         if (c.model != FilterModelCode::none)
+        {
             EXPECT_GE (2 * lanes.laneSamples, lanes.channelSamples) << caseName (c) << ": too few samples in the lanes";
+        }
         if (::testing::Test::HasFailure())
             return; // one case's report is enough to go on
     }
