@@ -1,6 +1,7 @@
 #include "dsp/filters/DiodeFamilyLaneConstants.h"
 
 #include "dsp/filters/FilterOversampling.h"
+#include "dsp/filters/LaneInputStageConstants.h"
 
 #include <algorithm>
 
@@ -75,15 +76,8 @@ void workOutDiodeCore (float* k, const CoreLane& lane, double sampleRate, DiodeC
 void workOutDiodeInputStage (float* k, const InputStageShape& stage) noexcept
 {
     using namespace DiodeFamilyConstant;
-    k[stageGain] = stage.gain;
-    k[stagePreGain] = stage.preGain;
-    k[stageOffset] = stage.offset;
-    k[stageEvenDrive] = stage.evenDrive;
-    k[stageBias] = stage.bias;
-    k[stagePostGain] = stage.postGain;
-    k[stageClean] = stage.clean;
-    k[stageDriveLift] = stage.driveLift;
-    k[stageLoss] = stage.loss;
+    static_assert (stageLoss == stageGain + 8);
+    putInputStageConstants (k + stageGain, stage);
 }
 
 void workOutDiodeChain (float* k, const FilterStageWeights& sw, float dr, float treble, float level, bool settings) noexcept

@@ -7,6 +7,7 @@
 #include "dsp/filters/OtaLaneBatch.h"
 #include "dsp/filters/OtaLaneFamily.h"
 #include "dsp/filters/SvfCores.h"
+#include "dsp/filters/LaneInputStageConstants.h"
 
 #include <algorithm>
 
@@ -56,16 +57,8 @@ void workOutOtaSvfConstants (OtaSvfLaneConstants& cache, VoiceFilter& f, int cha
     if (! settings)
         return;
 
-    const InputStageShape& stage = c.inputStage;
-    k[stageGain] = stage.gain;
-    k[stagePreGain] = stage.preGain;
-    k[stageOffset] = stage.offset;
-    k[stageEvenDrive] = stage.evenDrive;
-    k[stageBias] = stage.bias;
-    k[stagePostGain] = stage.postGain;
-    k[stageClean] = stage.clean;
-    k[stageDriveLift] = stage.driveLift;
-    k[stageLoss] = stage.loss;
+    static_assert (stageLoss == stageGain + 8);
+    putInputStageConstants (k + stageGain, c.inputStage);
 
     k[mixLow] = 0.08f * dr + 0.88f;
     k[mixBand] = 1.22f * w + 1.1f;

@@ -4,6 +4,7 @@
 #include "dsp/filters/FilterVoicing.h"
 #include "dsp/filters/SvfCores.h"
 #include "dsp/filters/VoiceFilter.h"
+#include "dsp/filters/LaneInputStageConstants.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,16 +27,8 @@ void workOutConstants (float (&k)[ProTptConstant::count], const ModelSampleConte
     const float w = tuning.resonance;
     const float fc = tuning.cutoffHz;
 
-    const InputStageShape& stage = c.inputStage;
-    k[stageGain] = stage.gain;
-    k[stagePreGain] = stage.preGain;
-    k[stageOffset] = stage.offset;
-    k[stageEvenDrive] = stage.evenDrive;
-    k[stageBias] = stage.bias;
-    k[stagePostGain] = stage.postGain;
-    k[stageClean] = stage.clean;
-    k[stageDriveLift] = stage.driveLift;
-    k[stageLoss] = stage.loss;
+    static_assert (stageLoss == stageGain + 8);
+    putInputStageConstants (k + stageGain, c.inputStage);
 
     const float cutoff = clampFilterCutoff ((kernel == 32 ? 1.08f : 1.0f) * fc, fs);
     const ZeroDelaySvfCoefficients svf = proTptSvfCoefficients (cutoff, w, subSteps, fs);

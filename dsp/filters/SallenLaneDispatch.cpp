@@ -10,6 +10,7 @@
 #include "dsp/filters/LaneColourConstants.h"
 #include "dsp/filters/PlainChainLaneStages.h"
 #include "dsp/filters/SallenKeyCore.h"
+#include "dsp/filters/LaneInputStageConstants.h"
 
 #include <algorithm>
 
@@ -81,16 +82,8 @@ struct SallenLaneTraits
         if (! settings)
             return;
 
-        const InputStageShape& stage = c.inputStage;
-        k[stageGain] = stage.gain;
-        k[stagePreGain] = stage.preGain;
-        k[stageOffset] = stage.offset;
-        k[stageEvenDrive] = stage.evenDrive;
-        k[stageBias] = stage.bias;
-        k[stagePostGain] = stage.postGain;
-        k[stageClean] = stage.clean;
-        k[stageDriveLift] = stage.driveLift;
-        k[stageLoss] = stage.loss;
+        static_assert (stageLoss == stageGain + 8);
+        putInputStageConstants (k + stageGain, c.inputStage);
 
         const float r = core.r, d = core.d;
         const float bandW = 0.16f * r + 0.18f;
