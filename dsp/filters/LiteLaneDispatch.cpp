@@ -27,18 +27,6 @@ struct LiteLaneConstants
     float value[LiteConstant::count] {};
 };
 
-// One stage's solve and output clips, its solve's gains alone where the settings hold.
-void putStage (float (&k)[LiteConstant::count], int base, const ZeroDelaySvfCoefficients& c, bool settings) noexcept
-{
-    using namespace LiteConstant;
-    putSvfSolveConstants (k + base, c, settings);
-    if (! settings)
-        return;
-    const float r = c.resonance;
-    k[base + bandGain] = 0.22f * r + 1.0f;
-    k[base + bandClip] = 0.1f * r + 0.9f;
-}
-
 // The lane constants of a voice for its model, settings and cutoff: each the same expression, in the
 // same order, as the scalar model evaluates in line. With `settings` false only the constants that
 // follow the cutoff are worked out again.
@@ -55,9 +43,9 @@ void workOutConstants (LiteLaneConstants& cache, int model, const FilterSettings
     const float rA = std::clamp (0.74f * c + 0.025f, 0.0f, 0.82f);
     const float rB = std::clamp (0.6f * c + 0.018f, 0.0f, 0.76f);
     const auto stages = [&] (float cutoffA, float resonanceA, float cutoffB, float resonanceB) {
-        putStage (k, stageA, multiOutputSvfCoefficients (cutoffA, resonanceA, fs), settings);
+        putMultiOutputStageConstants (k + stageA, multiOutputSvfCoefficients (cutoffA, resonanceA, fs), settings);
         if (cutoffB > 0.0f)
-            putStage (k, stageB, multiOutputSvfCoefficients (cutoffB, resonanceB, fs), settings);
+            putMultiOutputStageConstants (k + stageB, multiOutputSvfCoefficients (cutoffB, resonanceB, fs), settings);
     };
 
     switch (model)

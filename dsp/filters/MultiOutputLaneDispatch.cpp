@@ -14,22 +14,6 @@ namespace rsq::dsp
 {
 namespace
 {
-// One state-variable stage: what multiOutputSvfStep works out in line from its coefficients; its
-// solve's gains alone where the settings hold.
-void putStage (float (&k)[MultiOutputConstant::count], int base, const ZeroDelaySvfCoefficients& c, bool settings) noexcept
-{
-    using namespace MultiOutputConstant;
-    // The stage's slots begin with those of its solve.
-    static_assert (int { g } == int { SvfSolveConstant::g } && int { inverseCeiling } == int { SvfSolveConstant::inverseCeiling }
-                   && int { bandGain } == int { SvfSolveConstant::count });
-    putSvfSolveConstants (k + base, c, settings);
-    if (! settings)
-        return;
-    const float r = c.resonance;
-    k[base + bandGain] = 0.22f * r + 1.0f;
-    k[base + bandClip] = 0.1f * r + 0.9f;
-}
-
 struct MultiOutputLaneTraits
 {
     using Batch = MultiOutputLaneBatch;
@@ -72,8 +56,10 @@ struct MultiOutputLaneTraits
         in.drive = dr;
         in.cutoffHz = tuning.cutoffHz;
         const MultiOutputStages stages = multiOutputStages (in);
-        putStage (k, firstStage, multiOutputSvfCoefficients (stages.cutoff1Hz, stages.resonance1, fs), settings);
-        putStage (k, secondStage, multiOutputSvfCoefficients (stages.cutoff2Hz, stages.resonance2, fs), settings);
+        putMultiOutputStageConstants (k + firstStage, multiOutputSvfCoefficients (stages.cutoff1Hz, stages.resonance1, fs),
+                                      settings);
+        putMultiOutputStageConstants (k + secondStage, multiOutputSvfCoefficients (stages.cutoff2Hz, stages.resonance2, fs),
+                                      settings);
         k[chainLevel] = tuning.level;
         if (! settings)
             return;

@@ -27,6 +27,16 @@ void putSvfSolveConstants (float* k, const ZeroDelaySvfCoefficients& c, bool set
     k[inverseCeiling] = c.inverseCeiling;
 }
 
+void putMultiOutputStageConstants (float* k, const ZeroDelaySvfCoefficients& c, bool settings) noexcept
+{
+    putSvfSolveConstants (k, c, settings);
+    if (! settings)
+        return;
+    const float r = c.resonance;
+    k[SvfSolveConstant::count] = 0.22f * r + 1.0f;
+    k[SvfSolveConstant::count + 1] = 0.1f * r + 0.9f;
+}
+
 void workOutPlainChainConstants (float* k, const ModelSampleContext& context, int channel, const FilterSettings& working,
                                  bool settings) noexcept
 {

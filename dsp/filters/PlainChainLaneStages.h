@@ -55,6 +55,10 @@ namespace PlainChainConstant
 // its ceilings too.
 void putSvfSolveConstants (float* k, const ZeroDelaySvfCoefficients& c, bool settings) noexcept;
 
+// A multi-output stage's constants from slot `k` on: its solve's, then its band's gain and clip,
+// which follow the settings alone.
+void putMultiOutputStageConstants (float* k, const ZeroDelaySvfCoefficients& c, bool settings) noexcept;
+
 // An offset clip's five factors from slot `k` on, in OffsetClipShape's order (the lane view's
 // offsetClip reads them so).
 void putOffsetClip (float* k, const OffsetClipShape& shape) noexcept;
