@@ -197,6 +197,40 @@ struct LaneBatchView : LaneMath<width>
         V low, band, high;
     };
 
+    // runOversampled over a core whose states and previous input sit in the lanes given: the sub-step
+    // inputs run along a line from the stored previous input (0 where it is not finite) to x, and the
+    // mean of the sub-steps' bands blends with the last. `step (xi, s1, s2, solved)` runs one sub-step
+    // and marks in `solved` where it stayed finite; the previous input kept is 0 wherever a sub-step
+    // failed or x is not finite.
+    template <typename Step>
+    auto oversampled (V x, float* s1Lanes, float* s2Lanes, float* previousLanes, int count, Step step) const noexcept
+    {
+        const V zero = Math::splat (0.0f);
+        V s1 = load (s1Lanes), s2 = load (s2Lanes);
+        const V stored = load (previousLanes);
+        const V previous = Math::pick (Math::finite (stored), stored, zero);
+        M kept = Math::finite (x);
+        using Result = decltype (step (x, s1, s2, kept));
+        const float invCount = 1.0f / static_cast<float> (count);
+        Result sum { zero, zero, zero }, last { zero, zero, zero };
+        for (int i = 1; i <= count; ++i)
+        {
+            M solved;
+            last = step (previous + (x - previous) * (static_cast<float> (i) * invCount), s1, s2, solved);
+            kept &= solved;
+            sum.low += last.low;
+            sum.band += last.band;
+            sum.high += last.high;
+        }
+        store (s1Lanes, s1);
+        store (s2Lanes, s2);
+        store (previousLanes, Math::pick (kept, x, zero));
+        const float lastWeight = 1.0f - 0.32f;
+        const float meanScale = 0.32f * invCount;
+        return Result { meanScale * sum.low + lastWeight * last.low, meanScale * sum.band + lastWeight * last.band,
+                        meanScale * sum.high + lastWeight * last.high };
+    }
+
     // solveZeroDelaySvf on the solve's slots from `base` on (SvfSolveConstant). Returns where it stayed
     // finite; elsewhere both states are cleared (the bands are the caller's to drop).
     M solve (V in, int base, V& s1, V& s2, Bands& v) const noexcept

@@ -68,36 +68,13 @@ struct Ms20LaneKernel : LaneBatchView<width, Ms20LaneBatch>
         return { pick (ok, lp, zero), pick (ok, bp, zero), pick (ok, hp, zero) };
     }
 
-    // A core over its sub-steps (runOversampled): the sub-step inputs run from the stored previous
-    // input to this one; the mean of the sub-steps' bands blended with the last. A sub-step that
-    // turns non-finite leaves a previous input of 0.
+    // A core over its sub-steps (runOversampled).
     template <bool coreA>
-    Bands oversampled (V x, float (&state)[3][Ms20LaneBatch::width], int count) const noexcept
+    Bands oversampledCore (V x, float (&state)[3][Ms20LaneBatch::width], int count) const noexcept
     {
-        const V zero = splat (0.0f);
-        V s1 = load (state[0]), s2 = load (state[1]);
-        const V stored = load (state[2]);
-        const V previous = pick (finite (stored), stored, zero);
-        M failed = M {} != M {};
-        const float invCount = 1.0f / static_cast<float> (count);
-        Bands sum { zero, zero, zero }, last { zero, zero, zero };
-        for (int i = 1; i <= count; ++i)
-        {
-            const V xi = previous + (x - previous) * (static_cast<float> (i) * invCount);
-            M ok;
-            last = coreA ? stepA (xi, s1, s2, ok) : stepB (xi, s1, s2, ok);
-            failed |= ! ok;
-            sum.low += last.low;
-            sum.band += last.band;
-            sum.high += last.high;
-        }
-        store (state[0], s1);
-        store (state[1], s2);
-        store (state[2], pick (failed | ! finite (x), zero, x));
-        const float lastWeight = 1.0f - 0.32f;
-        const float meanScale = 0.32f * invCount;
-        return { meanScale * sum.low + lastWeight * last.low, meanScale * sum.band + lastWeight * last.band,
-                 meanScale * sum.high + lastWeight * last.high };
+        return this->oversampled (x, state[0], state[1], state[2], count, [this] (V xi, V& s1, V& s2, M& solved) {
+            return coreA ? stepA (xi, s1, s2, solved) : stepB (xi, s1, s2, solved);
+        });
     }
 
     // The MS20 core: core A on x, core B on the first stage's shaped bands, the cross-feedback and
@@ -107,10 +84,10 @@ struct Ms20LaneKernel : LaneBatchView<width, Ms20LaneBatch>
     {
         using namespace Ms20Constant;
         const V zero = splat (0.0f);
-        const Bands stageA = oversampled<true> (x, b.coreA, b.coreASubSteps);
+        const Bands stageA = oversampledCore<true> (x, b.coreA, b.coreASubSteps);
         const V r = stageA.low, t = stageA.band, o = stageA.high;
         const V secondIn = offsetClip (k (secondFromHigh) * o + x - k (secondFromLow) * r + k (secondFromBand) * t, secondClip);
-        const Bands second = oversampled<false> (secondIn, b.coreB, b.coreBSubSteps);
+        const Bands second = oversampledCore<false> (secondIn, b.coreB, b.coreBSubSteps);
         const V A = second.low, B = second.band, hb = second.high;
         const V l = k (resonance);
 

@@ -32,8 +32,8 @@ struct OtaLaneStages : LaneBatchView<width, Batch>
     }
 
     // One sub-step of core A (stepA); a lane whose solve turned non-finite clears its states, gives
-    // zero bands and is marked in `failed`.
-    Bands coreStep (V x, V& s1, V& s2, M& failed) const noexcept
+    // zero bands and is left false in `solved`.
+    Bands coreStep (V x, V& s1, V& s2, M& solved) const noexcept
     {
         using namespace OtaLaneConstant;
         const V zero = splat (0.0f);
@@ -43,7 +43,7 @@ struct OtaLaneStages : LaneBatchView<width, Batch>
         Bands v;
         const M ok = solve (in, coreG, s1, s2, v);
         const V lp = v.low, bp = v.band, hp = v.high;
-        failed |= ! ok;
+        solved = ok;
         const V n = k (coreNorm);
         const V low = rationalClipped ((k (lowFromLow) * lp + k (lowFromBand) * bp + k (lowFromHigh) * hp + k (lowFromInput) * x)
                                        * 0.96f)
@@ -54,32 +54,11 @@ struct OtaLaneStages : LaneBatchView<width, Batch>
         return { pick (ok, low, zero), pick (ok, band, zero), pick (ok, high, zero) };
     }
 
-    // Core A over its sub-steps: the sub-step inputs run from the stored previous input to x, and
-    // the result blends their mean with the last one. A lane whose solve failed keeps no previous input.
+    // Core A over its sub-steps (runOversampled).
     Bands coreA (V x) const noexcept
     {
-        const V zero = splat (0.0f);
-        V s1 = load (b.core[0]), s2 = load (b.core[1]);
-        const V stored = load (b.corePrevious);
-        const V previous = pick (finite (stored), stored, zero);
-        M failed = M {} != M {};
-        const int count = b.subSteps;
-        const float invCount = 1.0f / static_cast<float> (count);
-        Bands sum { zero, zero, zero }, last { zero, zero, zero };
-        for (int i = 1; i <= count; ++i)
-        {
-            last = coreStep (previous + (x - previous) * (static_cast<float> (i) * invCount), s1, s2, failed);
-            sum.low += last.low;
-            sum.band += last.band;
-            sum.high += last.high;
-        }
-        store (b.core[0], s1);
-        store (b.core[1], s2);
-        store (b.corePrevious, pick (failed | ! finite (x), zero, x));
-        const float lastWeight = 1.0f - 0.32f;
-        const float meanScale = 0.32f * invCount;
-        return { meanScale * sum.low + lastWeight * last.low, meanScale * sum.band + lastWeight * last.band,
-                 meanScale * sum.high + lastWeight * last.high };
+        return this->oversampled (x, b.core[0], b.core[1], b.corePrevious, b.subSteps,
+                                  [this] (V xi, V& s1, V& s2, M& solved) { return coreStep (xi, s1, s2, solved); });
     }
 
     // The OTA family blend of the kernel's mix a with its bands.

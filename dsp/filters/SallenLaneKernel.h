@@ -29,8 +29,8 @@ struct SallenLaneKernel : LaneBatchView<width, SallenLaneBatch>
     };
 
     // One sub-step of the core (sallenStep); a lane whose poles turn non-finite starts over silent
-    // and gives zero bands.
-    Bands step (V input, V& s1, V& s2, M& failed) const noexcept
+    // and gives zero bands, left false in `solved`.
+    Bands step (V input, V& s1, V& s2, M& solved) const noexcept
     {
         using namespace SallenConstant;
         const V zero = splat (0.0f);
@@ -45,7 +45,7 @@ struct SallenLaneKernel : LaneBatchView<width, SallenLaneBatch>
         const M ok = finite (n1) & finite (n2);
         s1 = pick (ok, n1, zero);
         s2 = pick (ok, n2, zero);
-        failed |= ! ok;
+        solved = ok;
         const V m = k (bandsScale);
         const V low = rationalClipped ((k (lowGain) * n2 + 0.035f * fb) * 0.88f);
         const V band = rationalClipped (((n1 - n2) * k (bandGain) + k (bandFeedback) * fb) * 0.88f);
@@ -53,33 +53,12 @@ struct SallenLaneKernel : LaneBatchView<width, SallenLaneBatch>
         return { pick (ok, low * m, zero), pick (ok, band * m, zero), pick (ok, high * m, zero) };
     }
 
-    // The core oversampled (runOversampled): sub-step inputs along a line from the stored previous
-    // input, the mean of the sub-steps blended with the last.
+    // The core oversampled (runOversampled). A failed sub-step clears the whole state block, the
+    // previous input stored before it too.
     Bands core (V x) const noexcept
     {
-        const V zero = splat (0.0f);
-        V s1 = load (b.core[0]), s2 = load (b.core[1]);
-        const V stored = load (b.corePrevious);
-        const V previous = pick (finite (stored), stored, zero);
-        M failed = M {} != M {};
-        const int count = b.subSteps;
-        const float invCount = 1.0f / static_cast<float> (count);
-        Bands sum { zero, zero, zero }, last { zero, zero, zero };
-        for (int i = 1; i <= count; ++i)
-        {
-            last = step (previous + (x - previous) * (static_cast<float> (i) * invCount), s1, s2, failed);
-            sum.low += last.low;
-            sum.band += last.band;
-            sum.high += last.high;
-        }
-        store (b.core[0], s1);
-        store (b.core[1], s2);
-        // A failed sub-step clears the whole state block, the previous input stored before it too.
-        store (b.corePrevious, pick (failed | ! finite (x), zero, x));
-        const float lastWeight = 1.0f - 0.32f;
-        const float meanScale = 0.32f * invCount;
-        return { meanScale * sum.low + lastWeight * last.low, meanScale * sum.band + lastWeight * last.band,
-                 meanScale * sum.high + lastWeight * last.high };
+        return this->oversampled (x, b.core[0], b.core[1], b.corePrevious, b.subSteps,
+                                  [this] (V xi, V& s1, V& s2, M& solved) { return step (xi, s1, s2, solved); });
     }
 
     void run() const noexcept

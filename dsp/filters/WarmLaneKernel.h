@@ -52,33 +52,11 @@ struct WarmLaneKernel : LaneBatchView<width, WarmLaneBatch>
                  pick (solved, rationalClipped ((hp - k (highFromBand) * band) * 0.78f) * n, zero) };
     }
 
-    // Core B across the sample's sub-steps, their inputs interpolated from the stored previous input.
+    // Core B across the sample's sub-steps (runOversampled).
     Bands core (V x) const noexcept
     {
-        const V zero = splat (0.0f);
-        V s1 = load (b.core[0]), s2 = load (b.core[1]);
-        const V stored = load (b.corePrevious);
-        const V previous = pick (finite (stored), stored, zero);
-        M kept = finite (x); // the input is kept as the next previous one unless a sub-step fails
-        const int count = b.subSteps;
-        const float invCount = 1.0f / static_cast<float> (count);
-        Bands sum { zero, zero, zero }, last { zero, zero, zero };
-        for (int i = 1; i <= count; ++i)
-        {
-            M solved;
-            last = step (previous + (x - previous) * (static_cast<float> (i) * invCount), s1, s2, solved);
-            kept &= solved;
-            sum.low += last.low;
-            sum.band += last.band;
-            sum.high += last.high;
-        }
-        store (b.core[0], s1);
-        store (b.core[1], s2);
-        store (b.corePrevious, pick (kept, x, zero));
-        const float lastWeight = 1.0f - 0.32f;
-        const float meanScale = 0.32f * invCount;
-        return { meanScale * sum.low + lastWeight * last.low, meanScale * sum.band + lastWeight * last.band,
-                 meanScale * sum.high + lastWeight * last.high };
+        return this->oversampled (x, b.core[0], b.core[1], b.corePrevious, b.subSteps,
+                                  [this] (V xi, V& s1, V& s2, M& solved) { return step (xi, s1, s2, solved); });
     }
 
     // Warm HP 6: core B's bands folded into a highpass, then its one-pole split; a fold that turned
