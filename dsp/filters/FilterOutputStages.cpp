@@ -343,19 +343,10 @@ float filterOutputGain (const FilterVoicingContext& c) noexcept
 float filterFamilyPostStage (float a, float b, float x, float y, float z, const FilterVoicingContext& c) noexcept
 {
     const float u = c.drive;
-    const float mq = c.modelResonance;
-    float m = 0.0f;
-    if (mq < 0.0f)
-    {
-        if (u < 0.025f)
-            return a;
-    }
-    else
-    {
-        m = std::min (mq, 1.0f);
-        if (m < 0.045f && u < 0.025f)
-            return a;
-    }
+    const FamilyPostShape post = familyPostShape (c.modelResonance, u);
+    if (! post.acts)
+        return a;
+    const float m = post.m;
 
     float o = a;
     switch (c.family)

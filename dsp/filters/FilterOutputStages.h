@@ -3,6 +3,7 @@
 #include "dsp/filters/FilterMath.h"
 #include "dsp/filters/FilterVoicing.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // The voicing stages after a full model's core and mix: a family blend that folds some of the core's
@@ -10,6 +11,22 @@
 // They are what makes two cores with the same equations sound like different filters.
 namespace rsq::dsp
 {
+// The family post stage's resonance m (the model's, up to 1; 0 for a model without one) and whether
+// the stage acts: it rests while both m and the drive are low.
+struct FamilyPostShape
+{
+    float m = 0.0f;
+    bool acts = false;
+};
+
+inline FamilyPostShape familyPostShape (float modelResonance, float drive) noexcept
+{
+    if (modelResonance < 0.0f)
+        return { 0.0f, ! (drive < 0.025f) };
+    const float m = std::min (modelResonance, 1.0f);
+    return { m, ! (m < 0.045f && drive < 0.025f) };
+}
+
 // What the stages read of one channel's sample, looked up once per call of the dispatcher.
 struct FilterVoicingContext
 {

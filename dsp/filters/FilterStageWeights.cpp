@@ -45,15 +45,9 @@ void weighBlend (FilterStageWeights& w, const FilterVoicingContext& c) noexcept
 void weighPost (FilterStageWeights& w, const FilterVoicingContext& c) noexcept
 {
     const float u = c.drive;
-    const float mq = c.modelResonance;
-    float m = 0.0f;
-    if (mq < 0.0f)
-        w.post = ! (u < 0.025f);
-    else
-    {
-        m = std::min (mq, 1.0f);
-        w.post = ! (m < 0.045f && u < 0.025f);
-    }
+    const FamilyPostShape post = familyPostShape (c.modelResonance, u);
+    const float m = post.m;
+    w.post = post.acts;
     w.postAmount = familyPostAmount[static_cast<std::size_t> (c.family)];
     if (c.family == FilterFamily::diode)
     {

@@ -161,10 +161,9 @@ void workOutConstants (LadderLaneConstants& cache, VoiceFilter& f, int channel, 
     // The post stage rests while both the resonance and the drive are low.
     constexpr float postWeights[4] { 0.58f, 0.78f, 0.96f, 1.18f };
     const float rr = postWeights[model];
-    const float mq = c.modelResonance;
-    const float m = mq < 0.0f ? 0.0f : std::min (mq, 1.0f);
-    const bool rests = mq < 0.0f ? u < 0.025f : (m < 0.045f && u < 0.025f);
-    k[postOn] = rests ? 0.0f : 1.0f;
+    const FamilyPostShape post = familyPostShape (c.modelResonance, u);
+    const float m = post.m;
+    k[postOn] = post.acts ? 1.0f : 0.0f;
     k[postLowpass] = 0.06f * rr + 0.06f;
     k[postBand] = 0.55f * m + 0.24f;
     k[postDrive] = 0.04f * u;

@@ -122,18 +122,10 @@ void putPost (Values& k, const FilterVoicingContext& c) noexcept
 {
     using namespace Ms20Constant;
     const float u = c.drive;
-    const float mq = c.modelResonance;
-    float m = 0.0f;
-    bool on = false;
-    if (mq < 0.0f)
-        on = ! (u < 0.025f);
-    else
-    {
-        m = std::min (mq, 1.0f);
-        on = ! (m < 0.045f && u < 0.025f);
-    }
+    const FamilyPostShape post = familyPostShape (c.modelResonance, u);
+    const float m = post.m;
     const bool lowpass = c.kernel == 28;
-    k[postOn] = on ? 1.0f : 0.0f;
+    k[postOn] = post.acts ? 1.0f : 0.0f;
     k[postBand] = 1.18f * m + 0.6f;
     k[postHigh] = lowpass ? 0.15f * m + 0.09f : 0.04f;
     k[postLow] = lowpass ? 0.03f : -0.018f;

@@ -70,17 +70,9 @@ void putOtaStageConstants (float* k, const FilterVoicingContext& c, float treble
     k[blendGain] = c.voicing.blendGain;
 
     // The post stage rests where the model resonance and drive are both low.
-    const float mq = c.modelResonance;
-    float m = 0.0f;
-    bool on = false;
-    if (mq < 0.0f)
-        on = ! (u < 0.025f);
-    else
-    {
-        m = std::min (mq, 1.0f);
-        on = ! (m < 0.045f && u < 0.025f);
-    }
-    k[postOn] = on ? 1.0f : 0.0f;
+    const FamilyPostShape post = familyPostShape (c.modelResonance, u);
+    const float m = post.m;
+    k[postOn] = post.acts ? 1.0f : 0.0f;
     k[postHigh] = 0.14f * m + 0.11f;
     k[postBand] = 0.68f * m + 0.36f;
     putEvenClip (k, postPreGain, postDrive, postBias, postPostGain, 0.2f * m + 0.38f * u, m);

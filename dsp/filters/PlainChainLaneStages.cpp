@@ -79,10 +79,9 @@ void workOutPlainChainConstants (float* k, const ModelSampleContext& context, in
     }
 
     // Post stage (filterFamilyPostStage): off for a low resonance with almost no drive.
-    const float mq = c.modelResonance;
-    const float m = mq < 0.0f ? 0.0f : std::min (mq, 1.0f);
-    const bool quiet = mq < 0.0f ? u < 0.025f : m < 0.045f && u < 0.025f;
-    k[postOn] = quiet ? 0.0f : 1.0f;
+    const FamilyPostShape post = familyPostShape (c.modelResonance, u);
+    const float m = post.m;
+    k[postOn] = post.acts ? 1.0f : 0.0f;
     if (notch)
         k[postY] = 0.11f * m + 0.05f;
     else

@@ -76,10 +76,9 @@ void workOutConstants (float (&k)[ProTptConstant::count], const ModelSampleConte
     k[chainLevel] = tuning.level;
 
     // The post stage rests while both the resonance and the drive are low.
-    const float mq = c.modelResonance;
-    const float m = mq < 0.0f ? 0.0f : std::min (mq, 1.0f);
-    const bool rests = mq < 0.0f ? u < 0.025f : (m < 0.045f && u < 0.025f);
-    k[postOn] = rests ? 0.0f : 1.0f;
+    const FamilyPostShape post = familyPostShape (c.modelResonance, u);
+    const float m = post.m;
+    k[postOn] = post.acts ? 1.0f : 0.0f;
     k[postBand] = 0.045f * m + 0.022f;
     k[postBody] = 0.995f - 0.01f * m;
 

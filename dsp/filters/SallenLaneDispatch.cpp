@@ -126,17 +126,9 @@ struct SallenLaneTraits
         putColourSettingsConstants (k + colourInput, sw);
 
         // The family's post stage (filterFamilyPostStage): off at rest, on m = min(model resonance, 1).
-        const float mq = c.modelResonance;
-        float m = 0.0f;
-        bool post = false;
-        if (mq < 0.0f)
-            post = ! (u < 0.025f);
-        else
-        {
-            m = std::min (mq, 1.0f);
-            post = ! (m < 0.045f && u < 0.025f);
-        }
-        k[postOn] = post ? 1.0f : 0.0f;
+        const FamilyPostShape post = familyPostShape (c.modelResonance, u);
+        const float m = post.m;
+        k[postOn] = post.acts ? 1.0f : 0.0f;
         k[postFromHigh] = 0.115f * m + 0.06f;
         k[postFromBand] = 1.1f * m + 0.52f;
         k[postInput] = 0.03f * u;

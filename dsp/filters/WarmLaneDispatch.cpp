@@ -214,17 +214,9 @@ struct WarmLaneTraits
         putColourSettingsConstants (k + colourInput, sw);
 
         // The post stage rests where the model's resonance and the drive are both low.
-        const float mq = c.modelResonance;
-        float m = 0.0f;
-        bool post = false;
-        if (mq < 0.0f)
-            post = ! (dr < 0.025f);
-        else
-        {
-            m = std::min (mq, 1.0f);
-            post = ! (m < 0.045f && dr < 0.025f);
-        }
-        k[postOn] = post ? 1.0f : 0.0f;
+        const FamilyPostShape post = familyPostShape (c.modelResonance, dr);
+        const float m = post.m;
+        k[postOn] = post.acts ? 1.0f : 0.0f;
         k[postY] = 0.085f * m + 0.035f;
         k[postX] = 0.018f * dr + 0.035f;
         k[postA] = 0.985f - 0.018f * m;
