@@ -17,9 +17,12 @@ PresetOperationResult result (bool ok, const juce::String& message)
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState* stateToUse)
-    : state (stateToUse),
-      factory (childOf (childOf (presetsRootFolder(), "Factory"), "factory-overrides.rsqfactory")),
-      user (childOf (presetsRootFolder(), "User"))
+    : PresetManager (stateToUse, presetsRootFolder())
+{
+}
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState* stateToUse, const juce::File& presetsRoot)
+    : state (stateToUse), factory (factoryOverrideFileIn (presetsRoot)), user (userPresetFolderIn (presetsRoot))
 {
 }
 

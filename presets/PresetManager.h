@@ -16,6 +16,8 @@ class PresetManager
 {
 public:
     explicit PresetManager (juce::AudioProcessorValueTreeState* stateToUse);
+    // The user folder and override file under presetsRoot; none with an empty file.
+    PresetManager (juce::AudioProcessorValueTreeState* stateToUse, const juce::File& presetsRoot);
 
     // Captures the current sound as a user preset. Neither preset_index nor preset_bank changes.
     PresetOperationResult savePreset (const UserPresetFields& fields);

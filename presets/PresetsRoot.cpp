@@ -17,12 +17,21 @@ juce::File childOf (const juce::File& folder, const juce::String& name)
     return folder == juce::File() ? juce::File() : folder.getChildFile (name);
 }
 
-juce::File userPresetFolder() { return childOf (presetsRootFolder(), "User"); }
+juce::File userPresetFolderIn (const juce::File& presetsRoot) { return childOf (presetsRoot, "User"); }
 
-juce::File expansionFolder() { return childOf (childOf (presetsRootFolder(), "Factory"), "Expansions"); }
-
-juce::File factoryOverrideFile()
+juce::File expansionFolderIn (const juce::File& presetsRoot)
 {
-    return childOf (childOf (presetsRootFolder(), "Factory"), "factory-overrides.rsqfactory");
+    return childOf (childOf (presetsRoot, "Factory"), "Expansions");
 }
+
+juce::File factoryOverrideFileIn (const juce::File& presetsRoot)
+{
+    return childOf (childOf (presetsRoot, "Factory"), "factory-overrides.rsqfactory");
+}
+
+juce::File userPresetFolder() { return userPresetFolderIn (presetsRootFolder()); }
+
+juce::File expansionFolder() { return expansionFolderIn (presetsRootFolder()); }
+
+juce::File factoryOverrideFile() { return factoryOverrideFileIn (presetsRootFolder()); }
 } // namespace rsq::presets

@@ -16,6 +16,11 @@ juce::File factoryOverrideFile();
 // Presets/Factory/Expansions: expansion bank files.
 juce::File expansionFolder();
 
+// The same three below a given presets root (empty when the root is empty).
+juce::File userPresetFolderIn (const juce::File& presetsRoot);
+juce::File factoryOverrideFileIn (const juce::File& presetsRoot);
+juce::File expansionFolderIn (const juce::File& presetsRoot);
+
 // The child of folder with the given name, or an empty file when folder is empty. A plain
 // getChildFile on an empty file would give a path at the filesystem root.
 juce::File childOf (const juce::File& folder, const juce::String& name);

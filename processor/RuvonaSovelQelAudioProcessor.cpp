@@ -5,10 +5,15 @@
 #include "processor/ParameterLayout.h"
 
 RuvonaSovelQelAudioProcessor::RuvonaSovelQelAudioProcessor()
+    : RuvonaSovelQelAudioProcessor (rsq::presets::presetsRootFolder())
+{
+}
+
+RuvonaSovelQelAudioProcessor::RuvonaSovelQelAudioProcessor (const juce::File& presetsRoot)
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, &undoManager, "RuvonaSovelQelParameters", rsq::params::createParameterLayout()),
-      presetManager (&parameters),
-      expansionBankStore (rsq::presets::expansionFolder())
+      presetManager (&parameters, presetsRoot),
+      expansionBankStore (rsq::presets::expansionFolderIn (presetsRoot))
 {
     parameterCache.bind (parameters);
     applyInitPatch (true);

@@ -16,6 +16,9 @@ class RuvonaSovelQelAudioProcessor final : public juce::AudioProcessor
 {
 public:
     RuvonaSovelQelAudioProcessor();
+    // Preset folders under presetsRoot; with an empty file the processor reads, scans and creates no
+    // preset folder at all (the offline renderer, which plays no user preset or bank).
+    explicit RuvonaSovelQelAudioProcessor (const juce::File& presetsRoot);
     ~RuvonaSovelQelAudioProcessor() override;
 
     const juce::String getName() const override { return "Ruvona Sovel Qel Pelto"; }

@@ -3,7 +3,6 @@
 #include "ParameterValues.h"
 #include "RenderLimits.h"
 #include "TextChecks.h"
-#include "platform/RegularFileRead.h"
 #include "processor/ParameterWrites.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
@@ -15,12 +14,6 @@ namespace rsq::tools
 {
 namespace
 {
-struct TimedMessage
-{
-    double seconds;
-    juce::MidiMessage message;
-};
-
 std::vector<TimedMessage> eventsFromNotes (const std::vector<RenderNote>& notes)
 {
     std::vector<TimedMessage> events;
@@ -32,41 +25,6 @@ std::vector<TimedMessage> eventsFromNotes (const std::vector<RenderNote>& notes)
         events.push_back ({ n.startSeconds + n.lengthSeconds, juce::MidiMessage::noteOff (1, key) });
     }
     return events;
-}
-
-bool eventsFromMidiFile (const juce::File& file, std::vector<TimedMessage>& events, juce::String& error)
-{
-    const auto name = printable (file.getFullPathName());
-    if (! file.existsAsFile())
-    {
-        error = "no such MIDI file: " + name;
-        return false;
-    }
-    if (file.getSize() > maxMidiFileBytes)
-    {
-        error = "MIDI file " + name + " is larger than " + juce::String (maxMidiFileBytes >> 20) + " MB";
-        return false;
-    }
-    // A device or a pipe has no size to check beforehand and could be read forever, or block.
-    const auto data = platform::readRegularFile (file, static_cast<std::size_t> (maxMidiFileBytes));
-    if (! data)
-    {
-        error = "cannot read MIDI file: " + name + " (only a regular file is read)";
-        return false;
-    }
-    juce::MemoryInputStream stream (*data, false);
-    juce::MidiFile midiFile;
-    if (! midiFile.readFrom (stream))
-    {
-        error = "cannot read MIDI file: " + name;
-        return false;
-    }
-    midiFile.convertTimestampTicksToSeconds();
-    for (int t = 0; t < midiFile.getNumTracks(); ++t)
-        for (const auto* holder : *midiFile.getTrack (t))
-            if (! holder->message.isMetaEvent() && ! holder->message.isSysEx())
-                events.push_back ({ holder->message.getTimeStamp(), holder->message });
-    return true;
 }
 
 bool applyParameterValues (juce::AudioProcessorValueTreeState& state, const juce::StringPairArray& values,
@@ -108,18 +66,13 @@ bool checkRequest (const RenderRequest& request, double lastEventSeconds, juce::
 }
 } // namespace
 
-RenderOutcome renderBlocks (const RenderRequest& request, const BlockSink& sink)
+std::optional<std::vector<TimedMessage>> renderEvents (const RenderRequest& request, juce::String& error)
 {
-    RenderOutcome outcome;
-    juce::String error;
     std::vector<TimedMessage> events;
     if (request.midiFile != juce::File())
     {
         if (! eventsFromMidiFile (request.midiFile, events, error))
-        {
-            outcome.message << error << '\n';
-            return outcome;
-        }
+            return std::nullopt;
     }
     else
     {
@@ -127,9 +80,30 @@ RenderOutcome renderBlocks (const RenderRequest& request, const BlockSink& sink)
     }
     std::stable_sort (events.begin(), events.end(),
                       [] (const TimedMessage& a, const TimedMessage& b) { return a.seconds < b.seconds; });
+    if (! checkRequest (request, events.empty() ? 0.0 : events.back().seconds, error))
+        return std::nullopt;
+    return events;
+}
 
+RenderOutcome renderBlocks (const RenderRequest& request, const BlockSink& sink)
+{
+    juce::String error;
+    const auto events = renderEvents (request, error);
+    if (! events)
+    {
+        RenderOutcome outcome;
+        outcome.message << error << '\n';
+        return outcome;
+    }
+    return renderBlocks (request, *events, sink);
+}
+
+RenderOutcome renderBlocks (const RenderRequest& request, const std::vector<TimedMessage>& events,
+                            const BlockSink& sink)
+{
+    RenderOutcome outcome;
     const double lastEvent = events.empty() ? 0.0 : events.back().seconds;
-    if (! checkRequest (request, lastEvent, error))
+    if (juce::String error; ! checkRequest (request, lastEvent, error))
     {
         outcome.message << error << '\n';
         return outcome;
@@ -141,7 +115,8 @@ RenderOutcome renderBlocks (const RenderRequest& request, const BlockSink& sink)
 
     juce::AudioProcessor::setTypeOfNextNewPlugin (request.standalone ? juce::AudioProcessor::wrapperType_Standalone
                                                                      : juce::AudioProcessor::wrapperType_Undefined);
-    auto processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
+    // No preset folder: the render plays no user preset or bank, and leaves the user's files alone.
+    auto processor = std::make_unique<RuvonaSovelQelAudioProcessor> (juce::File());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     if (! applyParameterValues (processor->parameters, request.parameterValues, outcome.message))
         return outcome;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "MidiFileEvents.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace rsq::tools
@@ -40,9 +43,16 @@ struct RenderOutcome
     juce::int64 numSamples = 0;
 };
 
-// Renders the request through a fresh processor, offline, block by block into the sink. The length
-// (last event plus tail) is checked against the renderer's limit before anything is rendered, so
-// the memory used does not grow with it.
+// The request's notes or MIDI file as messages in time order, with the rate, block size and length
+// (last event plus tail) checked against the renderer's limits; nothing, with a message, when the
+// input or a limit is wrong. The program calls this before it opens its output file.
+std::optional<std::vector<TimedMessage>> renderEvents (const RenderRequest& request, juce::String& error);
+
+// Renders the events through a fresh processor, offline, block by block into the sink, so the memory
+// used does not grow with the length. The events must come from renderEvents for this request.
+RenderOutcome renderBlocks (const RenderRequest& request, const std::vector<TimedMessage>& events,
+                            const BlockSink& sink);
+// The same, reading the events first.
 RenderOutcome renderBlocks (const RenderRequest& request, const BlockSink& sink);
 
 struct RenderResult

@@ -3,6 +3,8 @@
 #include "TextChecks.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace rsq::tools
 {
@@ -10,9 +12,16 @@ namespace
 {
 using params::ParameterKind;
 
-juce::String number (double value)
+// The shortest text (at least the 6 digits of %g) that reads back as the same float, so that every
+// end printed is an end accepted.
+juce::String number (float value)
 {
-    return juce::String::formatted ("%g", value);
+    for (int digits = 6;; ++digits)
+    {
+        const auto text = juce::String::formatted ("%.*g", digits, static_cast<double> (value));
+        if (digits >= 9 || static_cast<float> (std::strtod (text.toRawUTF8(), nullptr)) == value)
+            return text;
+    }
 }
 
 juce::String quoted (const juce::String& text)
@@ -60,10 +69,14 @@ std::optional<float> plainValueFor (const params::ParameterSpec& spec, const juc
     }
     else if (const auto value = parseFiniteNumber (text))
     {
-        const bool inRange = *value >= spec.minValue && *value <= spec.maxValue;
+        // The parameter holds a float: the range's ends are floats, and a written end such as 0.001
+        // is a double just beside them, so the value is compared as the float it becomes.
+        const bool representable = std::abs (*value) <= std::numeric_limits<float>::max();
+        const auto asFloat = representable ? static_cast<float> (*value) : 0.0f;
+        const bool inRange = representable && asFloat >= spec.minValue && asFloat <= spec.maxValue;
         const bool whole = *value == std::floor (*value);
         if (inRange && (spec.kind == ParameterKind::floating || whole))
-            plain = static_cast<float> (*value);
+            plain = asFloat;
     }
     if (! plain)
         error = spec.id + " = " + printable (text) + ": must be " + acceptedValues (spec);

@@ -89,6 +89,11 @@ bool readPresetFile (const juce::String& path, RenderArguments& arguments, juce:
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
     const auto name = printable (file.getFullPathName());
+    if (file.isDirectory())
+    {
+        error = "--preset: " + name + " is not a regular file (it is a folder)";
+        return false;
+    }
     if (! file.existsAsFile())
     {
         error = "--preset: no such file: " + name;
@@ -107,7 +112,11 @@ bool readPresetFile (const juce::String& path, RenderArguments& arguments, juce:
         error = "--preset: " + name + " is not a text file of 'id = value' lines";
     if (error.isNotEmpty())
         return false;
-    if (! parseParameterValues (data->toString(), arguments.request.parameterValues, arguments.warnings, error))
+    // Some editors start a UTF-8 file with a byte-order mark; it would join the first id.
+    auto text = data->toString();
+    if (text.startsWithChar (static_cast<juce::juce_wchar> (0xfeff)))
+        text = text.substring (1);
+    if (! parseParameterValues (text, arguments.request.parameterValues, arguments.warnings, error))
     {
         error = "--preset: " + name + " " + error;
         return false;

@@ -75,13 +75,18 @@ int main (int argc, char** argv)
         report (arguments->warnings);
 
     const auto& request = arguments->request;
+    // Bad input is refused before the output file exists.
+    const auto events = rsq::tools::renderEvents (request, error);
+    if (! events)
+        return fail (error);
     rsq::tools::WavOutputFile output (*target);
     if (! output.open (request.sampleRate, error))
         return fail (error);
     bool written = true;
-    const auto outcome = rsq::tools::renderBlocks (request, [&] (const juce::AudioBuffer<float>& block, int n) {
+    const auto sink = [&] (const juce::AudioBuffer<float>& block, int n) {
         return interruptedBy == 0 && (written = output.write (block, n));
-    });
+    };
+    const auto outcome = rsq::tools::renderBlocks (request, *events, sink);
     if (outcome.message.isNotEmpty())
         report (outcome.message);
     if (interruptedBy != 0)

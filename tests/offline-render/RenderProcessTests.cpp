@@ -1,11 +1,15 @@
 #include "RenderProcess.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 
 namespace
@@ -33,6 +37,17 @@ struct RenderFolder
         folder.getChildFile ("binary.txt").replaceWithData ("\x7f" "ELF\x02\x01\x01\0\0\0\x1b[2J\xff\xfe", 16);
         folder.getChildFile ("garbage.mid").replaceWithData ("MThd\0\0\0\x06garbage!", 16);
         writeMidi ("late.mid", 7200.0);
+        writeBytes ("bom-out-of-range.txt", "\xef\xbb\xbfoscA_level = 2\n");
+        writeMidi ("no-division.mid", oneNote (0, 30), [] (juce::MidiFile& f) { f.setTicksPerQuarterNote (0); });
+        writeMidi ("smpte-no-ticks.mid", oneNote (0, 30), [] (juce::MidiFile& f) { f.setSmpteTimeFormat (25, 0); });
+        writeMidi ("smpte-23-fps.mid", oneNote (0, 30), [] (juce::MidiFile& f) { f.setSmpteTimeFormat (23, 40); });
+        auto zeroTempo = oneNote (960, 960);
+        zeroTempo.addEvent (juce::MidiMessage::tempoMetaEvent (0), 480.0);
+        writeMidi ("zero-tempo.mid", zeroTempo);
+        auto shortTempo = oneNote (960, 960);
+        const juce::uint8 oneByteTempo[] = { 0xff, 0x51, 0x01, 0x07 };
+        shortTempo.addEvent (juce::MidiMessage (oneByteTempo, 4, 0.0), 0.0);
+        writeMidi ("short-tempo.mid", shortTempo);
     }
 
     ~RenderFolder() { folder.deleteRecursively(); }
@@ -40,19 +55,38 @@ struct RenderFolder
     juce::File target() const { return folder.getChildFile ("target.wav"); }
 
     void write (const char* name, const char* text) const { folder.getChildFile (name).replaceWithText (text); }
+    void writeBytes (const char* name, const std::string& bytes) const
+    {
+        folder.getChildFile (name).replaceWithData (bytes.data(), bytes.size());
+    }
+
+    static juce::MidiMessageSequence oneNote (double startTicks, double lengthTicks)
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), startTicks);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60), startTicks + lengthTicks);
+        return track;
+    }
 
     // One note that starts `seconds` into the file (120 bpm, 960 ticks per quarter).
     void writeMidi (const char* name, double seconds) const
     {
-        juce::MidiMessageSequence track;
         const double ticks = seconds * 2.0 * 960.0;
-        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), ticks);
-        track.addEvent (juce::MidiMessage::noteOff (1, 60), ticks + 960.0);
+        writeMidi (name, oneNote (ticks, 960.0));
+    }
+
+    // One track; 960 ticks per quarter unless `timing` sets the division otherwise.
+    void writeMidi (const char* name, const juce::MidiMessageSequence& track,
+                    const std::function<void (juce::MidiFile&)>& timing = {}) const
+    {
         juce::MidiFile file;
         file.setTicksPerQuarterNote (960);
+        if (timing)
+            timing (file);
         file.addTrack (track);
-        juce::FileOutputStream out (folder.getChildFile (name));
+        juce::MemoryOutputStream out;
         file.writeTo (out);
+        folder.getChildFile (name).replaceWithData (out.getData(), out.getDataSize());
     }
 
     juce::StringArray listing() const
@@ -111,13 +145,21 @@ const BadArguments badArgumentCases[] = {
     { "integer parameter given 2.5",   { "--out", "target.wav", "--preset", "bad-integer.txt" },    "seqA_steps = 2.5: must be a whole number from 1 to 16" },
     { "preset line without =",         { "--out", "target.wav", "--preset", "not-a-line.txt" },     "line 1: not 'id = value'" },
     { "escape sequence in a value",    { "--out", "target.wav", "--preset", "escape.txt" },         "oscA_level = ?[31mred" },
+    { "preset value out of range after a byte-order mark", { "--out", "target.wav", "--preset", "bom-out-of-range.txt" }, "line 1: oscA_level = 2: must be a number from 0 to 1" },
     { "binary preset file",            { "--out", "target.wav", "--preset", "binary.txt" },         "is not a text file" },
     { "missing preset file",           { "--out", "target.wav", "--preset", "none.txt" },           "--preset: no such file" },
+    { "preset file that is a folder",  { "--out", "target.wav", "--preset", "folder" },             "folder is not a regular file (it is a folder)" },
     { "preset file that is a pipe",    { "--out", "target.wav", "--preset", "pipe" },               "only a regular file is read" },
     { "preset file that is a device",  { "--out", "target.wav", "--preset", "/dev/zero" },          "only a regular file is read" },
     { "--notes beside --midi",         { "--out", "target.wav", "--notes", "60@0:1", "--midi", "late.mid" }, "--notes and --midi cannot be used together" },
     { "missing MIDI file",             { "--out", "target.wav", "--midi", "none.mid" },             "no such MIDI file" },
     { "garbage MIDI file",             { "--out", "target.wav", "--midi", "garbage.mid" },          "cannot read MIDI file" },
+    { "MIDI file that is a folder",    { "--out", "target.wav", "--midi", "folder" },               "/folder is not a regular file (it is a folder)" },
+    { "MIDI division 0",               { "--out", "target.wav", "--midi", "no-division.mid" },      "/no-division.mid: its header gives a division of 0 ticks per quarter note" },
+    { "SMPTE division of 0 ticks",     { "--out", "target.wav", "--midi", "smpte-no-ticks.mid" },   "/smpte-no-ticks.mid: its header gives an SMPTE division of 0 ticks per frame" },
+    { "SMPTE rate of 23 fps",          { "--out", "target.wav", "--midi", "smpte-23-fps.mid" },     "/smpte-23-fps.mid: its header gives an SMPTE rate of 23 frames per second" },
+    { "tempo of 0 us per quarter",     { "--out", "target.wav", "--midi", "zero-tempo.mid" },       "/zero-tempo.mid: track 1 has a tempo event of 0 microseconds per quarter note" },
+    { "tempo event of 1 byte",         { "--out", "target.wav", "--midi", "short-tempo.mid" },      "/short-tempo.mid: track 1 has a tempo event 1 byte long (a tempo is 3 bytes)" },
     { "MIDI file that is a pipe",      { "--out", "target.wav", "--midi", "pipe" },                 "only a regular file is read" },
     { "MIDI file that is a device",    { "--out", "target.wav", "--midi", "/dev/zero" },            "only a regular file is read" },
     { "MIDI file two hours long",      { "--out", "target.wav", "--midi", "late.mid" },             "the limit is 3600 s" },
@@ -245,4 +287,149 @@ TEST (RenderProcess, ALongRenderIsStreamedToTheFile)
         wav.createReaderFor (folder.folder.getChildFile ("long.wav").createInputStream().release(), true));
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->lengthInSamples, 600.5 * 8000);
+}
+
+namespace
+{
+// A number parameter and its range, as --list-parameters prints them.
+struct PrintedRange
+{
+    juce::String id, low, high;
+    bool whole = false;
+};
+
+std::vector<PrintedRange> printedNumberRanges (const juce::File& folder)
+{
+    const auto list = runRenderer ({ "--list-parameters" }, folder);
+    std::vector<PrintedRange> ranges;
+    for (const auto& line : juce::StringArray::fromLines (juce::String (list.out)))
+    {
+        auto fields = juce::StringArray::fromTokens (line.upToFirstOccurrenceOf (",", false, false), " ", "");
+        fields.removeEmptyStrings();
+        const bool whole = fields[1] == "whole";
+        const int at = whole ? 2 : 1;
+        if (fields[at] == "number" && fields[at + 2] == "to")
+            ranges.push_back ({ fields[0], fields[at + 1], fields[at + 3], whole });
+    }
+    return ranges;
+}
+
+// A value beyond an end, near enough that only a comparison at the end itself refuses it.
+juce::String justOutside (const PrintedRange& range, bool above)
+{
+    const double end = (above ? range.high : range.low).getDoubleValue();
+    const double step = range.whole ? 1.0 : 1.0e-4 * std::max (std::abs (end), 1.0);
+    return juce::String::formatted ("%.9g", above ? end + step : end - step);
+}
+} // namespace
+
+// Every end the list prints is accepted as written, all at once, and a value just beyond any one of
+// them is refused with that parameter's message.
+TEST (RenderProcess, AcceptsEveryPrintedRangeEndAndRefusesJustBeyond)
+{
+    const RenderFolder folder;
+    const auto ranges = printedNumberRanges (folder.folder);
+    ASSERT_GT (ranges.size(), 400u);
+    const juce::StringArray shortRender { "--notes", "60@0:0.01", "--tail", "0", "--rate", "8000" };
+
+    for (const bool high : { false, true })
+    {
+        SCOPED_TRACE (high ? "maximums" : "minimums");
+        juce::String text;
+        for (const auto& r : ranges)
+            text << r.id << " = " << (high ? r.high : r.low) << '\n';
+        folder.write ("ends.txt", text.toRawUTF8());
+        auto args = shortRender;
+        args.addArray ({ "--out", "ends.wav", "--preset", "ends.txt" });
+        const auto run = runRenderer (args, folder.folder);
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+        EXPECT_EQ (run.err, "");
+    }
+
+    for (const auto& r : ranges)
+    {
+        for (const bool above : { false, true })
+        {
+            const auto line = r.id + " = " + justOutside (r, above);
+            SCOPED_TRACE (line);
+            folder.write ("beyond.txt", (line + "\n").toRawUTF8());
+            auto args = shortRender;
+            args.addArray ({ "--out", "beyond.wav", "--preset", "beyond.txt" });
+            const auto run = runRenderer (args, folder.folder);
+            EXPECT_NE (run.exitCode, 0);
+            const auto message = line + ": must be a " + (r.whole ? "whole " : "") + "number from " + r.low + " to "
+                                 + r.high + "\n";
+            EXPECT_NE (run.err.find (message.toStdString()), std::string::npos) << run.err;
+        }
+    }
+}
+
+// A preset file saved with a UTF-8 byte-order mark reads its first line like any other.
+TEST (RenderProcess, APresetFileMayStartWithAByteOrderMark)
+{
+    const RenderFolder folder;
+    folder.writeBytes ("bom.txt", "\xef\xbb\xbf" "filter_type = MG Ladder 24\nfilter_cutoff = 800\n");
+    const auto run = runRenderer ({ "--out", "bom.wav", "--preset", "bom.txt", "--notes", "60@0:0.05", "--tail", "0" },
+                                  folder.folder);
+    EXPECT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_EQ (run.err, "");
+}
+
+// Ticks become seconds through the file's tempo, or through its SMPTE rate, where "29" is 29.97
+// drop-frame time code.
+TEST (RenderProcess, AMidiFileIsTimedByItsTempoOrItsSmpteRate)
+{
+    struct Timing
+    {
+        const char* what;
+        std::function<void (juce::MidiFile&)> division;
+        double tempoSecondsPerQuarter; // 0: none written
+        double noteOffTick;
+        double seconds; // where the note ends
+    };
+    const Timing timings[] = {
+        { "960 ticks per quarter at 60 bpm", {}, 1.0, 1440.0, 1.5 },
+        { "960 ticks per quarter, no tempo (120 bpm)", {}, 0.0, 1440.0, 0.75 },
+        { "25 fps, 40 ticks per frame", [] (juce::MidiFile& f) { f.setSmpteTimeFormat (25, 40); }, 0.0, 500.0, 0.5 },
+        { "30 fps, 80 ticks per frame", [] (juce::MidiFile& f) { f.setSmpteTimeFormat (30, 80); }, 0.0, 1200.0, 0.5 },
+        { "29.97 fps drop-frame, 40 ticks per frame", [] (juce::MidiFile& f) { f.setSmpteTimeFormat (29, 40); }, 0.0,
+          1199.0, 1199.0 / (40.0 * 30000.0 / 1001.0) },
+    };
+    const RenderFolder folder;
+    for (const auto& t : timings)
+    {
+        SCOPED_TRACE (t.what);
+        auto track = RenderFolder::oneNote (0.0, t.noteOffTick);
+        if (t.tempoSecondsPerQuarter > 0.0)
+        {
+            const auto microseconds = juce::roundToInt (t.tempoSecondsPerQuarter * 1.0e6);
+            track.addEvent (juce::MidiMessage::tempoMetaEvent (microseconds), 0.0);
+        }
+        folder.writeMidi ("timed.mid", track, t.division);
+        const auto run = runRenderer ({ "--out", "timed.wav", "--midi", "timed.mid", "--tail", "0", "--rate", "8000" },
+                                      folder.folder);
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+        const auto expected = static_cast<long long> (std::ceil (t.seconds * 8000.0 - 1.0e-6));
+        const auto summary = ": " + std::to_string (expected) + " samples at 8000 Hz";
+        EXPECT_NE (run.out.find (summary), std::string::npos) << run.out;
+    }
+}
+
+// The renderer plays no user preset or bank, so it creates nothing in the user's folders, whether
+// the application data lives under HOME or under XDG_CONFIG_HOME.
+TEST (RenderProcess, LeavesTheApplicationDataFolderAlone)
+{
+    const RenderFolder folder;
+    for (const bool xdg : { false, true })
+    {
+        SCOPED_TRACE (xdg ? "XDG_CONFIG_HOME set" : "HOME only");
+        const rsq::test::TempFolder home, config;
+        const rsq::test::ScopedEnv homeVariable ("HOME", home.folder.getFullPathName().toRawUTF8());
+        const auto configPath = config.folder.getFullPathName();
+        const rsq::test::ScopedEnv configVariable ("XDG_CONFIG_HOME", xdg ? configPath.toRawUTF8() : nullptr);
+        const auto run = runRenderer ({ "--out", "home.wav", "--notes", "60@0:0.05", "--tail", "0" }, folder.folder);
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+        EXPECT_EQ (rsq::test::folderSnapshot (home.folder).size(), 0);
+        EXPECT_EQ (rsq::test::folderSnapshot (config.folder).size(), 0);
+    }
 }
