@@ -31,7 +31,8 @@ bool factoryPresetValues (const juce::String& name, juce::StringPairArray& value
             continue;
         for (const auto& [id, value] : record.parameters)
             if (const auto* spec = params::findParameterSpec (id))
-                values.set (id, juce::String ((double) heldInRange (*spec, value), 9));
+                // Nine significant digits read back as the very same float, so an end stays an end.
+                values.set (id, juce::String::formatted ("%.9g", (double) heldInRange (*spec, value)));
         return true;
     }
     error = "--factory: no factory preset named " + printable (name) + " (see --list-factory)";
