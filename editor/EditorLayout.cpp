@@ -1,5 +1,6 @@
 #include "editor/EditorItemLists.h"
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
+#include "gui/LayoutScale.h"
 #include "gui/QelButton.h"
 #include "gui/QelKnob.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
@@ -22,6 +23,14 @@ void RuvonaSovelQelAudioProcessorEditor::resized()
 
 void RuvonaSovelQelAudioProcessorEditor::applyScaledLayout()
 {
+    // Texts scale with the smaller of the two axes, so a stretched window never makes them taller
+    // or wider than their boxes.
+    const float scale = juce::jmin ((float) getWidth() / designWidth, (float) getHeight() / designHeight);
+    if (rsq::gui::setLayoutScale (*this, scale))
+        for (auto* child : getChildren())
+            if (auto* combo = dynamic_cast<juce::ComboBox*> (child))
+                combo->resized(); // places and sizes its text again, even where its bounds stay
+
     for (const auto& entry : layoutEntries)
     {
         if (entry.component == nullptr)
