@@ -37,12 +37,14 @@ PanelTitle titleInCard (juce::Rectangle<float> R, const juce::String& title, flo
     const float pillHeight = juce::jmax ((float) rowHeight - 3.0f * s, 0.0f);
     const auto pill = box ((float) tx, (float) rowTop + 1.5f * s, pillWidth, pillHeight);
 
-    // The text stays inside its pill: a title no wider than the pill is placed as on the whole row.
+    // The text stays inside its pill, a little above the row's middle: the widgets a page places
+    // just below a panel's top edge (column heads, tabs) then leave its capitals clear.
     const int textLeft = tx + px (8.0f);
     const int textRight = juce::jmin (tx + available - px (8.0f), juce::roundToInt (pill.getRight()) - px (4.0f));
+    const int textHeight = juce::jmax (0, rowHeight - px (5.0f));
     return { pill,
              { title.toUpperCase(), juce::Font (11.6f * s, juce::Font::bold),
-               { textLeft, rowTop, juce::jmax (0, textRight - textLeft), rowHeight }, juce::Justification::centredLeft } };
+               { textLeft, rowTop, juce::jmax (0, textRight - textLeft), textHeight }, juce::Justification::centredLeft } };
 }
 
 void drawTitle (juce::Graphics& g, juce::Rectangle<float> R, bool focused, float f, const juce::String& title, float s)
