@@ -5,6 +5,8 @@ namespace rsq::gui
 namespace
 {
 const juce::Identifier scaleProperty { "qelLayoutScale" };
+const juce::Identifier designWidthProperty { "qelDesignWidth" };
+const juce::Identifier designHeightProperty { "qelDesignHeight" };
 } // namespace
 
 float layoutScaleOf (const juce::Component& component)
@@ -22,5 +24,22 @@ bool setLayoutScale (juce::Component& component, float scale)
         return false;
     component.getProperties().set (scaleProperty, (double) scale);
     return true;
+}
+juce::Point<int> designSizeOf (const juce::Component& component)
+{
+    const auto& properties = component.getProperties();
+    const auto* width = properties.getVarPointer (designWidthProperty);
+    const auto* height = properties.getVarPointer (designHeightProperty);
+    if (width != nullptr && height != nullptr)
+        return { static_cast<int> (*width), static_cast<int> (*height) };
+    const float s = layoutScaleOf (component);
+    return { juce::roundToInt ((float) component.getWidth() / s), juce::roundToInt ((float) component.getHeight() / s) };
+}
+
+void setDesignSize (juce::Component& component, juce::Point<int> designSize)
+{
+    auto& properties = component.getProperties();
+    properties.set (designWidthProperty, designSize.x);
+    properties.set (designHeightProperty, designSize.y);
 }
 } // namespace rsq::gui

@@ -112,8 +112,8 @@ void RuvonaQelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Labe
     // Every size and inset is the design's, at the layout scale.
     const float s = layoutScaleOf (box);
     const auto px = [s] (float designLength) { return scaledPixels (designLength, s); };
-    const int designWidth = juce::roundToInt ((float) box.getWidth() / s);
-    const int designHeight = juce::roundToInt ((float) box.getHeight() / s);
+    const auto design = designSizeOf (box);
+    const int designWidth = design.x, designHeight = design.y;
     const bool captioned = static_cast<bool> (box.getProperties()["qelHasCaption"]);
     const int captionBand = ! captioned ? 0 : px (designHeight < 35 ? 12.0f : 15.0f);
     label.setBounds (px (8.0f), captionBand + px (1.0f), box.getWidth() - px (30.0f),

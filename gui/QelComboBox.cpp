@@ -144,7 +144,7 @@ TextLine QelComboBox::getCaptionLine() const
 {
     // The band and the font are those of the box at the design size, at the layout scale.
     const float s = layoutScaleOf (*this);
-    const bool tall = juce::roundToInt ((float) getHeight() / s) > 34;
+    const bool tall = designSizeOf (*this).y > 34;
     const int captionHeight = juce::jmin (getHeight(), scaledPixels (tall ? 15.0f : 12.0f, s));
     const float delta = static_cast<float> (getProperties().getWithDefault ("qelCaptionFontSizeDelta", 0.0));
     return { caption, juce::Font (s * juce::jlimit (7.0f, 16.0f, (tall ? 10.0f : 8.6f) + delta), juce::Font::bold),

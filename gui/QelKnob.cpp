@@ -19,10 +19,12 @@ QelKnob::QelKnob (const juce::String& captionText)
 
 QelKnob::~QelKnob() = default;
 
-KnobLayout QelKnob::layoutFor (int W, int H, float s)
+KnobLayout QelKnob::layoutFor (int W, int H, float s, juce::Point<int> design)
 {
     const auto px = [s] (float designLength) { return scaledPixels (designLength, s); };
-    const bool tall = juce::roundToInt ((float) H / s) > 56;
+    if (design.x <= 0 || design.y <= 0)
+        design = { juce::roundToInt ((float) W / s), juce::roundToInt ((float) H / s) };
+    const bool tall = design.y > 56;
     KnobLayout layout {};
     layout.textBand = juce::jmin (H, px (tall ? 30.0f : 26.0f));
     layout.valueHeight = juce::jmin (layout.textBand, px (tall ? 14.0f : 12.0f));
@@ -30,7 +32,7 @@ KnobLayout QelKnob::layoutFor (int W, int H, float s)
     layout.captionTop = H - layout.textBand;
     layout.valueTop = H - layout.valueHeight;
 
-    const bool wide = juce::roundToInt ((float) W / s) > 44;
+    const bool wide = design.x > 44;
     const int k = wide ? 1 : 0;
     layout.knob = { k, k, juce::jmax (0, W - 2 * k), juce::jmax (0, H - layout.textBand - 2 * k) };
 
@@ -108,8 +110,9 @@ void QelKnob::mouseDoubleClick (const juce::MouseEvent& event)
 TextLine QelKnob::getCaptionLine() const
 {
     const float s = layoutScaleOf (*this);
-    const bool wide = juce::roundToInt ((float) getWidth() / s) > 44;
-    const auto layout = layoutFor (getWidth(), getHeight(), s);
+    const auto design = designSizeOf (*this);
+    const bool wide = design.x > 44;
+    const auto layout = layoutFor (getWidth(), getHeight(), s, design);
     return { caption.toUpperCase(), juce::Font ((wide ? 10.6f : 9.4f) * s, juce::Font::bold),
              { 0, layout.captionTop, getWidth(), layout.captionHeight }, juce::Justification::centred };
 }
@@ -117,8 +120,9 @@ TextLine QelKnob::getCaptionLine() const
 TextLine QelKnob::getValueLine() const
 {
     const float s = layoutScaleOf (*this);
-    const bool wide = juce::roundToInt ((float) getWidth() / s) > 44;
-    const auto layout = layoutFor (getWidth(), getHeight(), s);
+    const auto design = designSizeOf (*this);
+    const bool wide = design.x > 44;
+    const auto layout = layoutFor (getWidth(), getHeight(), s, design);
     return { valueText.isNotEmpty() ? valueText : juce::String (getValue(), 2),
              juce::Font ((wide ? 9.8f : 8.8f) * s, dragging ? juce::Font::bold : juce::Font::plain),
              { 0, layout.valueTop, getWidth(), layout.valueHeight }, juce::Justification::centred };
@@ -127,7 +131,7 @@ TextLine QelKnob::getValueLine() const
 void QelKnob::paint (juce::Graphics& g)
 {
     const bool E = isEnabled();
-    const auto layout = layoutFor (getWidth(), getHeight(), layoutScaleOf (*this));
+    const auto layout = layoutFor (getWidth(), getHeight(), layoutScaleOf (*this), designSizeOf (*this));
     const auto& k = layout.knob;
 
     getLookAndFeel().drawRotarySlider (g, k.getX(), k.getY(), k.getWidth(), k.getHeight(),

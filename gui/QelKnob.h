@@ -26,8 +26,9 @@ public:
     explicit QelKnob (const juce::String& caption);
     ~QelKnob() override;
 
-    // The bands are the design's at the layout scale; their size classes are the design size's.
-    static KnobLayout layoutFor (int width, int height, float scale = 1.0f);
+    // The bands are the design's at the layout scale; their size classes are those of the knob's
+    // design size (by default its size at that scale).
+    static KnobLayout layoutFor (int width, int height, float scale = 1.0f, juce::Point<int> designSize = {});
 
     void setDefaultValue (double value);
     double getDefaultValue() const noexcept { return defaultValue; }

@@ -76,8 +76,8 @@ juce::Font RuvonaQelLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
     // The size classes are those of the box at the design size; the height then follows the scale.
     const float s = layoutScaleOf (box);
-    const int designWidth = juce::roundToInt ((float) box.getWidth() / s);
-    const int designHeight = juce::roundToInt ((float) box.getHeight() / s);
+    const auto design = designSizeOf (box);
+    const int designWidth = design.x, designHeight = design.y;
     const bool captioned = static_cast<bool> (box.getProperties()["qelHasCaption"]);
     const auto& table = captioned && designHeight <= 36 ? captionedComboHeights : plainComboHeights;
     const float delta = static_cast<float> (box.getProperties().getWithDefault ("qelFontSizeDelta", 0.0));

@@ -10,8 +10,8 @@
 
 using rsq::test::EditorOnProcessor;
 
-// Every text of every page at the window sizes users meet, from the design size down to a
-// 1024 x 600 screen: each must be drawn whole (no ellipsis, no second line, not taller than its
+// Every text of every page at the window sizes users meet, from a 1024 x 600 screen up to twice the
+// design size: each must be drawn whole (no ellipsis, no second line, not taller than its
 // box), measured with the widget's own font and text box, as its painter draws it.
 namespace
 {
@@ -21,7 +21,9 @@ struct Size
 {
     int width, height;
 };
-const Size sizes[] = { { 1440, 768 }, { 1366, 728 }, { 1280, 683 }, { 1080, 576 }, { 1024, 546 } };
+// Twice the design size and a window stretched across stand for the larger sizes.
+const Size sizes[] = { { 1440, 768 }, { 1366, 728 }, { 1280, 683 }, { 1080, 576 },
+                       { 1024, 546 }, { 2880, 1536 }, { 2160, 576 } };
 
 // The FX page shows three rows at a time: three sets of slot types show every effect's row.
 const std::array<float, 6> fxRackTypes[] = { { 3, 1, 4, 0, 0, 0 }, { 2, 5, 6, 0, 0, 0 }, { 7, 8, 1, 0, 0, 0 } };
@@ -189,7 +191,7 @@ juce::String sizeName (Size size)
 }
 } // namespace
 
-TEST (EditorTextFit, EveryTextOfEveryPageIsWholeFromTheDesignSizeDownTo1024x546)
+TEST (EditorTextFit, EveryTextOfEveryPageIsWholeFrom1024x546UpToTwiceTheDesignSize)
 {
     EditorOnProcessor e;
     e.probe().showPage ("BROWSER");
@@ -221,4 +223,38 @@ TEST (EditorTextFit, EveryTextOfEveryPageIsWholeFromTheDesignSizeDownTo1024x546)
     for (const auto& problem : finding.problems)
         report += problem + "\n";
     EXPECT_TRUE (finding.problems.empty()) << finding.problems.size() << " texts not whole:\n" << report;
+}
+
+TEST (EditorTextFit, FontsFollowTheLayoutScale)
+{
+    EditorOnProcessor e;
+    setRack (e, fxRackTypes[0]);
+    const auto fontHeights = [&] (Size size, const char* page) {
+        e.editor->setSize (size.width, size.height);
+        e.probe().showPage (page);
+        std::vector<std::pair<juce::String, float>> heights;
+        for (auto* child : e.editor->getChildren())
+        {
+            std::vector<TextLine> lines;
+            if (child->isVisible() && textLinesOf (*child, lines))
+                for (const auto& line : lines)
+                    heights.emplace_back (describe (*child) + " \"" + line.text + "\"", line.font.getHeight());
+        }
+        return heights;
+    };
+
+    // Bounds differ between sizes, so widgets are matched by their place in the list.
+    for (const char* page : { "MAIN", "FX", "MOD", "BROWSER" })
+    {
+        const auto design = fontHeights ({ 1440, 768 }, page);
+        for (const auto [size, scale] : { std::pair<Size, float> { { 1080, 576 }, 0.75f }, { { 2880, 1536 }, 2.0f },
+                                          { { 2160, 576 }, 0.75f } })
+        {
+            const auto scaled = fontHeights (size, page);
+            ASSERT_EQ (scaled.size(), design.size()) << page;
+            for (size_t i = 0; i < design.size(); ++i)
+                EXPECT_NEAR (scaled[i].second / design[i].second, scale, 0.05f * scale)
+                    << page << " " << size.width << "x" << size.height << ": " << scaled[i].first;
+        }
+    }
 }
