@@ -131,8 +131,8 @@ void EnvelopeDisplay::paint (juce::Graphics& g)
     const float decayWidth = juce::jmin (pw - volumeWidth, 112.0f * s);
     const float releaseWidth = juce::jmin (pw - volumeWidth - decayWidth, 116.0f * s);
     const auto headerText = [&] (const juce::String& text, float x, float width, juce::Justification justification) {
-        const auto area = box (x, 11.0f, width, topBand).toNearestInt();
-        fitText (g, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
+        const auto band = box (x, 11.0f, width, topBand).toNearestInt();
+        fitText (g, text, band.getX(), band.getY(), band.getWidth(), band.getHeight(), justification);
     };
     g.setColour (palette.text.interpolatedWith (palette.gold, 0.26f));
     headerText ("Volume", 13.0f, volumeWidth, juce::Justification::centredLeft);
