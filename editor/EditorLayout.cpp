@@ -26,10 +26,7 @@ void RuvonaSovelQelAudioProcessorEditor::applyScaledLayout()
     // Texts scale with the smaller of the two axes, so a stretched window never makes them taller
     // or wider than their boxes.
     const float scale = juce::jmin ((float) getWidth() / designWidth, (float) getHeight() / designHeight);
-    if (rsq::gui::setLayoutScale (*this, scale))
-        for (auto* child : getChildren())
-            if (auto* combo = dynamic_cast<juce::ComboBox*> (child))
-                combo->resized(); // places and sizes its text again, even where its bounds stay
+    const bool rescaled = rsq::gui::setLayoutScale (*this, scale);
 
     for (const auto& entry : layoutEntries)
     {
@@ -38,6 +35,8 @@ void RuvonaSovelQelAudioProcessorEditor::applyScaledLayout()
         const auto scaled = scaledFromDesign (entry.designBounds);
         if (entry.component->getBounds() != scaled)
             entry.component->setBounds (scaled);
+        else if (auto* combo = dynamic_cast<juce::ComboBox*> (entry.component); combo != nullptr && rescaled)
+            combo->resized(); // a box that kept its bounds still sizes its text for the new scale
     }
 
     updateKeyboardKeyWidth();
