@@ -1,5 +1,6 @@
 #include "editor/EditorItemLists.h"
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
+#include "gui/LayoutScale.h"
 #include "gui/QelButton.h"
 #include "gui/QelKnob.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
@@ -22,6 +23,11 @@ void RuvonaSovelQelAudioProcessorEditor::resized()
 
 void RuvonaSovelQelAudioProcessorEditor::applyScaledLayout()
 {
+    // Texts scale with the smaller of the two axes, so a stretched window never makes them taller
+    // or wider than their boxes.
+    const float scale = juce::jmin ((float) getWidth() / designWidth, (float) getHeight() / designHeight);
+    const bool rescaled = rsq::gui::setLayoutScale (*this, scale);
+
     for (const auto& entry : layoutEntries)
     {
         if (entry.component == nullptr)
@@ -29,6 +35,8 @@ void RuvonaSovelQelAudioProcessorEditor::applyScaledLayout()
         const auto scaled = scaledFromDesign (entry.designBounds);
         if (entry.component->getBounds() != scaled)
             entry.component->setBounds (scaled);
+        else if (auto* combo = dynamic_cast<juce::ComboBox*> (entry.component); combo != nullptr && rescaled)
+            combo->resized(); // a box that kept its bounds still sizes its text for the new scale
     }
 
     updateKeyboardKeyWidth();

@@ -1,6 +1,8 @@
 #include "editor/FxDecorations.h"
 
+#include "gui/LayoutScale.h"
 #include "gui/Palette.h"
+#include "gui/PaintHelpers.h"
 
 namespace rsq::editor
 {
@@ -21,6 +23,17 @@ bool TileBackground::isHighlighted() const
 float TileBackground::getEnabledAlpha() const
 {
     return isEnabled() ? 1.0f : 0.42f;
+}
+
+rsq::gui::TextLine TileBackground::getTitleLine() const
+{
+    // At the top left: a tall tile's own controls cover its middle.
+    const float s = rsq::gui::layoutScaleOf (*this);
+    const int across = rsq::gui::scaledPixels (10.0f, s), down = rsq::gui::scaledPixels (2.0f, s);
+    const int titleBandHeight = rsq::gui::scaledPixels (24.0f, s);
+    return { title, juce::Font (10.0f * s, juce::Font::bold),
+             { across, down, juce::jmax (getWidth() - 2 * across, 0), juce::jlimit (0, titleBandHeight, getHeight() - 2 * down) },
+             juce::Justification::centredLeft };
 }
 
 void TileBackground::paint (juce::Graphics& g)
@@ -46,13 +59,8 @@ void TileBackground::paint (juce::Graphics& g)
 
     if (title.isNotEmpty())
     {
-        g.setFont (juce::Font (10.0f, juce::Font::bold));
         g.setColour ((highlighted ? palette.text : palette.textSecondary).withAlpha (e));
-        // At the top left: a tall tile's own controls cover its middle.
-        constexpr int titleBandHeight = 24;
-        g.drawFittedText (title,
-                          { 10, 2, juce::jmax (getWidth() - 20, 0), juce::jlimit (0, titleBandHeight, getHeight() - 4) },
-                          juce::Justification::centredLeft, 1);
+        rsq::gui::drawTextLine (g, getTitleLine());
     }
 }
 

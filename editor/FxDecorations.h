@@ -3,6 +3,8 @@
 // Painted decorations of the editor's pages. None of them takes a mouse click, so presses fall
 // through to the controls below.
 
+#include "gui/TextFit.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace rsq::editor
@@ -18,6 +20,8 @@ public:
     void paint (juce::Graphics& g) override;
 
     bool isHighlighted() const;
+    // The title as paint draws it.
+    rsq::gui::TextLine getTitleLine() const;
     // 1 when enabled (parents included), 0.42 otherwise.
     float getEnabledAlpha() const;
 

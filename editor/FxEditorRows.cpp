@@ -7,6 +7,7 @@
 #include "editor/FxRowLayout.h"
 #include "editor/FxRowReadouts.h"
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
+#include "gui/LayoutScale.h"
 #include "gui/QelButton.h"
 #include "gui/QelComboBox.h"
 #include "gui/QelKnob.h"
@@ -278,6 +279,9 @@ void RuvonaSovelQelAudioProcessorEditor::placeFxEditorComponent (juce::Component
     if (component == nullptr)
         return;
     const auto scaled = scaledFromDesign (design);
+    // The design size first: the resize below draws the widget by it.
+    if (rsq::gui::designSizeOf (*component) != juce::Point<int> (design.getWidth(), design.getHeight()))
+        rsq::gui::setDesignSize (*component, { design.getWidth(), design.getHeight() });
     if (component->getBounds() != scaled)
         component->setBounds (scaled);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/FxDisplayText.h"
 #include "editor/FxPictureMath.h"
+#include "gui/LayoutScale.h"
 #include "gui/PaintHelpers.h"
 #include "gui/Palette.h"
 
@@ -201,7 +202,7 @@ void FxEqCurveDisplay::paint (juce::Graphics& g)
     g.setColour (alphaByte (palette.accent, 0xEB));
     g.strokePath (curve, juce::PathStrokeType (2.0f));
 
-    g.setFont (juce::Font (9.0f, juce::Font::bold));
+    const auto text = getTextLines();
     for (int band = 0; band < 3; ++band)
     {
         const auto c = handleCentre (band);
@@ -210,24 +211,48 @@ void FxEqCurveDisplay::paint (juce::Graphics& g)
         g.fillEllipse (c.x - 7.0f, c.y - 7.0f, 14.0f, 14.0f);
         g.setColour (alphaByte (colour, 0xF2));
         g.drawEllipse (c.x - 5.5f, c.y - 5.5f, 11.0f, 11.0f, 1.5f);
-        g.drawText (eqBands[band].label, juce::roundToInt (c.x + 7.0f), juce::roundToInt (c.y - 8.0f), 58, 16,
-                    juce::Justification::centredLeft, false);
+        rsq::gui::drawTextLine (g, text.handleLabels[(size_t) band]);
     }
 
-    // The readout fills the bottom 13 px of the frame, 5 px in from the sides.
-    const int v = juce::jmax ((int) h2 - 12, 0);
     g.setColour (alphaByte (palette.text, 0xC7));
-    g.setFont (juce::Font (9.5f, juce::Font::bold));
-    g.drawFittedText (readoutText(), 11, v + 7 - juce::jmin (v, 13), (int) p.w, juce::jmin (v, 13),
-                      juce::Justification::centred, 1);
+    rsq::gui::drawTextLine (g, text.readout);
 
     g.setColour (alphaByte (palette.textMuted, 0xB8));
-    g.setFont (juce::Font (8.4f, juce::Font::plain));
-    for (const auto& line : gridLines)
+    for (const auto& label : text.axisLabels)
+        rsq::gui::drawTextLine (g, label);
+}
+
+FxEqCurveDisplay::TextLines FxEqCurveDisplay::getTextLines() const
+{
+    const float s = rsq::gui::layoutScaleOf (*this);
+    const auto px = [s] (float designLength) { return rsq::gui::scaledPixels (designLength, s); };
+    const float h2 = (float) juce::jmax (getHeight() - 2, 0);
+    const auto p = plotOf (*this);
+    TextLines lines;
+
+    for (int band = 0; band < 3; ++band)
     {
-        const float x = p.x + p.w * axisFraction (line.hz);
-        g.drawText (line.label, juce::roundToInt (x - 18.0f), juce::roundToInt (p.y + p.h - 12.0f), 36, 12,
-                    juce::Justification::centred);
+        const auto c = handleCentre (band);
+        lines.handleLabels[(size_t) band] = { eqBands[band].label, juce::Font (9.0f * s, juce::Font::bold),
+                                              { juce::roundToInt (c.x + 7.0f), juce::roundToInt (c.y) - px (8.0f), px (58.0f), px (16.0f) },
+                                              juce::Justification::centredLeft };
     }
+
+    // The readout fills the bottom of the frame, 5 px in from the sides; the axis labels stand on it.
+    const int v = juce::jmax ((int) h2 - 12, 0);
+    const int readoutHeight = juce::jmin (v, px (13.0f));
+    const int readoutTop = v + 7 - readoutHeight;
+    lines.readout = { readoutText(), juce::Font (9.5f * s, juce::Font::bold), { 11, readoutTop, (int) p.w, readoutHeight },
+                      juce::Justification::centred };
+
+    const int labelHeight = px (12.0f), labelWidth = px (36.0f);
+    for (size_t i = 0; i < lines.axisLabels.size(); ++i)
+    {
+        const float x = p.x + p.w * axisFraction (gridLines[i].hz);
+        lines.axisLabels[i] = { gridLines[i].label, juce::Font (8.4f * s, juce::Font::plain),
+                                { juce::roundToInt (x) - labelWidth / 2, readoutTop - labelHeight, labelWidth, labelHeight },
+                                juce::Justification::centred };
+    }
+    return lines;
 }
 } // namespace rsq::editor

@@ -5,6 +5,8 @@
 // to set the band's frequency and gain. It keeps its own copy of the slot's nine normalised EQ
 // values; the editor pushes them in and writes the parameters from the drag callback.
 
+#include "gui/TextFit.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -31,6 +33,16 @@ public:
     juce::Point<float> handleCentre (int band) const;
     // The bands' frequencies and gains as the picture's bottom line shows them.
     juce::String readoutText() const;
+
+    // The picture's texts as paint draws them: a label beside each handle, the readout along the
+    // bottom and the frequency axis labels just above it.
+    struct TextLines
+    {
+        std::array<rsq::gui::TextLine, 3> handleLabels;
+        rsq::gui::TextLine readout;
+        std::array<rsq::gui::TextLine, 6> axisLabels;
+    };
+    TextLines getTextLines() const;
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;

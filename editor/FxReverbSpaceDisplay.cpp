@@ -2,6 +2,7 @@
 
 #include "editor/FxDisplayText.h"
 #include "editor/FxPictureMath.h"
+#include "gui/LayoutScale.h"
 #include "gui/PaintHelpers.h"
 #include "gui/Palette.h"
 
@@ -188,7 +189,9 @@ void FxReverbSpaceDisplay::paint (juce::Graphics& g)
     g.setColour (alphaByte (palette.accent, 0xEB));
     g.strokePath (curve, juce::PathStrokeType (2.0f));
 
-    g.setFont (juce::Font (9.0f, juce::Font::bold));
+    const float s = rsq::gui::layoutScaleOf (*this);
+    const auto px = [s] (float designLength) { return rsq::gui::scaledPixels (designLength, s); };
+    g.setFont (juce::Font (9.0f * s, juce::Font::bold));
     for (int handle = 0; handle < 4; ++handle)
     {
         const auto c = handleCentre (handle);
@@ -197,15 +200,16 @@ void FxReverbSpaceDisplay::paint (juce::Graphics& g)
         g.fillEllipse (c.x - 6.0f, c.y - 6.0f, 12.0f, 12.0f);
         g.setColour (alphaByte (colour, 0xEB));
         g.drawEllipse (c.x - 5.0f, c.y - 5.0f, 10.0f, 10.0f, 1.4f);
-        g.drawText (handleLabels[handle], juce::roundToInt (c.x + 7.0f), juce::roundToInt (c.y - 8.0f), 48, 16,
-                    juce::Justification::centredLeft, false);
+        fitText (g, handleLabels[handle], juce::roundToInt (c.x + 7.0f), juce::roundToInt (c.y) - px (8.0f), px (48.0f),
+                 px (16.0f), juce::Justification::centredLeft);
     }
 
     // The readout fills the bottom 16 px of the frame, 5 px in from the sides.
     const int v = juce::jmax ((int) h2 - 8, 0);
     g.setColour (alphaByte (palette.text, 0xC2));
-    g.setFont (juce::Font (9.5f, juce::Font::bold));
-    g.drawFittedText (readoutText(), 11, v + 5 - juce::jmin (v, 16), juce::jmax ((int) w2 - 20, 0), juce::jmin (v, 16),
-                      juce::Justification::centred, 1);
+    g.setFont (juce::Font (9.5f * s, juce::Font::bold));
+    const int readoutHeight = juce::jmin (v, px (16.0f));
+    fitText (g, readoutText(), 11, v + 5 - readoutHeight, juce::jmax ((int) w2 - 20, 0), readoutHeight,
+             juce::Justification::centred);
 }
 } // namespace rsq::editor

@@ -1,6 +1,7 @@
 #include "editor/FxSaturatorDriveDisplay.h"
 
 #include "editor/FxPictureMath.h"
+#include "gui/LayoutScale.h"
 #include "gui/PaintHelpers.h"
 #include "gui/Palette.h"
 
@@ -180,13 +181,10 @@ void FxSaturatorDriveDisplay::paint (juce::Graphics& g)
     g.setColour (alphaByte (palette.accent, 0xEB));
     g.strokePath (curve, juce::PathStrokeType (2.0f));
 
+    const auto text = getTextLines();
     g.setColour (alphaByte (palette.textMuted, 0xB8));
-    g.setFont (juce::Font (8.5f, juce::Font::plain));
-    const float inWidth = juce::jmin (a.cw, 28.0f);
-    const float outWidth = juce::jmin (a.cw - inWidth, 32.0f);
-    g.drawText ("-IN", juce::Rectangle<float> (11.0f, 9.0f, inWidth, a.ch).toNearestInt(), juce::Justification::topLeft);
-    g.drawText ("OUT", juce::Rectangle<float> (11.0f + a.cw - outWidth, 9.0f, outWidth, a.ch).toNearestInt(),
-                juce::Justification::bottomRight);
+    rsq::gui::drawTextLine (g, text.inLabel);
+    rsq::gui::drawTextLine (g, text.outLabel);
 
     const float q = a.columnWidth();
     for (int k = 0; k < 4; ++k)
@@ -206,24 +204,59 @@ void FxSaturatorDriveDisplay::paint (juce::Graphics& g)
         g.setColour (alphaByte (colour, 0xF2));
         g.drawEllipse (x0 + c / 2.0f - 4.5f, top - 4.5f, 9.0f, 9.0f, 1.3f);
 
-        const auto column = juce::Rectangle<float> (x0, 11.0f, c, a.bh).toNearestInt();
         g.setColour (alphaByte (palette.text, 0xB8));
-        g.setFont (juce::Font (8.5f, juce::Font::bold));
-        g.drawText (band.name, column, juce::Justification::centredTop);
+        rsq::gui::drawTextLine (g, text.bandNames[(size_t) k]);
         g.setColour (alphaByte (palette.textMuted, 0xB8));
-        g.setFont (juce::Font (8.0f, juce::Font::bold));
-        g.drawText (juce::String (band.frequencyLabel) + " / " + juce::String (juce::roundToInt (100.0f * v)) + "%", column,
-                    juce::Justification::centredBottom);
+        rsq::gui::drawTextLine (g, text.bandValues[(size_t) k]);
     }
 
-    // The readout fills the bottom 14 px of the right part, 5 px in from its sides.
-    const float v = juce::jmax (a.h2 - 10.0f, 0.0f);
     g.setColour (alphaByte (palette.text, 0xB8));
-    g.setFont (juce::Font (9.0f, juce::Font::bold));
-    g.drawFittedText (readoutText(),
-                      juce::Rectangle<float> (a.split + 11.0f, v + 6.0f - juce::jmin (v, 14.0f),
-                                              juce::jmax (a.w2 - a.split - 20.0f, 0.0f), juce::jmin (v, 14.0f))
+    rsq::gui::drawTextLine (g, text.readout);
+}
+
+FxSaturatorDriveDisplay::TextLines FxSaturatorDriveDisplay::getTextLines() const
+{
+    const auto a = areasOf (*this);
+    const float s = rsq::gui::layoutScaleOf (*this);
+    TextLines lines;
+
+    const float inWidth = juce::jmin (a.cw, 28.0f * s);
+    const float outWidth = juce::jmin (a.cw - inWidth, 32.0f * s);
+    const float labelHeight = juce::jmin (a.ch, 12.0f * s);
+    const juce::Font axisFont (8.5f * s, juce::Font::plain);
+    lines.inLabel = { "-IN", axisFont, juce::Rectangle<float> (11.0f, 9.0f, inWidth, labelHeight).toNearestInt(),
+                      juce::Justification::topLeft };
+    lines.outLabel = { "OUT", axisFont,
+                       juce::Rectangle<float> (11.0f + a.cw - outWidth, 9.0f + a.ch - labelHeight, outWidth, labelHeight)
+                           .toNearestInt(),
+                       juce::Justification::bottomRight };
+
+    // The readout fills the bottom 14 px of the right part, 5 px in from its sides; each band's
+    // value stands on it, its name at the top of its column.
+    const float v = juce::jmax (a.h2 - 10.0f, 0.0f);
+    const float readoutHeight = juce::jmin (v, 14.0f * s);
+    const float readoutTop = v + 6.0f - readoutHeight;
+    lines.readout = { readoutText(), juce::Font (9.0f * s, juce::Font::bold),
+                      juce::Rectangle<float> (a.split + 11.0f, readoutTop, juce::jmax (a.w2 - a.split - 20.0f, 0.0f), readoutHeight)
                           .toNearestInt(),
-                      juce::Justification::centred, 1);
+                      juce::Justification::centred };
+
+    const float q = a.columnWidth();
+    const float textHeight = 12.0f * s;
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto& band = saturatorBands[k];
+        const float x0 = a.bx + (float) k * q;
+        const float c = juce::jmax (q - 4.0f, 0.0f);
+        const float v01 = clamp01 (slotValue (values, band.slotValue));
+        lines.bandNames[(size_t) k] = { band.name, juce::Font (8.5f * s, juce::Font::bold),
+                                        juce::Rectangle<float> (x0, 11.0f, c, textHeight).toNearestInt(),
+                                        juce::Justification::centredTop };
+        lines.bandValues[(size_t) k] = { juce::String (band.frequencyLabel) + " / " + juce::String (juce::roundToInt (100.0f * v01)) + "%",
+                                         juce::Font (8.0f * s, juce::Font::bold),
+                                         juce::Rectangle<float> (x0, readoutTop - 1.0f - textHeight, c, textHeight).toNearestInt(),
+                                         juce::Justification::centredBottom };
+    }
+    return lines;
 }
 } // namespace rsq::editor

@@ -6,6 +6,8 @@
 // keeps its own copy of the slot's ten normalised values; the editor pushes them in and writes the
 // parameter from the drag callback.
 
+#include "gui/TextFit.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -29,6 +31,16 @@ public:
     const Values& getValues() const noexcept { return values; }
     // Drive, mix and output as the picture's bottom line shows them.
     juce::String readoutText() const;
+
+    // The picture's texts as paint draws them: the curve's axis ends, each band's name at the top of
+    // its column and its value just above the readout, and the readout along the bottom right.
+    struct TextLines
+    {
+        rsq::gui::TextLine inLabel, outLabel;
+        std::array<rsq::gui::TextLine, 4> bandNames, bandValues;
+        rsq::gui::TextLine readout;
+    };
+    TextLines getTextLines() const;
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;

@@ -4,6 +4,7 @@
 // only the ghost's old and new areas.
 
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
+#include "gui/LayoutScale.h"
 #include "gui/Palette.h"
 #include "gui/QelKnob.h"
 
@@ -144,7 +145,7 @@ void RuvonaSovelQelAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     g.setColour (accent.withAlpha ((juce::uint8) 0xd1));
     g.drawRoundedRectangle (ghost, ghostCorner, ghostOutline);
     g.setColour (juce::Colour (0xe6e7f2fa));
-    g.setFont (juce::Font (13.0f, juce::Font::bold));
+    g.setFont (juce::Font (13.0f * rsq::gui::layoutScaleOf (*this), juce::Font::bold));
     g.drawFittedText ("FX" + juce::String (fxDragSourceSlot), ghost.toNearestInt(), juce::Justification::centred, 1, 0.0f);
 }
 

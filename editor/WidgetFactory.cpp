@@ -6,6 +6,7 @@
 #include "gui/ControlRoles.h"
 #include "gui/CycleDisplays.h"
 #include "gui/EnvelopeDisplay.h"
+#include "gui/LayoutScale.h"
 #include "gui/FilterCurveDisplay.h"
 #include "gui/Panel.h"
 #include "gui/QelButton.h"
@@ -18,6 +19,7 @@ juce::Component* WidgetFactory::addToPage (std::unique_ptr<juce::Component> widg
 {
     auto* raw = widget.get();
     raw->getProperties().set ("pageID", page);
+    rsq::gui::setDesignSize (*raw, { designBounds.getWidth(), designBounds.getHeight() });
     raw->setMouseClickGrabsKeyboardFocus (false);
     editor.addAndMakeVisible (raw, -1);
     editor.layoutEntries.push_back ({ raw, designBounds });

@@ -1,6 +1,7 @@
 #include "gui/CycleDisplays.h"
 
 #include "gui/DisplayFrame.h"
+#include "gui/LayoutScale.h"
 #include "gui/Palette.h"
 #include "gui/PaintHelpers.h"
 
@@ -223,8 +224,9 @@ void LfoDisplay::paint (juce::Graphics& g)
     g.setColour (alphaByte (palette.gold, 107));
     g.drawLine (markerX, 6.0f, markerX, ph + 6.0f, 1.1f);
 
-    g.setFont (juce::Font (10.0f, juce::Font::bold));
+    const float s = layoutScaleOf (*this);
+    g.setFont (juce::Font (10.0f * s, juce::Font::bold));
     g.setColour (alphaByte (palette.textSecondary, 204));
-    g.drawText (caption, 7, 6, juce::roundToInt (pw), 18, juce::Justification::centredRight, false);
+    g.drawText (caption, 7, 6, juce::roundToInt (pw), scaledPixels (18.0f, s), juce::Justification::centredRight, false);
 }
 } // namespace rsq::gui

@@ -1,6 +1,7 @@
 #include "gui/EnvelopeDisplay.h"
 
 #include "gui/DisplayFrame.h"
+#include "gui/LayoutScale.h"
 #include "gui/Palette.h"
 #include "gui/PaintHelpers.h"
 
@@ -68,10 +69,11 @@ void EnvelopeDisplay::paint (juce::Graphics& g)
     for (int i = 1; i <= 2; ++i)
         g.fillRect (13.0f, (float) (int) ((float) i * ph / 3.0f + 11.0f), pw, 1.0f);
 
-    // Layout inside the plot.
-    const float topBand = juce::jmin (ph, 18.0f);
+    // Layout inside the plot: the text bands follow the layout scale.
+    const float s = layoutScaleOf (*this);
+    const float topBand = juce::jmin (ph, 18.0f * s);
     const float rest = ph - topBand;
-    const float labelBand = juce::jmin (rest, 16.0f);
+    const float labelBand = juce::jmin (rest, 16.0f * s);
     const float labelTop = 11.0f + ph - labelBand;
     const float cx0 = 14.0f, cy = 11.0f + topBand + 2.0f;
     const float cw = juce::jmax (0.0f, pw - 2.0f), ch = juce::jmax (0.0f, rest - labelBand - 4.0f);
@@ -124,12 +126,13 @@ void EnvelopeDisplay::paint (juce::Graphics& g)
     }
 
     // Header: the name, then decay and release times.
-    g.setFont (juce::Font (10.8f, juce::Font::bold));
-    const float volumeWidth = juce::jmin (pw, 92.0f);
-    const float decayWidth = juce::jmin (pw - volumeWidth, 112.0f);
-    const float releaseWidth = juce::jmin (pw - volumeWidth - decayWidth, 116.0f);
+    g.setFont (juce::Font (10.8f * s, juce::Font::bold));
+    const float volumeWidth = juce::jmin (pw, 92.0f * s);
+    const float decayWidth = juce::jmin (pw - volumeWidth, 112.0f * s);
+    const float releaseWidth = juce::jmin (pw - volumeWidth - decayWidth, 116.0f * s);
     const auto headerText = [&] (const juce::String& text, float x, float width, juce::Justification justification) {
-        g.drawText (text, box (x, 11.0f, width, topBand).toNearestInt(), justification, true);
+        const auto band = box (x, 11.0f, width, topBand).toNearestInt();
+        fitText (g, text, band.getX(), band.getY(), band.getWidth(), band.getHeight(), justification);
     };
     g.setColour (palette.text.interpolatedWith (palette.gold, 0.26f));
     headerText ("Volume", 13.0f, volumeWidth, juce::Justification::centredLeft);
@@ -140,7 +143,7 @@ void EnvelopeDisplay::paint (juce::Graphics& g)
     // Label row.
     g.setColour (alphaByte (palette.shadow, 112));
     g.fillRoundedRectangle (box (13.0f, labelTop + 2.0f, pw, labelBand - 4.0f), 4.0f);
-    g.setFont (juce::Font (9.4f, juce::Font::bold));
+    g.setFont (juce::Font (9.4f * s, juce::Font::bold));
     const std::tuple<const char*, float, float, juce::Colour> letters[] {
         { "A", x1, seg.attack, alphaByte (palette.textSecondary, 189) },
         { "D", x2, seg.decay, alphaByte (palette.textSecondary, 189) },

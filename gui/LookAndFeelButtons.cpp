@@ -1,3 +1,4 @@
+#include "gui/LayoutScale.h"
 #include "gui/LedLamp.h"
 #include "gui/Palette.h"
 #include "gui/PaintHelpers.h"
@@ -97,14 +98,25 @@ void drawLedPillText (juce::Graphics& g, juce::Button& button)
 {
     const int width = button.getWidth();
     const int height = button.getHeight();
-    g.setFont (juce::Font (juce::jlimit (9.2f, 11.4f, 0.34f * (float) height), juce::Font::bold));
+    const float s = layoutScaleOf (button);
+    const auto px = [s] (float designLength) { return scaledPixels (designLength, s); };
+    g.setFont (juce::Font (juce::jlimit (9.2f * s, 11.4f * s, 0.34f * (float) height), juce::Font::bold));
     if (! button.isEnabled())
         g.setColour (alphaByte (palette.textMuted, 128));
     else
         g.setColour (button.getToggleState() ? palette.text : alphaByte (palette.textSecondary, 209));
-    const int lampSpace = juce::jmax (height - 1, 18);
-    fitText (g, button.getButtonText(), lampSpace + 3, 2, width - lampSpace - 6, height - 4,
-             juce::Justification::centredLeft);
+    const int lampSpace = juce::jmax (height - px (1.0f), px (18.0f));
+    fitText (g, button.getButtonText(), lampSpace + px (3.0f), px (2.0f), width - lampSpace - px (6.0f),
+             height - px (4.0f), juce::Justification::centredLeft);
+}
+
+// The caption box of a plain button: 8 across and 2 down inside its edge, at the layout scale.
+void fitButtonText (juce::Graphics& g, juce::Button& button)
+{
+    const float s = layoutScaleOf (button);
+    const int across = scaledPixels (8.0f, s), down = scaledPixels (2.0f, s);
+    fitText (g, button.getButtonText(), across, down, button.getWidth() - 2 * across, button.getHeight() - 2 * down,
+             juce::Justification::centred);
 }
 } // namespace
 
@@ -129,8 +141,7 @@ void RuvonaQelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& 
         g.setColour (alphaByte (palette.textMuted, 140));
     else
         g.setColour (button.getToggleState() ? palette.text : palette.textSecondary);
-    fitText (g, button.getButtonText(), 8, 2, button.getWidth() - 16, button.getHeight() - 4,
-             juce::Justification::centred);
+    fitButtonText (g, button);
 }
 
 void RuvonaQelLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
@@ -141,9 +152,8 @@ void RuvonaQelLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButt
         drawLedPillText (g, button);
         return;
     }
-    g.setFont (juce::Font (12.0f, juce::Font::bold));
+    g.setFont (juce::Font (12.0f * layoutScaleOf (button), juce::Font::bold));
     g.setColour (button.isEnabled() ? palette.textSecondary : palette.textMuted);
-    fitText (g, button.getButtonText(), 8, 2, button.getWidth() - 16, button.getHeight() - 4,
-             juce::Justification::centred);
+    fitButtonText (g, button);
 }
 } // namespace rsq::gui

@@ -1,3 +1,4 @@
+#include "gui/LayoutScale.h"
 #include "gui/Palette.h"
 #include "gui/PaintHelpers.h"
 #include "gui/RuvonaQelLookAndFeel.h"
@@ -108,17 +109,43 @@ void RuvonaQelLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, 
 
 void RuvonaQelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
+    // Every size and inset is the design's, at the layout scale.
+    const float s = layoutScaleOf (box);
+    const auto px = [s] (float designLength) { return scaledPixels (designLength, s); };
+    const auto design = designSizeOf (box);
+    const int designWidth = design.x, designHeight = design.y;
     const bool captioned = static_cast<bool> (box.getProperties()["qelHasCaption"]);
-    const int captionBand = ! captioned ? 0 : (box.getHeight() < 35 ? 12 : 15);
-    label.setBounds (8, captionBand + 1, box.getWidth() - 30, juce::jmax (box.getHeight() - captionBand - 3, 14));
+    const int captionBand = ! captioned ? 0 : px (designHeight < 35 ? 12.0f : 15.0f);
+    label.setBounds (px (8.0f), captionBand + px (1.0f), box.getWidth() - px (30.0f),
+                     juce::jmax (box.getHeight() - captionBand - px (3.0f), px (14.0f)));
     label.setFont (getComboBoxFont (box));
-    label.setMinimumHorizontalScale (box.getHeight() > 36 ? 0.78f : 0.68f);
+    label.setMinimumHorizontalScale (designHeight > 36 ? 0.78f : 0.68f);
     label.setJustificationType (juce::Justification::centredLeft);
     // A narrow box (the browser's 42-pixel rating boxes) keeps a 12-pixel text area: the label's
     // usual side insets would squeeze even one digit to a dot.
-    label.setBorderSize (box.getWidth() < 64 ? juce::BorderSize<int> (1) : juce::BorderSize<int> (1, 5, 1, 5));
+    const int edge = px (1.0f), side = px (5.0f);
+    label.setBorderSize (designWidth < 64 ? juce::BorderSize<int> (edge) : juce::BorderSize<int> (edge, side, edge, side));
     label.setColour (juce::Label::textColourId, box.isEnabled() ? palette.text : palette.textMuted);
     label.setInterceptsMouseClicks (false, false);
+}
+
+TextLine comboLabelTextLine (const juce::Label& label)
+{
+    return { label.getText(), label.getFont(), label.getBorderSize().subtractedFrom (label.getLocalBounds()),
+             label.getJustificationType(), label.getMinimumHorizontalScale() };
+}
+
+void RuvonaQelLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    // JUCE's label wraps a long text onto a second line whenever the box is two lines high.
+    if (dynamic_cast<juce::ComboBox*> (label.getParentComponent()) == nullptr || label.isBeingEdited())
+    {
+        juce::LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+    drawTextLine (g, comboLabelTextLine (label));
 }
 
 void RuvonaQelLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int,
@@ -152,14 +179,16 @@ void RuvonaQelLookAndFeel::drawComboBox (juce::Graphics& g, int width, int heigh
     g.setColour (edge.withAlpha (! enabled ? 0.1f : (isButtonDown ? 0.58f : 0.2f)));
     g.fillRoundedRectangle (box (1.0f, 5.0f, 3.0f, h - 8.0f), 1.5f);
 
-    const float arrowColumn = juce::jmin (w, 22.0f);
+    // The arrow column follows the layout scale, as the text beside it does.
+    const float s = layoutScaleOf (comboBox);
+    const float arrowColumn = juce::jmin (w, 22.0f * s);
     const float ax = w + 1.0f - arrowColumn;
     g.setColour (palette.outline.withAlpha (enabled ? 0.3f : 0.14f));
     g.drawLine (ax, 5.0f, ax, h - 3.0f, 1.0f);
 
     const auto arrowColour = isButtonDown ? palette.accent : palette.textSecondary;
     g.setColour (enabled ? arrowColour : alphaByte (arrowColour, 107));
-    g.strokePath (makeDownArrowPath ({ ax + (arrowColumn - 8.0f) / 2.0f, 1.0f + (h - 5.0f) / 2.0f, 8.0f, 5.0f }),
+    g.strokePath (makeDownArrowPath ({ ax + (arrowColumn - 8.0f * s) / 2.0f, 1.0f + (h - 5.0f * s) / 2.0f, 8.0f * s, 5.0f * s }),
                   juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     if (hasFocus (comboBox))
@@ -216,13 +245,15 @@ void RuvonaQelLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Grap
                                 1.0f);
     }
 
-    g.setFont (juce::Font (juce::jlimit (10.5f, 13.5f, 0.36f * (float) button.getHeight()), juce::Font::bold));
+    const float s = layoutScaleOf (button);
+    const int across = scaledPixels (8.0f, s), down = scaledPixels (2.0f, s);
+    g.setFont (juce::Font (juce::jlimit (10.5f * s, 13.5f * s, 0.36f * (float) button.getHeight()), juce::Font::bold));
     if (! enabled)
         g.setColour (alphaByte (palette.textMuted, 140));
     else
         g.setColour (front ? palette.text : palette.textSecondary);
     const auto a = button.getTextArea();
-    fitText (g, button.getButtonText(), a.getX() + 8, a.getY() + 2, a.getWidth() - 16, a.getHeight() - 4,
-             juce::Justification::centred);
+    fitText (g, button.getButtonText(), a.getX() + across, a.getY() + down, a.getWidth() - 2 * across,
+             a.getHeight() - 2 * down, juce::Justification::centred);
 }
 } // namespace rsq::gui

@@ -3,6 +3,8 @@
 // Small shorthands shared by the painters: every computed width and height is floored at 0, and
 // alphas are given either as a float or as a byte.
 
+#include "gui/TextFit.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace rsq::gui::paint
@@ -40,9 +42,10 @@ inline juce::ColourGradient radial (juce::Colour c0, juce::Point<float> centre, 
     return juce::ColourGradient (c0, centre, c1, apart (centre, edge), true);
 }
 
+// One line at the current font, fitted to the box (see TextFit.h).
 inline void fitText (juce::Graphics& g, const juce::String& text, int x, int y, int w, int h,
                      juce::Justification justification)
 {
-    g.drawFittedText (text, x, y, juce::jmax (0, w), juce::jmax (0, h), justification, 1, 0.0f);
+    drawTextLine (g, { text, g.getCurrentFont(), { x, y, juce::jmax (0, w), juce::jmax (0, h) }, justification });
 }
 } // namespace rsq::gui::paint

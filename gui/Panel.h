@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/PanelPainter.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace rsq::gui
@@ -14,6 +16,8 @@ public:
     void paint (juce::Graphics& g) override;
 
     const juce::String& getTitle() const noexcept { return title; }
+    // The title's pill and text as paint draws them.
+    PanelTitle getTitleLayout() const;
 
 private:
     juce::String title;

@@ -1,5 +1,6 @@
 #include "gui/PanelPainter.h"
 
+#include "gui/LayoutScale.h"
 #include "gui/NoiseTexture.h"
 #include "gui/Palette.h"
 #include "gui/PaintHelpers.h"
@@ -14,21 +15,43 @@ namespace
 {
 std::atomic<int> grainBuilds { 0 };
 
-void drawTitle (juce::Graphics& g, juce::Rectangle<float> R, bool focused, float f, const juce::String& title)
+// The card's outer edge, half a pixel inside the bounds it is drawn in.
+juce::Rectangle<float> cardEdge (juce::Rectangle<float> bounds)
 {
-    g.setFont (juce::Font (11.6f, juce::Font::bold));
+    return box (bounds.getX() + 0.5f, bounds.getY() + 0.5f, bounds.getWidth() - 1.0f, bounds.getHeight() - 1.0f);
+}
+
+PanelTitle titleInCard (juce::Rectangle<float> R, const juce::String& title, float s)
+{
+    const auto px = [s] (float designLength) { return scaledPixels (designLength, s); };
     const int rx = juce::roundToInt (R.getX()), ry = juce::roundToInt (R.getY());
     const int rw = juce::roundToInt (R.getWidth()), rh = juce::roundToInt (R.getHeight());
-    const int topInset = juce::jmin (rh, 4);
+    const int topInset = juce::jmin (rh, px (4.0f));
     const int rowTop = ry + topInset;
-    const int rowHeight = juce::jmin (juce::jmax (rh - topInset, 0), 18);
-    const int available = juce::jmax (rw - 24, 0);
-    const int tx = rx + 12;
+    const int rowHeight = juce::jmin (juce::jmax (rh - topInset, 0), px (18.0f));
+    const int available = juce::jmax (rw - px (24.0f), 0);
+    const int tx = rx + px (12.0f);
 
     // A pill is at least 86 wide, even on a narrower panel.
-    const float pillWidth = juce::jmax (juce::jmin ((float) title.length() * 7.4f + 30.0f, (float) available), 86.0f);
-    const float pillHeight = juce::jmax ((float) rowHeight - 3.0f, 0.0f);
-    const auto pill = box ((float) tx, (float) rowTop + 1.5f, pillWidth, pillHeight);
+    const float pillWidth = juce::jmax (juce::jmin (((float) title.length() * 7.4f + 30.0f) * s, (float) available), 86.0f * s);
+    const float pillHeight = juce::jmax ((float) rowHeight - 3.0f * s, 0.0f);
+    const auto pill = box ((float) tx, (float) rowTop + 1.5f * s, pillWidth, pillHeight);
+
+    // The text stays inside its pill, a little above the row's middle: the widgets a page places
+    // just below a panel's top edge (column heads, tabs) then leave its capitals clear.
+    const int textLeft = tx + px (8.0f);
+    const int textRight = juce::jmin (tx + available - px (8.0f), juce::roundToInt (pill.getRight()) - px (4.0f));
+    const int textHeight = juce::jmax (0, rowHeight - px (5.0f));
+    return { pill,
+             { title.toUpperCase(), juce::Font (11.6f * s, juce::Font::bold),
+               { textLeft, rowTop, juce::jmax (0, textRight - textLeft), textHeight }, juce::Justification::centredLeft } };
+}
+
+void drawTitle (juce::Graphics& g, juce::Rectangle<float> R, bool focused, float f, const juce::String& title, float s)
+{
+    const auto layout = titleInCard (R, title, s);
+    const auto& pill = layout.pill;
+    const float tx = pill.getX(), rowTop = pill.getY() - 1.5f * s, pillHeight = pill.getHeight();
 
     g.setColour (palette.shadow.withAlpha (0.32f * f));
     g.fillRoundedRectangle (pill, 5.0f);
@@ -36,15 +59,16 @@ void drawTitle (juce::Graphics& g, juce::Rectangle<float> R, bool focused, float
                                juce::Colours::transparentBlack, pill.getBottomRight()));
     g.fillRoundedRectangle (pill, 5.0f);
     g.setColour (palette.accent.withAlpha ((focused ? 0.72f : 0.38f) * f));
-    g.fillRoundedRectangle (box ((float) tx, (float) rowTop + 5.0f, 2.4f, pillHeight - 7.0f), 1.2f);
+    g.fillRoundedRectangle (box (tx, rowTop + 5.0f * s, 2.4f, pillHeight - 7.0f * s), 1.2f);
     g.setColour (palette.outline.withAlpha (0.42f * f));
     g.drawRoundedRectangle (pill, 5.0f, 1.0f);
 
     g.setColour (palette.text.interpolatedWith (palette.accent, focused ? 0.28f : 0.16f).withAlpha (f));
-    fitText (g, title.toUpperCase(), tx + 8, rowTop, available - 16, rowHeight, juce::Justification::centredLeft);
+    drawTextLine (g, layout.line);
 
     g.setColour (palette.gold.withAlpha ((focused ? 0.46f : 0.32f) * f));
-    g.fillRoundedRectangle (box (R.getX() + 12.0f, R.getY() + 21.0f, juce::jmin (0.52f * pillWidth, 72.0f), 1.5f), 1.0f);
+    g.fillRoundedRectangle (box (R.getX() + 12.0f * s, R.getY() + 21.0f * s, juce::jmin (0.52f * pill.getWidth(), 72.0f * s), 1.5f),
+                            1.0f);
 }
 } // namespace
 
@@ -62,10 +86,15 @@ int panelGrainBuildCount()
     return grainBuilds.load();
 }
 
-void drawPanelBackground (juce::Graphics& g, juce::Rectangle<float> bounds, bool focused, bool enabled,
-                          const juce::String& title)
+PanelTitle panelTitleLayout (juce::Rectangle<float> bounds, const juce::String& title, float scale)
 {
-    const auto R = box (bounds.getX() + 0.5f, bounds.getY() + 0.5f, bounds.getWidth() - 1.0f, bounds.getHeight() - 1.0f);
+    return titleInCard (cardEdge (bounds), title, scale);
+}
+
+void drawPanelBackground (juce::Graphics& g, juce::Rectangle<float> bounds, bool focused, bool enabled,
+                          const juce::String& title, float scale)
+{
+    const auto R = cardEdge (bounds);
     const float X = R.getX(), Y = R.getY(), Wd = R.getWidth(), Ht = R.getHeight();
     const float f = enabled ? 1.0f : 0.42f;
     const auto I = box (X + 1.0f, Y + 1.0f, Wd - 2.0f, Ht - 2.0f);
@@ -129,6 +158,6 @@ void drawPanelBackground (juce::Graphics& g, juce::Rectangle<float> bounds, bool
     g.drawLine (X + Wd - 1.0f, Y + 12.0f, X + Wd - 1.0f, Y + Ht - 12.0f, 1.0f);
 
     if (title.isNotEmpty())
-        drawTitle (g, R, focused, f, title);
+        drawTitle (g, R, focused, f, title, scale);
 }
 } // namespace rsq::gui

@@ -1,5 +1,6 @@
 #include "gui/QelButton.h"
 
+#include "gui/LayoutScale.h"
 #include "gui/LedLamp.h"
 #include "gui/Palette.h"
 #include "gui/PaintHelpers.h"
@@ -43,6 +44,24 @@ bool QelButton::isLedPill() const
     return isLedPillButton (*this);
 }
 
+TextLine QelButton::getTextLine() const
+{
+    const int W = getWidth(), H = getHeight();
+    const float s = layoutScaleOf (*this);
+    const auto px = [s] (float designLength) { return scaledPixels (designLength, s); };
+    if (isLedPill())
+    {
+        const int lampSpace = juce::jmax (px (18.0f), H - px (3.0f));
+        return { getButtonText(), juce::Font (juce::jlimit (9.2f * s, 11.4f * s, (float) H * 0.34f), juce::Font::bold),
+                 { lampSpace + px (3.0f), px (2.0f), juce::jmax (0, juce::jmax (0, W - lampSpace) - px (6.0f)),
+                   juce::jmax (0, H - px (4.0f)) },
+                 juce::Justification::centredLeft };
+    }
+    return { getButtonText(), juce::Font (juce::jlimit (10.0f * s, 13.2f * s, (float) H * 0.36f), juce::Font::bold),
+             { px (8.0f), px (2.0f), juce::jmax (0, W - px (16.0f)), juce::jmax (0, H - px (4.0f)) },
+             juce::Justification::centred };
+}
+
 void QelButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     if (isLedPill())
@@ -78,8 +97,10 @@ void QelButton::drawLedPill (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (lamp.withAlpha ((on ? 0.7f : 0.3f) * f));
     g.fillRoundedRectangle (box (1.0f, 5.0f, 3.0f, h - 8.0f), 1.5f);
 
-    const float d = juce::jmax (7.0f, h - 11.0f);
-    const auto lampArea = box (9.0f, h / 2.0f + 1.0f - d / 2.0f, d, d);
+    // The lamp keeps its place beside the caption at every scale.
+    const float s = layoutScaleOf (*this);
+    const float d = juce::jmax (7.0f * s, h - 11.0f * s);
+    const auto lampArea = box (9.0f * s, h / 2.0f + 1.0f - d / 2.0f, d, d);
     drawLedLamp (g, lampArea, on, f);
 
     g.setColour (lamp.withAlpha ((on ? 0.78f : 0.32f) * f));
@@ -91,14 +112,11 @@ void QelButton::drawLedPill (juce::Graphics& g, bool highlighted, bool down)
         g.drawRoundedRectangle (box (-0.5f, -0.5f, w + 3.0f, h + 3.0f), 5.5f, 1.0f);
     }
 
-    g.setFont (juce::Font (juce::jlimit (9.2f, 11.4f, (float) H * 0.34f), juce::Font::bold));
     if (! enabled)
         g.setColour (palette.textMuted.withAlpha (0.5f));
     else
         g.setColour (on ? palette.text : palette.textSecondary.withAlpha (0.82f));
-    const int lampSpace = juce::jmax (18, H - 3);
-    fitText (g, getButtonText(), lampSpace + 3, 2, juce::jmax (0, W - lampSpace) - 6, H - 4,
-             juce::Justification::centredLeft);
+    drawTextLine (g, getTextLine());
 }
 
 void QelButton::drawFilled (juce::Graphics& g, bool highlighted, bool down)
@@ -153,12 +171,11 @@ void QelButton::drawFilled (juce::Graphics& g, bool highlighted, bool down)
         g.drawRoundedRectangle (box (-1.0f, -1.0f, w + 4.0f, h + 4.0f), 7.0f, 1.1f);
     }
 
-    g.setFont (juce::Font (juce::jlimit (10.0f, 13.2f, (float) H * 0.36f), juce::Font::bold));
     if (! E)
         g.setColour (palette.textMuted.withAlpha (0.55f));
     else
         g.setColour (on ? juce::Colours::white : palette.text);
-    fitText (g, getButtonText(), 8, 2, W - 16, H - 4, juce::Justification::centred);
+    drawTextLine (g, getTextLine());
 }
 
 TabButton::TabButton (const juce::String& buttonText) : QelButton (buttonText, 1) {}
@@ -172,6 +189,18 @@ void TabButton::setSelected (bool shouldBeSelected)
     selected = shouldBeSelected;
     setToggleState (shouldBeSelected, juce::dontSendNotification);
     repaint();
+}
+
+TextLine TabButton::getTextLine() const
+{
+    if (! static_cast<bool> (getProperties()["flatMotionTile"]))
+        return QelButton::getTextLine();
+    const int W = getWidth(), H = getHeight();
+    const float s = layoutScaleOf (*this);
+    const auto px = [s] (float designLength) { return scaledPixels (designLength, s); };
+    return { getButtonText().toUpperCase(), juce::Font (10.2f * s, juce::Font::bold),
+             { px (7.0f), px (2.0f), juce::jmax (0, juce::jmax (0, W - px (14.0f)) - px (14.0f)), juce::jmax (0, H - px (4.0f)) },
+             juce::Justification::centredLeft };
 }
 
 void TabButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
@@ -212,14 +241,14 @@ void TabButton::drawFlatTile (juce::Graphics& g, bool highlighted, bool down)
         g.fillRect (box (1.5f, 1.5f, w - 2.0f, h - 2.0f));
     }
 
+    const float s = layoutScaleOf (*this);
     g.setColour (S ? palette.accent.withAlpha (0.42f * o) : palette.outline.withAlpha (0.26f * o));
-    g.drawEllipse (w + 0.5f - 18.0f, h / 2.0f + 0.5f - 5.0f, 10.0f, 10.0f, 1.2f);
+    g.drawEllipse (w + 0.5f - 18.0f * s, h / 2.0f + 0.5f - 5.0f * s, 10.0f * s, 10.0f * s, 1.2f);
 
-    g.setFont (juce::Font (10.2f, juce::Font::bold));
     if (! isEnabled())
         g.setColour (palette.textMuted.withAlpha (0.52f));
     else
         g.setColour (S ? palette.text : palette.textSecondary.withAlpha (0.82f));
-    fitText (g, getButtonText().toUpperCase(), 7, 2, juce::jmax (0, W - 14) - 14, H - 4, juce::Justification::centredLeft);
+    drawTextLine (g, getTextLine());
 }
 } // namespace rsq::gui

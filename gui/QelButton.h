@@ -3,6 +3,8 @@
 // The editor's push button and toggle, painted by itself: an LED pill for on/off switches, else a
 // filled button in the colour of its variant. TabButton adds the selected flag of a tab.
 
+#include "gui/TextFit.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace rsq::gui
@@ -24,6 +26,9 @@ public:
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
+    // The caption as paintButton draws it: font and box follow the layout scale.
+    TextLine getTextLine() const;
+
 private:
     void drawFilled (juce::Graphics& g, bool highlighted, bool down);
 
@@ -42,6 +47,9 @@ public:
     bool isSelected() const noexcept { return selected; }
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+
+    // The caption as paintButton draws it (a flat tile's, or the button's).
+    TextLine getTextLine() const;
 
 private:
     void drawFlatTile (juce::Graphics& g, bool highlighted, bool down);

@@ -1,5 +1,6 @@
 #include "gui/QelComboBox.h"
 
+#include "gui/LayoutScale.h"
 #include "gui/Palette.h"
 #include "gui/PaintHelpers.h"
 
@@ -139,6 +140,17 @@ void QelComboBox::mouseDown (const juce::MouseEvent& event)
     showPopup();
 }
 
+TextLine QelComboBox::getCaptionLine() const
+{
+    // The band and the font are those of the box at the design size, at the layout scale.
+    const float s = layoutScaleOf (*this);
+    const bool tall = designSizeOf (*this).y > 34;
+    const int captionHeight = juce::jmin (getHeight(), scaledPixels (tall ? 15.0f : 12.0f, s));
+    const float delta = static_cast<float> (getProperties().getWithDefault ("qelCaptionFontSizeDelta", 0.0));
+    return { caption, juce::Font (s * juce::jlimit (7.0f, 16.0f, (tall ? 10.0f : 8.6f) + delta), juce::Font::bold),
+             { 0, 0, getWidth(), captionHeight }, juce::Justification::centredLeft };
+}
+
 void QelComboBox::paint (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
@@ -146,11 +158,10 @@ void QelComboBox::paint (juce::Graphics& g)
     int bodyHeight = juce::jmax (0, H - 2);
     if (caption.isNotEmpty())
     {
-        const int captionHeight = juce::jmin (H, H > 34 ? 15 : 12);
-        const float delta = static_cast<float> (getProperties().getWithDefault ("qelCaptionFontSizeDelta", 0.0));
-        g.setFont (juce::Font (juce::jlimit (7.0f, 16.0f, (H > 34 ? 10.0f : 8.6f) + delta), juce::Font::bold));
+        const auto line = getCaptionLine();
         g.setColour (isEnabled() ? palette.textSecondary : palette.textMuted);
-        paint::fitText (g, caption, 0, 0, W, captionHeight, juce::Justification::centredLeft);
+        drawTextLine (g, line);
+        const int captionHeight = line.area.getHeight();
         bodyTop = captionHeight + 1;
         bodyHeight = juce::jmax (0, H - captionHeight - 2);
     }

@@ -4,6 +4,8 @@
 // (fixed two-level menus for modulation selectors, filter models grouped by quality, items hidden
 // from the popup). Items, selection and listeners stay juce::ComboBox's.
 
+#include "gui/TextFit.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace rsq::gui
@@ -33,6 +35,9 @@ public:
     // True only while the user's popup choice is being applied, so listeners can tell it from a
     // selection made by code or by a parameter attachment.
     bool isApplyingPopupChoice() const noexcept { return applyingPopupChoice; }
+
+    // The caption line above the box as paint draws it; its area is the caption band.
+    TextLine getCaptionLine() const;
 
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;

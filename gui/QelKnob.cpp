@@ -1,5 +1,6 @@
 #include "gui/QelKnob.h"
 
+#include "gui/LayoutScale.h"
 #include "gui/Palette.h"
 #include "gui/PaintHelpers.h"
 
@@ -18,16 +19,20 @@ QelKnob::QelKnob (const juce::String& captionText)
 
 QelKnob::~QelKnob() = default;
 
-KnobLayout QelKnob::layoutFor (int W, int H)
+KnobLayout QelKnob::layoutFor (int W, int H, float s, juce::Point<int> design)
 {
+    const auto px = [s] (float designLength) { return scaledPixels (designLength, s); };
+    if (design.x <= 0 || design.y <= 0)
+        design = { juce::roundToInt ((float) W / s), juce::roundToInt ((float) H / s) };
+    const bool tall = design.y > 56;
     KnobLayout layout {};
-    layout.textBand = juce::jmin (H, H > 56 ? 30 : 26);
-    layout.valueHeight = juce::jmin (layout.textBand, H > 56 ? 14 : 12);
-    layout.captionHeight = juce::jmin (layout.textBand - layout.valueHeight, 13);
+    layout.textBand = juce::jmin (H, px (tall ? 30.0f : 26.0f));
+    layout.valueHeight = juce::jmin (layout.textBand, px (tall ? 14.0f : 12.0f));
+    layout.captionHeight = juce::jmin (layout.textBand - layout.valueHeight, px (13.0f));
     layout.captionTop = H - layout.textBand;
     layout.valueTop = H - layout.valueHeight;
 
-    const bool wide = W > 44;
+    const bool wide = design.x > 44;
     const int k = wide ? 1 : 0;
     layout.knob = { k, k, juce::jmax (0, W - 2 * k), juce::jmax (0, H - layout.textBand - 2 * k) };
 
@@ -102,12 +107,31 @@ void QelKnob::mouseDoubleClick (const juce::MouseEvent& event)
     juce::Slider::mouseDoubleClick (event);
 }
 
+TextLine QelKnob::getCaptionLine() const
+{
+    const float s = layoutScaleOf (*this);
+    const auto design = designSizeOf (*this);
+    const bool wide = design.x > 44;
+    const auto layout = layoutFor (getWidth(), getHeight(), s, design);
+    return { caption.toUpperCase(), juce::Font ((wide ? 10.6f : 9.4f) * s, juce::Font::bold),
+             { 0, layout.captionTop, getWidth(), layout.captionHeight }, juce::Justification::centred };
+}
+
+TextLine QelKnob::getValueLine() const
+{
+    const float s = layoutScaleOf (*this);
+    const auto design = designSizeOf (*this);
+    const bool wide = design.x > 44;
+    const auto layout = layoutFor (getWidth(), getHeight(), s, design);
+    return { valueText.isNotEmpty() ? valueText : juce::String (getValue(), 2),
+             juce::Font ((wide ? 9.8f : 8.8f) * s, dragging ? juce::Font::bold : juce::Font::plain),
+             { 0, layout.valueTop, getWidth(), layout.valueHeight }, juce::Justification::centred };
+}
+
 void QelKnob::paint (juce::Graphics& g)
 {
-    const int W = getWidth(), H = getHeight();
-    const bool wide = W > 44;
     const bool E = isEnabled();
-    const auto layout = layoutFor (W, H);
+    const auto layout = layoutFor (getWidth(), getHeight(), layoutScaleOf (*this), designSizeOf (*this));
     const auto& k = layout.knob;
 
     getLookAndFeel().drawRotarySlider (g, k.getX(), k.getY(), k.getWidth(), k.getHeight(),
@@ -133,14 +157,11 @@ void QelKnob::paint (juce::Graphics& g)
     g.setColour (palette.accent.withAlpha (E ? 0.16f : 0.035f));
     g.fillRoundedRectangle (box (valueBox.getX(), valueBox.getY() + 2.0f, 2.0f, valueBox.getHeight() - 4.0f), 1.0f);
 
-    g.setFont (juce::Font (wide ? 10.6f : 9.4f, juce::Font::bold));
     g.setColour (E ? palette.textSecondary.interpolatedWith (palette.text, dragging ? 0.28f : 0.04f) : palette.textMuted);
-    fitText (g, caption.toUpperCase(), 0, layout.captionTop, W, layout.captionHeight, juce::Justification::centred);
+    drawTextLine (g, getCaptionLine());
 
-    g.setFont (juce::Font (wide ? 9.8f : 8.8f, dragging ? juce::Font::bold : juce::Font::plain));
     g.setColour (E ? palette.accent.interpolatedWith (palette.text, 0.36f) : palette.textMuted);
-    fitText (g, valueText.isNotEmpty() ? valueText : juce::String (getValue(), 2), 0, layout.valueTop, W,
-             layout.valueHeight, juce::Justification::centred);
+    drawTextLine (g, getValueLine());
 }
 
 ValueLabel::ValueLabel (const juce::String& text) : juce::Label (juce::String(), juce::String())
@@ -156,6 +177,15 @@ void ValueLabel::setHighlighted (bool on)
 {
     highlighted = on;
     repaint();
+}
+
+TextLine ValueLabel::getTextLine() const
+{
+    const float s = layoutScaleOf (*this);
+    const int across = scaledPixels (6.0f, s), down = scaledPixels (1.0f, s);
+    return { getText(), juce::Font ((highlighted ? 10.8f : 10.2f) * s, highlighted ? juce::Font::bold : juce::Font::plain),
+             { across, down, juce::jmax (0, getWidth() - 2 * across), juce::jmax (0, getHeight() - 2 * down) },
+             getJustificationType() };
 }
 
 void ValueLabel::paint (juce::Graphics& g)
@@ -176,11 +206,10 @@ void ValueLabel::paint (juce::Graphics& g)
     g.setColour (highlighted ? palette.accent.withAlpha (0.58f) : palette.outline.withAlpha (0.34f));
     g.drawRoundedRectangle (box (0.5f, 0.5f, w, h), 4.0f, 1.0f);
 
-    g.setFont (juce::Font (highlighted ? 10.8f : 10.2f, highlighted ? juce::Font::bold : juce::Font::plain));
     if (! isEnabled())
         g.setColour (palette.textMuted);
     else
         g.setColour (highlighted ? palette.text : palette.textSecondary);
-    fitText (g, getText(), 6, 1, W - 12, H - 2, getJustificationType());
+    drawTextLine (g, getTextLine());
 }
 } // namespace rsq::gui

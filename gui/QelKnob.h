@@ -3,6 +3,8 @@
 // The editor's rotary control: the look-and-feel's knob with a caption row and a framed value box
 // below it; a double-click returns it to the editor's default. ValueLabel is a read-only readout.
 
+#include "gui/TextFit.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace rsq::gui
@@ -24,7 +26,9 @@ public:
     explicit QelKnob (const juce::String& caption);
     ~QelKnob() override;
 
-    static KnobLayout layoutFor (int width, int height);
+    // The bands are the design's at the layout scale; their size classes are those of the knob's
+    // design size (by default its size at that scale).
+    static KnobLayout layoutFor (int width, int height, float scale = 1.0f, juce::Point<int> designSize = {});
 
     void setDefaultValue (double value);
     double getDefaultValue() const noexcept { return defaultValue; }
@@ -34,6 +38,10 @@ public:
     const juce::String& getValueText() const noexcept { return valueText; }
     float getNormalisedValue() const;
     bool isDragging() const noexcept { return dragging; }
+
+    // The caption and the value text as paint draws them.
+    TextLine getCaptionLine() const;
+    TextLine getValueLine() const;
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
@@ -61,6 +69,9 @@ public:
     bool isHighlighted() const noexcept { return highlighted; }
 
     void paint (juce::Graphics& g) override;
+
+    // The text as paint draws it.
+    TextLine getTextLine() const;
 
 private:
     bool highlighted = false;

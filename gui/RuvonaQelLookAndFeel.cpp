@@ -1,5 +1,6 @@
 #include "gui/RuvonaQelLookAndFeel.h"
 
+#include "gui/LayoutScale.h"
 #include "gui/NoiseTexture.h"
 #include "gui/Palette.h"
 
@@ -60,9 +61,10 @@ RuvonaQelLookAndFeel::RuvonaQelLookAndFeel()
 
 RuvonaQelLookAndFeel::~RuvonaQelLookAndFeel() = default;
 
-juce::Font RuvonaQelLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+juce::Font RuvonaQelLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
 {
-    return juce::Font (juce::jlimit (11.0f, 14.0f, (float) buttonHeight * 0.38f), juce::Font::bold);
+    const float s = layoutScaleOf (button);
+    return juce::Font (juce::jlimit (11.0f * s, 14.0f * s, (float) buttonHeight * 0.38f), juce::Font::bold);
 }
 
 juce::Font RuvonaQelLookAndFeel::getPopupMenuFont()
@@ -72,9 +74,13 @@ juce::Font RuvonaQelLookAndFeel::getPopupMenuFont()
 
 juce::Font RuvonaQelLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
+    // The size classes are those of the box at the design size; the height then follows the scale.
+    const float s = layoutScaleOf (box);
+    const auto design = designSizeOf (box);
+    const int designWidth = design.x, designHeight = design.y;
     const bool captioned = static_cast<bool> (box.getProperties()["qelHasCaption"]);
-    const auto& table = captioned && box.getHeight() <= 36 ? captionedComboHeights : plainComboHeights;
+    const auto& table = captioned && designHeight <= 36 ? captionedComboHeights : plainComboHeights;
     const float delta = static_cast<float> (box.getProperties().getWithDefault ("qelFontSizeDelta", 0.0));
-    return juce::Font (juce::jlimit (8.0f, 18.0f, table[widthClass (box.getWidth())] + delta), juce::Font::plain);
+    return juce::Font (s * juce::jlimit (8.0f, 18.0f, table[widthClass (designWidth)] + delta), juce::Font::plain);
 }
 } // namespace rsq::gui

@@ -4,6 +4,8 @@
 // boxes, tab bars, sliders) painted in the program's colours. The toolkit's own widgets paint
 // themselves and only borrow the combo-box body and the knob from here.
 
+#include "gui/TextFit.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace rsq::gui
@@ -38,6 +40,9 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
+    // Label: a combo box's text is one line, fitted like every other text; other labels are JUCE's.
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+
     // Slider
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
@@ -55,6 +60,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RuvonaQelLookAndFeel)
 };
+
+// The text of a combo box's label as drawLabel draws it.
+TextLine comboLabelTextLine (const juce::Label& label);
 
 // An on/off toggle (id ending "_enabled", or marked ruvonaLedPill) is drawn as an LED pill.
 bool isLedPillButton (const juce::Button&);

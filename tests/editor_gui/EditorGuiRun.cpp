@@ -32,7 +32,10 @@ struct EditorSize
 {
     int width, height;
 };
-const EditorSize sizes[] = { { 1440, 768 }, { 1080, 576 }, { 2160, 1152 }, { 2160, 576 } };
+// The design size, the common laptop and small screens down to 1024 x 600, double size and a
+// stretched window.
+const EditorSize sizes[] = { { 1440, 768 }, { 1366, 728 }, { 1280, 683 }, { 1080, 576 },
+                             { 1024, 546 }, { 2160, 1152 }, { 2160, 576 } };
 
 // Lies over the whole editor and takes no clicks: every repaint of the editor or of any widget
 // repaints the area below it, so it paints too.
