@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace rsq
+{
+// The document of a host state block in the framework's binary XML format (a magic number, the
+// text's length as a signed 32-bit number, the text): at least 9 bytes, the magic number, a length
+// above 0; the text taken is the smaller of the length and the bytes after the header, up to a
+// zero byte. The text goes through the strict reader; null for anything refused.
+std::unique_ptr<juce::XmlElement> readStateBlockXml (const void* data, std::size_t sizeInBytes);
+} // namespace rsq
