@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rsq::platform
@@ -16,7 +18,7 @@ namespace
 class TreeBuilder
 {
 public:
-    explicit TreeBuilder (XML_Parser parserToUse) : parser (parserToUse)
+    TreeBuilder (XML_Parser parserToUse, int elementLimitToUse) : parser (parserToUse), elementsLeft (elementLimitToUse)
     {
         XML_SetUserData (parser, this);
         XML_SetElementHandler (parser, &TreeBuilder::onStart, &TreeBuilder::onEnd);
@@ -41,12 +43,31 @@ private:
     };
 
     XML_Parser parser;
+    int elementsLeft;
     // Once set, no handler touches the tree again: the parser may still report the end of an
     // element whose start was refused.
     bool refused = false;
     std::vector<OpenElement> open;
     std::unique_ptr<juce::XmlElement> root;
     std::string text; // character data since the last tag, in UTF-8
+    // Every name seen so far: most names repeat on every row, and the pool lookup costs a lock.
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator() (std::string_view name) const { return std::hash<std::string_view>() (name); }
+    };
+    std::unordered_map<std::string, juce::Identifier, NameHash, std::equal_to<>> names;
+
+    // The name as an identifier, or null once the document has used too many distinct names.
+    const juce::Identifier* identifierFor (const XML_Char* name)
+    {
+        const std::string_view key (name);
+        if (const auto found = names.find (key); found != names.end())
+            return &found->second;
+        if ((int) names.size() >= xmlNameLimit)
+            return nullptr;
+        return &names.emplace (std::string (key), juce::Identifier (juce::String::fromUTF8 (name, (int) key.size()))).first->second;
+    }
 
     static TreeBuilder& of (void* userData) { return *static_cast<TreeBuilder*> (userData); }
 
@@ -77,13 +98,20 @@ private:
         int count = 0;
         while (attributes[2 * count] != nullptr)
             ++count;
-        if ((int) self.open.size() >= xmlDepthLimit || count > xmlAttributeLimit)
+        if ((int) self.open.size() >= xmlDepthLimit || count > xmlAttributeLimit || --self.elementsLeft < 0)
             return self.refuse();
 
-        auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+        const auto* tag = self.identifierFor (name);
+        if (tag == nullptr)
+            return self.refuse();
+        auto element = std::make_unique<juce::XmlElement> (*tag);
         for (int i = 0; i < count; ++i)
-            element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attributes[2 * i])),
-                                   juce::String::fromUTF8 (attributes[2 * i + 1]));
+        {
+            const auto* attribute = self.identifierFor (attributes[2 * i]);
+            if (attribute == nullptr)
+                return self.refuse();
+            element->setAttribute (*attribute, juce::String::fromUTF8 (attributes[2 * i + 1]));
+        }
         self.open.push_back ({ std::move (element), {} });
     }
 
@@ -126,7 +154,7 @@ struct ParserDeleter
 };
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, std::size_t sizeInBytes)
+std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit)
 {
     if (data == nullptr || sizeInBytes == 0 || sizeInBytes > (std::size_t) INT_MAX)
         return {};
@@ -135,7 +163,7 @@ std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, std::size_t 
     if (parser == nullptr)
         return {};
 
-    TreeBuilder builder (parser.get());
+    TreeBuilder builder (parser.get(), elementLimit);
     return builder.build (static_cast<const char*> (data), (int) sizeInBytes);
 }
 } // namespace rsq::platform

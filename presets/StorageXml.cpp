@@ -6,12 +6,12 @@
 
 namespace rsq::presets
 {
-std::unique_ptr<juce::XmlElement> readStorageXml (const juce::File& file, std::size_t byteLimit)
+std::unique_ptr<juce::XmlElement> readStorageXml (const juce::File& file, std::size_t byteLimit, int elementLimit)
 {
     const auto content = platform::readRegularFile (file, byteLimit);
     if (! content.has_value())
         return {};
-    return platform::parseStrictXml (content->getData(), content->getSize());
+    return platform::parseStrictXml (content->getData(), content->getSize(), elementLimit);
 }
 
 bool writeStorageXml (const juce::XmlElement& element, const juce::File& file)

@@ -12,10 +12,17 @@ namespace rsq::presets
 inline constexpr std::size_t presetFileByteLimit = std::size_t { 1 } << 20;
 inline constexpr std::size_t bankFileByteLimit = std::size_t { 128 } << 20;
 
+// Element caps, one element per 64 bytes of the size cap: a stored preset holds about 620 elements
+// (a full parameter row is about 50 bytes), and building and dropping a value tree of a million
+// elements would take seconds.
+inline constexpr int presetFileElementLimit = (int) (presetFileByteLimit / 64);
+inline constexpr int bankFileElementLimit = (int) (bankFileByteLimit / 64);
+
 // The reader of every preset-storage XML file (preset, user-folder scan, bank, override): reads
 // only a regular file of at most byteLimit bytes and gives it to the strict reader, which refuses
-// anything but a well-formed document. Gives null for anything refused.
-std::unique_ptr<juce::XmlElement> readStorageXml (const juce::File& file, std::size_t byteLimit);
+// anything but a well-formed document of at most elementLimit elements. Gives null for anything
+// refused.
+std::unique_ptr<juce::XmlElement> readStorageXml (const juce::File& file, std::size_t byteLimit, int elementLimit);
 
 // Writes the element as JUCE's default XML document (declaration, attributes wrapped at 60 columns,
 // CRLF, UTF-8 without byte-order mark) into a temporary file beside the target and renames it over

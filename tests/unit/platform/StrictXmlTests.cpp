@@ -1,16 +1,45 @@
 #include "platform/StrictXml.h"
 #include "presets/BankRecord.h"
 #include "presets/PresetXml.h"
+#include "presets/StorageXml.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using rsq::platform::parseStrictXml;
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> parse (const std::string& bytes) { return parseStrictXml (bytes.data(), bytes.size()); }
+constexpr int elementLimit = 100;
+
+std::unique_ptr<juce::XmlElement> parse (const std::string& bytes)
+{
+    return parseStrictXml (bytes.data(), bytes.size(), elementLimit);
+}
+
+std::string elements (int count)
+{
+    std::string text = "<r>";
+    for (int i = 1; i < count; ++i)
+        text += "<e/>";
+    return text + "</r>";
+}
+
+// A document of exactly count distinct names: r, e and count - 2 attribute names, 60 to an element.
+std::string distinctNames (int count)
+{
+    std::string text = "<r>";
+    for (int name = 2; name < count; name += 60)
+    {
+        text += "<e";
+        for (int i = name; i < std::min (name + 60, count); ++i)
+            text += " a" + std::to_string (i) + "=\"\"";
+        text += "/>";
+    }
+    return text + "</r>";
+}
 
 std::string nested (int depth)
 {
@@ -50,6 +79,8 @@ TEST (StrictXml, AcceptsWellFormedDocumentsAndRefusesEverythingElse)
         { "CDATA", "<a><![CDATA[<y>]]></a>", true },
         { "nesting at the limit", nested (rsq::platform::xmlDepthLimit), true },
         { "attributes at the limit", withAttributes (rsq::platform::xmlAttributeLimit), true },
+        { "elements at the limit", elements (elementLimit), true },
+        { "distinct names at the limit", distinctNames (rsq::platform::xmlNameLimit), true },
 
         { "instruction then text inside an element", "<a><?pi?>text</a>", false },
         { "instruction before the root", "<?pi?><a/>", false },
@@ -72,6 +103,8 @@ TEST (StrictXml, AcceptsWellFormedDocumentsAndRefusesEverythingElse)
         { "nesting past the limit", nested (rsq::platform::xmlDepthLimit + 1), false },
         { "attributes past the limit", withAttributes (rsq::platform::xmlAttributeLimit + 1), false },
         { "root with too many attributes, empty", withAttributes (1000), false },
+        { "elements past the limit", elements (elementLimit + 1), false },
+        { "distinct names past the limit", distinctNames (rsq::platform::xmlNameLimit + 1), false },
         { "duplicate attribute", "<a x=\"1\" x=\"2\"/>", false },
         { "unquoted attribute", "<a x=1/>", false },
         { "empty", "", false },
@@ -120,7 +153,7 @@ TEST (StrictXml, ReadsWhatTheProgramWritesAsJucesParserDoes)
     for (const auto& tree : { presetToValueTree (preset), bankToValueTree (bank) })
     {
         const auto text = tree.createXml()->toString().toStdString();
-        const auto xml = parse (text);
+        const auto xml = parseStrictXml (text.data(), text.size(), bankFileElementLimit);
         ASSERT_NE (xml, nullptr);
         EXPECT_TRUE (xml->isEquivalentTo (juce::parseXML (text).get(), false));
         EXPECT_TRUE (juce::ValueTree::fromXml (*xml).isEquivalentTo (tree));

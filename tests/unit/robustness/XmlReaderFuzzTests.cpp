@@ -4,7 +4,9 @@
 #include "platform/StrictXml.h"
 #include "presets/BankRecord.h"
 #include "presets/PresetXml.h"
+#include "presets/StorageXml.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
+#include "processor/StateBlockXml.h"
 #include "support/TempFolder.h"
 #include "support/Watchdog.h"
 #include "support/XmlMutations.h"
@@ -101,7 +103,7 @@ PresetRecord resavedPreset (const PresetRecord& record, const juce::File& file, 
         return reread;
     }
     const auto text = presetToValueTree (record).createXml()->toString().toStdString();
-    const auto xml = rsq::platform::parseStrictXml (text.data(), text.size());
+    const auto xml = rsq::platform::parseStrictXml (text.data(), text.size(), presetFileElementLimit);
     return xml != nullptr ? presetFromValueTree (juce::ValueTree::fromXml (*xml)) : reread;
 }
 
@@ -115,7 +117,7 @@ BankRecord resavedBank (const BankRecord& bank, const juce::File& file, bool thr
         return reread;
     }
     const auto text = bankToValueTree (bank).createXml()->toString().toStdString();
-    const auto xml = rsq::platform::parseStrictXml (text.data(), text.size());
+    const auto xml = rsq::platform::parseStrictXml (text.data(), text.size(), bankFileElementLimit);
     return xml != nullptr ? bankFromValueTree (juce::ValueTree::fromXml (*xml)) : reread;
 }
 
@@ -232,7 +234,7 @@ TEST (XmlReaderFuzz, StateBlocks)
         const auto valuesBefore = normalisedValues (*target);
         const auto selectionBefore = target->getPresetUiState();
         watchdog.guard ("restoring a state block", [&] { target->setStateInformation (block.getData(), (int) block.getSize()); });
-        const auto xml = rsq::platform::parseStrictXml (text.data(), text.size());
+        const auto xml = rsq::platform::parseStrictXml (text.data(), text.size(), rsq::stateBlockElementLimit);
         if (xml == nullptr || ! xml->hasTagName ("RuvonaSovelQelParameters"))
         {
             EXPECT_FALSE (isWellFormed (text) && xml == nullptr) << text.substr (0, 300);
