@@ -3,6 +3,7 @@
 #include "platform/AtomicFileWrite.h"
 #include "platform/RegularFileRead.h"
 #include "platform/StrictXml.h"
+#include "platform/XmlChars.h"
 
 namespace rsq::presets
 {
@@ -16,6 +17,11 @@ std::unique_ptr<juce::XmlElement> readStorageXml (const juce::File& file, std::s
 
 bool writeStorageXml (const juce::XmlElement& element, const juce::File& file)
 {
-    return platform::writeTextAtomically (file, element.toString(), "\r\n");
+    if (platform::hasOnlyXmlChars (element))
+        return platform::writeTextAtomically (file, element.toString(), "\r\n");
+
+    auto readable = element;
+    platform::removeNonXmlChars (readable);
+    return platform::writeTextAtomically (file, readable.toString(), "\r\n");
 }
 } // namespace rsq::presets

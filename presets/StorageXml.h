@@ -27,5 +27,7 @@ std::unique_ptr<juce::XmlElement> readStorageXml (const juce::File& file, std::s
 // Writes the element as JUCE's default XML document (declaration, attributes wrapped at 60 columns,
 // CRLF, UTF-8 without byte-order mark) into a temporary file beside the target and renames it over
 // the target only once every byte is written, so a failed write leaves the old file as it was.
+// Characters XML does not allow (control characters a name may have been pasted with) are left out,
+// so that every file written reads back.
 bool writeStorageXml (const juce::XmlElement& element, const juce::File& file);
 } // namespace rsq::presets

@@ -1,5 +1,6 @@
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
+#include "platform/XmlChars.h"
 #include "processor/StateBlockXml.h"
 
 #include <cmath>
@@ -66,7 +67,11 @@ void RuvonaSovelQelAudioProcessor::getStateInformation (juce::MemoryBlock& destD
     state.setProperty (expansionBankNameAttribute, selection.expansionBankName, nullptr);
 
     if (auto xml = state.createXml())
+    {
+        // A selection text with a control character would otherwise make the block unreadable.
+        rsq::platform::removeNonXmlChars (*xml);
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void RuvonaSovelQelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

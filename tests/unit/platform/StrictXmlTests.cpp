@@ -2,6 +2,7 @@
 #include "presets/BankRecord.h"
 #include "presets/PresetXml.h"
 #include "presets/StorageXml.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +160,34 @@ TEST (StrictXml, ReadsWhatTheProgramWritesAsJucesParserDoes)
         EXPECT_TRUE (juce::ValueTree::fromXml (*xml).isEquivalentTo (tree));
         EXPECT_EQ (xml->toString().toStdString(), text);
     }
+}
+
+// JUCE writes U+0001 as "&#1;", which the reader refuses: such characters never reach a file, so a
+// preset or bank named with a pasted control character still reads back, without it.
+TEST (StrictXml, TextsWithControlCharactersAreWrittenReadably)
+{
+    using namespace rsq::presets;
+    const rsq::test::TempFolder temp;
+    PresetRecord record;
+    record.name = juce::String ("Bell") + juce::String::charToString (1) + "Pad";
+    record.description = juce::String ("tab\tline\nbell") + juce::String::charToString (7)
+                         + juce::String::charToString (0xfffe);
+    PresetRecord expected = record;
+    expected.name = "BellPad";
+    expected.description = "tab\tline\nbell";
+
+    juce::String error;
+    const auto file = temp / "bell.rsqpreset";
+    ASSERT_TRUE (savePresetFile (record, file, error)) << error;
+    PresetRecord read;
+    ASSERT_TRUE (loadPresetFile (file, read, error)) << error;
+    EXPECT_EQ (read, (presetFromValueTree (presetToValueTree (expected))));
+
+    BankRecord bank;
+    bank.name = juce::String ("Bank") + juce::String::charToString (2);
+    bank.presets = { record };
+    ASSERT_TRUE (bank.writeToFile (temp / "bank.qel", error)) << error;
+    BankRecord readBank;
+    ASSERT_TRUE (readBankFile (temp / "bank.qel", readBank, error)) << error;
+    EXPECT_EQ (readBank.name, "Bank");
 }

@@ -109,6 +109,20 @@ TEST (HostState, PluginRoundTripRestoresEveryParameterAndTheSelection)
     EXPECT_EQ (saveState (*target), block);
 }
 
+// A selection text with a control character (a pasted name) must not make the block unreadable.
+TEST (HostState, ASelectionWithAControlCharacterRestores)
+{
+    auto source = makePlugin();
+    randomise (*source, 5);
+    source->setPresetUiState (4, 1, juce::String ("Pad") + juce::String::charToString (1), "Bank");
+    const auto block = saveState (*source);
+
+    auto target = makePlugin();
+    target->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (target->getPresetUiState(), (PresetUiState { 4, 1, "Pad", "Bank" }));
+    EXPECT_EQ (normalisedValues (*target), normalisedValues (*source));
+}
+
 TEST (HostState, StandaloneIgnoresTheBlockAndReturnsToInit)
 {
     auto source = makePlugin();
