@@ -1,12 +1,12 @@
 // The XML readers' cost: a full preset and a 500-preset bank read through JUCE's parser (the reader
 // the program used before, rebuilt here with its checks) and through the strict reader side by side,
 // and the slowest read of each reader over a mutated corpus and over crafted files at the size caps.
-#include "PresetBenchSupport.h"
 #include "platform/RegularFileRead.h"
 #include "platform/StrictXml.h"
 #include "presets/BankRecord.h"
 #include "presets/PresetXml.h"
 #include "presets/StorageXml.h"
+#include "processor/ParameterSpec.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 #include "tests/support/XmlMutations.h"
 
@@ -109,12 +109,24 @@ std::unique_ptr<juce::XmlElement> juceReadXml (const juce::File& file, std::size
 // ---- Inputs --------------------------------------------------------------------------------------
 std::string textOf (const juce::ValueTree& tree) { return tree.createXml()->toString().toStdString(); }
 
+// Every parameter of the table at a random place in its range, as a sound saved by hand has them:
+// about 38 KB on disk.
+rsq::presets::PresetRecord fullPreset (const juce::String& name)
+{
+    rsq::presets::PresetRecord record;
+    record.name = name;
+    juce::Random random (1);
+    for (const auto& row : rsq::params::getParameterSpecs())
+        record.setParameter (row.id, row.minValue + random.nextFloat() * (row.maxValue - row.minValue));
+    return record;
+}
+
 rsq::presets::BankRecord bankOf (int presets)
 {
     rsq::presets::BankRecord bank;
     bank.name = "Bench Bank";
     for (int i = 0; i < presets; ++i)
-        bank.presets.push_back (rsq::bench::fullRecord ("Preset " + juce::String (i)));
+        bank.presets.push_back (fullPreset ("Preset " + juce::String (i)));
     return bank;
 }
 
@@ -256,7 +268,7 @@ static void BM_FullPresetRead (benchmark::State& state)
     const Scratch scratch;
     const auto file = scratch.folder.getChildFile ("full.rsqpreset");
     juce::String error;
-    rsq::presets::savePresetFile (rsq::bench::fullRecord ("Full"), file, error);
+    rsq::presets::savePresetFile (fullPreset ("Full"), file, error);
     const bool strict = state.range (0) == 1;
 
     for (auto _ : state)
@@ -271,6 +283,21 @@ static void BM_FullPresetRead (benchmark::State& state)
     state.counters["file_kb"] = (double) file.getSize() / 1024.0;
 }
 BENCHMARK (BM_FullPresetRead)->Name ("presets/xml_full_preset_read")->ArgName ("strict")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// The parse alone (text in memory to element tree) of the same preset.
+static void BM_FullPresetParse (benchmark::State& state)
+{
+    const auto text = textOf (rsq::presets::presetToValueTree (fullPreset ("Full")));
+    const bool strict = state.range (0) == 1;
+    for (auto _ : state)
+    {
+        if (strict)
+            benchmark::DoNotOptimize (rsq::platform::parseStrictXml (text.data(), text.size(), rsq::presets::presetFileElementLimit));
+        else
+            benchmark::DoNotOptimize (juce::XmlDocument (juce::String::fromUTF8 (text.data(), (int) text.size())).getDocumentElement());
+    }
+}
+BENCHMARK (BM_FullPresetParse)->Name ("presets/xml_full_preset_parse")->ArgName ("strict")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 // A bank of 500 full presets (about 23 MB): file to bank record.
 static void BM_Bank500Read (benchmark::State& state)
@@ -298,7 +325,7 @@ BENCHMARK (BM_Bank500Read)->Name ("presets/xml_bank_500_read")->ArgName ("strict
 static void BM_PresetReaderWorstCase (benchmark::State& state)
 {
     const Scratch scratch;
-    const auto seed = textOf (rsq::presets::presetToValueTree (rsq::bench::fullRecord ("Seed")));
+    const auto seed = textOf (rsq::presets::presetToValueTree (fullPreset ("Seed")));
     const auto file = scratch.folder.getChildFile ("case.rsqpreset");
     worstOver (state, rsq::test::mutatedXmlCorpus (seed, 1500, 49201), [&file] (const std::string& bytes) {
         return timedPresetRead (file, bytes);
@@ -306,7 +333,7 @@ static void BM_PresetReaderWorstCase (benchmark::State& state)
 }
 BENCHMARK (BM_PresetReaderWorstCase)->Name ("presets/xml_preset_reader_worst")->Iterations (1)->Unit (benchmark::kMillisecond);
 
-// The slowest bank read over 300 mutations of a 20-preset bank (about 0.8 MB).
+// The slowest bank read over 300 mutations of a 20-preset bank (about 0.9 MB).
 static void BM_BankReaderWorstCase (benchmark::State& state)
 {
     const Scratch scratch;
@@ -335,7 +362,7 @@ static void BM_CraftedRead (benchmark::State& state)
     const Scratch scratch;
     const auto reader = state.range (0);
     const auto cap = reader == 1 ? rsq::presets::bankFileByteLimit / 8 : rsq::presets::presetFileByteLimit;
-    const auto presetSeed = textOf (rsq::presets::presetToValueTree (rsq::bench::fullRecord ("Seed")));
+    const auto presetSeed = textOf (rsq::presets::presetToValueTree (fullPreset ("Seed")));
     auto [what, bytes] = craftedAtCap (cap, presetSeed)[(std::size_t) state.range (1)];
     state.SetLabel (what);
 

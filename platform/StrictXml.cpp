@@ -80,8 +80,12 @@ private:
     // JUCE's parser drops text that is only white space (the indentation of a stored file).
     void flushText()
     {
-        if (text.empty())
+        // Most text is the indentation between rows: dropped without building a string.
+        if (text.find_first_not_of (" \t\r\n") == std::string::npos)
+        {
+            text.clear();
             return;
+        }
         auto content = juce::String::fromUTF8 (text.data(), (int) text.size());
         text.clear();
         if (! open.empty() && content.containsNonWhitespaceChars())
