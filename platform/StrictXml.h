@@ -14,7 +14,7 @@ inline constexpr int xmlDepthLimit = 32;
 // Attributes one element may carry. Building an element costs time in the square of its attribute
 // count, so a file of one element with a hundred thousand attributes would take seconds; stored
 // elements carry fourteen at most.
-inline constexpr int xmlAttributeLimit = 64;
+inline constexpr int xmlAttributeLimit = 32;
 
 // Distinct element and attribute names one document may use. JUCE keeps every name in one sorted
 // global pool, and a document of a hundred thousand new names would spend seconds inserting them;

@@ -28,14 +28,16 @@ std::string elements (int count)
     return text + "</r>";
 }
 
-// A document of exactly count distinct names: r, e and count - 2 attribute names, 60 to an element.
+// A document of exactly count distinct names: r, e and count - 2 attribute names, as many to an
+// element as allowed.
 std::string distinctNames (int count)
 {
+    constexpr int perElement = rsq::platform::xmlAttributeLimit;
     std::string text = "<r>";
-    for (int name = 2; name < count; name += 60)
+    for (int name = 2; name < count; name += perElement)
     {
         text += "<e";
-        for (int i = name; i < std::min (name + 60, count); ++i)
+        for (int i = name; i < std::min (name + perElement, count); ++i)
             text += " a" + std::to_string (i) + "=\"\"";
         text += "/>";
     }
