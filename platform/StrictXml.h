@@ -21,17 +21,17 @@ inline constexpr int xmlAttributeLimit = 32;
 // a stored file uses about thirty.
 inline constexpr int xmlNameLimit = 1024;
 
-// The one reader of every XML document the program takes in (preset, bank and override files, the
-// host state block). Accepts only a well-formed XML 1.0 document in UTF-8, UTF-16 with a byte-order
-// mark, or a declared ISO-8859-1 or US-ASCII, and refuses everything else: malformed or mismatched
-// markup, text or markup after the root element, a DOCTYPE (it may name outside files or define
-// entities that expand without bound), any processing instruction besides the leading XML
-// declaration, undefined entities, characters XML does not allow, nesting deeper than
-// xmlDepthLimit, more than xmlAttributeLimit attributes on one element, more than xmlNameLimit
-// distinct names and more than elementLimit elements (the caller's bound on the tree it will build
-// and convert: JUCE's value trees cost far more per element than the parse). Gives null when it
-// refuses. The tree holds what JUCE's own parser would make of the same document: text that is not
-// only white space becomes text elements, CDATA sections and references are resolved, comments
-// dropped. Time is linear in the size of the input; nothing outside the bytes is ever opened.
+// The one reader of every XML document the program takes in (preset and bank files, the host state
+// block, the stand-alone program's settings file). Accepts only a well-formed XML 1.0 document in
+// UTF-8, UTF-16 with a byte-order mark, or a declared ISO-8859-1 or US-ASCII, and refuses everything
+// else: malformed or mismatched markup, text or markup after the root element, a DOCTYPE (it may
+// name outside files or define entities that expand without bound), any processing instruction
+// besides the leading XML declaration, undefined entities, characters XML does not allow, nesting
+// deeper than xmlDepthLimit, more than xmlAttributeLimit attributes on one element, more than
+// xmlNameLimit distinct names and more than elementLimit elements (the caller's bound on the tree it
+// will build and convert: JUCE's value trees cost far more per element than the parse). Gives null
+// when it refuses. The tree holds what JUCE's own parser would make of the same document: text that
+// is not only white space becomes text elements, CDATA sections and references are resolved,
+// comments dropped. Time is linear in the size of the input; nothing outside the bytes is opened.
 std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit);
 } // namespace rsq::platform

@@ -46,11 +46,14 @@ public:
     {
         // A settings file the strict reader refuses is never handed to JUCE's parser: this run keeps
         // its settings in memory and leaves the file as it is.
-        const auto settingsFile = appProperties.getStorageParameters().getDefaultFile();
-        if (hasSettingsFile && ! rsq::standalone::isReadableSettingsFile (settingsFile))
+        if (hasSettingsFile)
         {
-            std::fprintf (stderr, "Could not parse settings file: %s\n", settingsFile.getFullPathName().toRawUTF8());
-            hasSettingsFile = false;
+            const auto settingsFile = appProperties.getStorageParameters().getDefaultFile();
+            if (! rsq::standalone::isReadableSettingsFile (settingsFile))
+            {
+                std::fprintf (stderr, "Could not parse settings file: %s\n", settingsFile.getFullPathName().toRawUTF8());
+                hasSettingsFile = false;
+            }
         }
 
         auto* settings = hasSettingsFile ? appProperties.getUserSettings() : nullptr;
