@@ -35,6 +35,8 @@ std::unique_ptr<juce::XmlElement> readStateBlockXml (const void* data, std::size
     if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
         length = (std::size_t) (zero - text);
 
+    if (length > stateBlockTextByteLimit)
+        return {};
     return platform::parseStrictXml (text, length, stateBlockElementLimit);
 }
 } // namespace rsq

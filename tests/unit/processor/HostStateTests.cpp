@@ -183,6 +183,7 @@ TEST (HostState, MalformedBlocksChangeNothingInEitherBuild)
         "<!DOCTYPE a [<!ENTITY e \"0.9\">]><" + root + "><PARAM id=\"oscA_level\" value=\"&e;\"/></" + root + ">",
         "<" + root + "><PARAM id=\"oscA_level\" value=\"0.9\"/></" + root + ">trailing",
         "<" + root + " ui_preset_category=\"\xff\"/>",
+        "<" + root + " ui_preset_category=\"" + std::string ((std::size_t) 1 << 20, 'x') + "\"/>",
     };
 
     rsq::test::Watchdog watchdog (std::chrono::milliseconds (5000));
@@ -196,9 +197,10 @@ TEST (HostState, MalformedBlocksChangeNothingInEitherBuild)
         for (const auto& text : texts)
         {
             const auto block = rsq::test::stateBlockAround (text);
-            watchdog.guard (text, [&] { p->setStateInformation (block.getData(), (int) block.getSize()); });
-            EXPECT_EQ (normalisedValues (*p), before) << text;
-            EXPECT_EQ (p->getPresetUiState(), (PresetUiState { 3, 2, "Lead", "Bank" })) << text;
+            const auto what = text.substr (0, 100);
+            watchdog.guard (what, [&] { p->setStateInformation (block.getData(), (int) block.getSize()); });
+            EXPECT_EQ (normalisedValues (*p), before) << what;
+            EXPECT_EQ (p->getPresetUiState(), (PresetUiState { 3, 2, "Lead", "Bank" })) << what;
         }
     }
 }
