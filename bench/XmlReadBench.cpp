@@ -381,3 +381,28 @@ BENCHMARK (BM_CraftedRead)
     ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1, 2, 3, 4, 5, 6 } })
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond);
+
+// A folder of small preset files, each full of names no earlier file used, read one after another as
+// a scan does: every new name goes into JUCE's global pool of names, which is only cleared every 30
+// seconds, so later reads pay for the earlier ones.
+static void BM_NewNamesAcrossFiles (benchmark::State& state)
+{
+    const Scratch scratch;
+    std::vector<std::string> inputs;
+    int next = 0;
+    for (int file = 0; file < 2000; ++file)
+    {
+        std::string text = "<RuvonaSovelQelPreset>";
+        for (int element = 0; element < 4; ++element)
+        {
+            text += "<e";
+            for (int a = 0; a < 31; ++a)
+                text += " n" + std::to_string (9999999 - next++) + "=\"\"";
+            text += "/>";
+        }
+        inputs.push_back (text + "</RuvonaSovelQelPreset>");
+    }
+    const auto file = scratch.folder.getChildFile ("case.rsqpreset");
+    worstOver (state, inputs, [&file] (const std::string& bytes) { return timedPresetRead (file, bytes); });
+}
+BENCHMARK (BM_NewNamesAcrossFiles)->Name ("presets/xml_new_names_across_2000_files")->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -17,9 +17,10 @@ inline constexpr int xmlDepthLimit = 32;
 inline constexpr int xmlAttributeLimit = 32;
 
 // Distinct element and attribute names one document may use. JUCE keeps every name in one sorted
-// global pool, and a document of a hundred thousand new names would spend seconds inserting them;
-// a stored file uses about thirty.
-inline constexpr int xmlNameLimit = 1024;
+// global pool, cleared of unused names only every 30 seconds, so every new name costs a move of the
+// whole pool: a document of a hundred thousand new names would spend seconds, and a folder of
+// files full of new names would slow every later read. A stored file uses about thirty.
+inline constexpr int xmlNameLimit = 128;
 
 // The one reader of every XML document the program takes in (preset and bank files, the host state
 // block, the stand-alone program's settings file). Accepts only a well-formed XML 1.0 document in
