@@ -2,6 +2,7 @@
 
 #include "clap/ClapEventMidi.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
+#include "processor/StateBlockXml.h"
 
 #include <cmath>
 
@@ -223,7 +224,7 @@ bool ClapPlugin::loadState (const clap_istream& stream)
 
     // The processor ignores a bad block silently; the host is owed an answer, so the same checks run
     // here first.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    const auto xml = readStateBlockXml (block.getData(), block.getSize());
     const auto* synth = dynamic_cast<const RuvonaSovelQelAudioProcessor*> (processor.get());
     if (xml == nullptr || synth == nullptr || ! xml->hasTagName (synth->parameters.state.getType().toString()))
         return false;

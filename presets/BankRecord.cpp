@@ -158,7 +158,7 @@ BankRecord bankAsWritten (BankRecord bank)
 
 bool readBankFile (const juce::File& file, BankRecord& bank, juce::String& error)
 {
-    const auto xml = readStorageXml (file, bankFileByteLimit);
+    const auto xml = readStorageXml (file, bankFileByteLimit, bankFileElementLimit);
     if (xml == nullptr)
     {
         error = "Could not parse expansion bank: " + file.getFullPathName();

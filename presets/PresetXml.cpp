@@ -144,7 +144,7 @@ bool savePresetFile (const PresetRecord& record, const juce::File& file, juce::S
 
 bool loadPresetFile (const juce::File& file, PresetRecord& record, juce::String& error)
 {
-    const auto xml = readStorageXml (file, presetFileByteLimit);
+    const auto xml = readStorageXml (file, presetFileByteLimit, presetFileElementLimit);
     if (xml == nullptr)
     {
         error = "Could not parse preset file: " + file.getFullPathName();

@@ -12,21 +12,22 @@ namespace rsq::presets
 inline constexpr std::size_t presetFileByteLimit = std::size_t { 1 } << 20;
 inline constexpr std::size_t bankFileByteLimit = std::size_t { 128 } << 20;
 
-// Elements nested deeper than this are refused before parsing: the XML parser, the tree conversion
-// and the element destructor all recurse once per level. Stored files nest five deep at most.
-inline constexpr int storageXmlDepthLimit = 32;
+// Element caps, one element per 64 bytes of the size cap: a stored preset holds about 620 elements
+// (a full parameter row is about 50 bytes), and building and dropping a value tree of a million
+// elements would take seconds.
+inline constexpr int presetFileElementLimit = (int) (presetFileByteLimit / 64);
+inline constexpr int bankFileElementLimit = (int) (bankFileByteLimit / 64);
 
-// The one reader of every preset-storage XML file (preset, user-folder scan, bank, override).
-// Reads only a regular file of at most byteLimit bytes, refuses any document with a DOCTYPE and
-// parses the text with no input source, so nothing outside the file itself is ever opened. Gives
-// null for anything it refuses or cannot parse.
-std::unique_ptr<juce::XmlElement> readStorageXml (const juce::File& file, std::size_t byteLimit);
-
-// The same checks and parse for text already in memory.
-std::unique_ptr<juce::XmlElement> parseStorageXml (const juce::String& text);
+// The reader of every preset-storage XML file (preset, user-folder scan, bank, override): reads
+// only a regular file of at most byteLimit bytes and gives it to the strict reader, which refuses
+// anything but a well-formed document of at most elementLimit elements. Gives null for anything
+// refused.
+std::unique_ptr<juce::XmlElement> readStorageXml (const juce::File& file, std::size_t byteLimit, int elementLimit);
 
 // Writes the element as JUCE's default XML document (declaration, attributes wrapped at 60 columns,
 // CRLF, UTF-8 without byte-order mark) into a temporary file beside the target and renames it over
 // the target only once every byte is written, so a failed write leaves the old file as it was.
+// Characters XML does not allow (control characters a name may have been pasted with) are left out,
+// so that every file written reads back.
 bool writeStorageXml (const juce::XmlElement& element, const juce::File& file);
 } // namespace rsq::presets

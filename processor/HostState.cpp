@@ -1,5 +1,8 @@
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
+#include "platform/XmlChars.h"
+#include "processor/StateBlockXml.h"
+
 #include <cmath>
 
 namespace
@@ -64,22 +67,27 @@ void RuvonaSovelQelAudioProcessor::getStateInformation (juce::MemoryBlock& destD
     state.setProperty (expansionBankNameAttribute, selection.expansionBankName, nullptr);
 
     if (auto xml = state.createXml())
+    {
+        // A selection text with a control character would otherwise make the block unreadable.
+        rsq::platform::removeNonXmlChars (*xml);
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void RuvonaSovelQelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A block the strict reader refuses changes nothing, in the stand-alone program too.
+    const auto xml = sizeInBytes > 0 ? rsq::readStateBlockXml (data, (std::size_t) sizeInBytes) : nullptr;
+    if (xml == nullptr)
+        return;
+
     if (isStandalone())
     {
         applyInitPatch (true);
         return;
     }
 
-    if (data == nullptr || sizeInBytes < 9)
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    if (! xml->hasTagName (parameters.state.getType()))
         return;
 
     auto state = juce::ValueTree::fromXml (*xml);

@@ -9,6 +9,7 @@
 
 #include "platform/AppDataFolder.h"
 #include "standalone/DisplayCheck.h"
+#include "standalone/SettingsFileCheck.h"
 #include "standalone/WindowFit.h"
 
 #include <cstdio>
@@ -43,6 +44,18 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // A settings file the strict reader refuses is never handed to JUCE's parser: this run keeps
+        // its settings in memory and leaves the file as it is.
+        if (hasSettingsFile)
+        {
+            const auto settingsFile = appProperties.getStorageParameters().getDefaultFile();
+            if (! rsq::standalone::isReadableSettingsFile (settingsFile))
+            {
+                std::fprintf (stderr, "Could not parse settings file: %s\n", settingsFile.getFullPathName().toRawUTF8());
+                hasSettingsFile = false;
+            }
+        }
+
         auto* settings = hasSettingsFile ? appProperties.getUserSettings() : nullptr;
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             applicationName,

@@ -1,4 +1,5 @@
 #include "ClapTestHost.h"
+#include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,34 @@ TEST (ClapState, BadStreamsAreRefusedAndChangeNothing)
     EXPECT_FALSE (instance.state->load (instance.plugin, &failing));
     clap_ostream refusing { nullptr, [] (const clap_ostream*, const void*, std::uint64_t) -> std::int64_t { return 0; } };
     EXPECT_FALSE (instance.state->save (instance.plugin, &refusing));
+}
+
+// Blocks that once hung JUCE's parser (the host with them) or half-restored: refused, quickly, with
+// every value as it was.
+TEST (ClapState, MalformedXmlIsRefusedAndChangesNothing)
+{
+    ClapLibrary library (pluginPath());
+    TestHost host;
+    PluginInstance instance (library, host);
+    const auto before = instance.allValues();
+
+    const std::string texts[] = {
+        "<PARAMETERS><?pi?>t</PARAMETERS>",
+        "<RuvonaSovelQelParameters><?pi?>t</RuvonaSovelQelParameters>",
+        "<RuvonaSovelQelParameters><PARAM id=\"oscA_level\" value=\"0.9\"/></PARAM></RuvonaSovelQelParameters>",
+    };
+    rsq::test::Watchdog watchdog (std::chrono::milliseconds (5000));
+    for (const auto& text : texts)
+    {
+        // The framework's binary XML: magic, the text's length, the text, a zero byte.
+        std::vector<std::uint8_t> block { 'V', 'C', '2', '!' };
+        for (int shift = 0; shift < 32; shift += 8)
+            block.push_back ((std::uint8_t) (text.size() >> shift));
+        block.insert (block.end(), text.begin(), text.end());
+        block.push_back (0);
+        EXPECT_FALSE (watchdog.guard (text, [&] { return instance.load (block); })) << text;
+        EXPECT_EQ (instance.allValues(), before) << text;
+    }
 }
 
 TEST (ClapState, SaveLoadSaveIsByteIdenticalThroughShortReadsAndWrites)

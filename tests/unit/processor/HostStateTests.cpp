@@ -2,6 +2,8 @@
 #include "processor/ParameterWrites.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 #include "tests/support/SteadyProcessor.h"
+#include "tests/support/Watchdog.h"
+#include "tests/support/XmlMutations.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,20 @@ TEST (HostState, PluginRoundTripRestoresEveryParameterAndTheSelection)
     EXPECT_EQ (saveState (*target), block);
 }
 
+// A selection text with a control character (a pasted name) must not make the block unreadable.
+TEST (HostState, ASelectionWithAControlCharacterRestores)
+{
+    auto source = makePlugin();
+    randomise (*source, 5);
+    source->setPresetUiState (4, 1, juce::String ("Pad") + juce::String::charToString (1), "Bank");
+    const auto block = saveState (*source);
+
+    auto target = makePlugin();
+    target->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (target->getPresetUiState(), (PresetUiState { 4, 1, "Pad", "Bank" }));
+    EXPECT_EQ (normalisedValues (*target), normalisedValues (*source));
+}
+
 TEST (HostState, StandaloneIgnoresTheBlockAndReturnsToInit)
 {
     auto source = makePlugin();
@@ -151,6 +167,42 @@ TEST (HostState, BadBlocksChangeNothing)
     }
     p->setStateInformation (nullptr, 0);
     EXPECT_EQ (normalisedValues (*p), before);
+}
+
+// Blocks that once hung JUCE's parser or half-restored through it: refused, in either build, with
+// the parameters and the selection as they were (the stand-alone program does not fall back to the
+// Init patch for a block it cannot read).
+TEST (HostState, MalformedBlocksChangeNothingInEitherBuild)
+{
+    const std::string root = "RuvonaSovelQelParameters";
+    const std::string texts[] = {
+        "<PARAMETERS><?pi?>t</PARAMETERS>",
+        "<" + root + "><?pi?>t</" + root + ">",
+        "<" + root + " ui_bank_selector_id=\"5\"><PARAM id=\"oscA_level\" value=\"0.9\"/></PARAM></" + root + ">",
+        "<" + root + "><PARAM id=\"oscA_level\" value=\"0.9\"></" + root + ">",
+        "<!DOCTYPE a [<!ENTITY e \"0.9\">]><" + root + "><PARAM id=\"oscA_level\" value=\"&e;\"/></" + root + ">",
+        "<" + root + "><PARAM id=\"oscA_level\" value=\"0.9\"/></" + root + ">trailing",
+        "<" + root + " ui_preset_category=\"\xff\"/>",
+        "<" + root + " ui_preset_category=\"" + std::string ((std::size_t) 1 << 20, 'x') + "\"/>",
+    };
+
+    rsq::test::Watchdog watchdog (std::chrono::milliseconds (5000));
+    for (const auto type : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Standalone })
+    {
+        auto p = makeSteadyProcessor (type);
+        rsq::params::setParameterValue (p->parameters, "oscA_level", 0.33f);
+        p->setPresetUiState (3, 2, "Lead", "Bank");
+        const auto before = normalisedValues (*p);
+
+        for (const auto& text : texts)
+        {
+            const auto block = rsq::test::stateBlockAround (text);
+            const auto what = text.substr (0, 100);
+            watchdog.guard (what, [&] { p->setStateInformation (block.getData(), (int) block.getSize()); });
+            EXPECT_EQ (normalisedValues (*p), before) << what;
+            EXPECT_EQ (p->getPresetUiState(), (PresetUiState { 3, 2, "Lead", "Bank" })) << what;
+        }
+    }
 }
 
 TEST (HostState, MissingSelectionAttributesFallBackToInitSelection)
