@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -37,9 +38,15 @@ bool populatePages (void* begin, std::size_t bytes) noexcept
 {
 #ifdef MADV_POPULATE_WRITE
     const auto mask = pageSize() - 1;
-    const auto first = reinterpret_cast<std::uintptr_t> (begin) & ~mask;
     const auto end = (reinterpret_cast<std::uintptr_t> (begin) + bytes + mask) & ~mask;
-    return madvise (reinterpret_cast<void*> (first), end - first, MADV_POPULATE_WRITE) == 0;
+    // In steps of 256 KB: the kernel holds the process's memory map for reading while it populates,
+    // and a thread that waits to change the map (any mmap or munmap) makes every page fault in the
+    // process, the audio thread's among them, wait behind it. One step takes well under a millisecond.
+    const auto step = 64 * pageSize();
+    for (auto first = reinterpret_cast<std::uintptr_t> (begin) & ~mask; first < end; first += step)
+        if (madvise (reinterpret_cast<void*> (first), std::min (step, end - first), MADV_POPULATE_WRITE) != 0)
+            return false;
+    return true;
 #else
     (void) begin;
     (void) bytes;

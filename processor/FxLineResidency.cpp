@@ -65,6 +65,12 @@ void FxLineResidency::valueTreePropertyChanged (juce::ValueTree& tree, const juc
         triggerAsyncUpdate();
 }
 
+// A restored state replaces the tree whole, on whatever thread the host restores it.
+void FxLineResidency::valueTreeRedirected (juce::ValueTree&)
+{
+    triggerAsyncUpdate();
+}
+
 void FxLineResidency::handleAsyncUpdate()
 {
     populateChosenTypes();

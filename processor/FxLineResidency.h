@@ -5,11 +5,12 @@
 // for the kernel to map fresh pages. Until then the rack's lines cost no memory (see FxSlotRack).
 //
 // The work is done off the audio thread: at activation for the types already chosen, on the next
-// message after a type change made on the message thread (editor, presets, state restores, undo),
-// and after one made elsewhere (host automation on the audio thread) once the parameter state has
-// copied the new value into its tree, within half a second. Populating changes no byte, so the
-// audio thread may use the lines meanwhile; pages it reaches first it maps itself, as it would if
-// the kernel could not populate. A record once populated stays so: it is never given back.
+// message after a type change made on the message thread (editor, presets, state restores, undo)
+// or a state restored on another thread, and after a change made elsewhere (host automation on the
+// audio thread) once the parameter state has copied the new value into its tree, within half a
+// second. Populating changes no byte, so the audio thread may use the lines meanwhile; pages it
+// reaches first it maps itself, as it would if the kernel could not populate. A record once
+// populated stays so: it is never given back.
 
 #include "dsp/engine/SynthEngine.h"
 
@@ -35,6 +36,7 @@ public:
 private:
     void parameterChanged (const juce::String& parameterId, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
     void handleAsyncUpdate() override;
 
     juce::AudioProcessorValueTreeState& state;

@@ -121,6 +121,17 @@ void byStateRestore (RuvonaSovelQelAudioProcessor& processor, size_t slot, FxTyp
     other.getStateInformation (state);
     processor.setStateInformation (state.getData(), (int) state.getSize());
 }
+
+// Some hosts restore a state on a thread of their own.
+void byStateRestoreElsewhere (RuvonaSovelQelAudioProcessor& processor, size_t slot, FxType type)
+{
+    RuvonaSovelQelAudioProcessor other;
+    fromTheMessageThread (other, slot, type);
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+    std::thread host ([&] { processor.setStateInformation (state.getData(), (int) state.getSize()); });
+    host.join();
+}
 } // namespace
 
 TEST (FxLineResidency, ATypeBringsInItsOwnLinesAndNothingElse)
@@ -130,7 +141,8 @@ TEST (FxLineResidency, ATypeBringsInItsOwnLinesAndNothingElse)
         { "host automation", 1, FxType::dualDelay, true, fromAnAudioThread },
         { "state restore", 2, FxType::chorus, true, byStateRestore },
         { "chosen before activation", 3, FxType::hyperDimension, false, fromTheMessageThread },
-        { "no lines", 4, FxType::equalizer, true, fromTheMessageThread },
+        { "state restore on another thread", 4, FxType::reverb, true, byStateRestoreElsewhere },
+        { "no lines", 5, FxType::equalizer, true, fromTheMessageThread },
     };
     for (const auto& c : cases)
     {
