@@ -18,8 +18,6 @@ enum class FxLineRecord : int
     chorus = 2, // "Qel Chorus" and "Hyper/Dimension"
 };
 
-inline constexpr int fxLineRecordCount = 3;
-
 inline FxLineRecord lineRecordOf (int type) noexcept
 {
     switch (static_cast<FxType> (type))
