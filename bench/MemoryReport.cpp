@@ -1,7 +1,8 @@
 // What one instance of the processor costs before it plays a note: the time its constructor takes
 // (parameter layout, preset stores, engine, Init patch), the resident memory of the process once it
 // exists, and the sizes of the records that make up nearly all of it. Everything the audio thread
-// will ever use is allocated here, so these figures are the instance's whole audio memory.
+// will ever use is allocated here; the effect slots' lines, most of it, become resident only once a
+// slot's type uses them (instance/resident shows how much each type adds).
 // Counters: construct_ms (mean of the runs), first_construct_ms (the first run, with the process
 // still cold), rss_MB (resident after the first construction, the instance alive), rss_growth_MB
 // (resident growth over that construction), and the sizes in bytes.

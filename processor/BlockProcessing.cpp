@@ -3,6 +3,7 @@
 void RuvonaSovelQelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    fxLineResidency.populateChosenTypes();
     meterBlockCounter = 0;
     wasPlaying = false;
     overloadStrikes = 0;

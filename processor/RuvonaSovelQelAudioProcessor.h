@@ -7,6 +7,7 @@
 #include "platform/HighResolutionClock.h"
 #include "presets/ExpansionBankStore.h"
 #include "presets/PresetManager.h"
+#include "processor/FxLineResidency.h"
 #include "processor/ParameterCache.h"
 #include "processor/PresetUiState.h"
 
@@ -64,6 +65,7 @@ public:
     rsq::presets::ExpansionBankStore expansionBankStore;
     rsq::params::ParameterCache parameterCache;
     rsq::dsp::SynthEngine engine;
+    rsq::dsp::FxLineResidency fxLineResidency { parameters, engine.fxSlots };
 
     // Polled by the editor and set by it; each is read or written whole, with no ordering needed
     // between them, so relaxed atomics are enough and the audio thread never waits.

@@ -21,7 +21,9 @@ struct ChorusLine
     static constexpr float minimumDelay = 1.0f;
     static constexpr float maximumDelay = 32764.0f;
 
-    std::array<float, length> samples {};
+    // Not initialised: nothing older than the last clear is read, so the ring's pages stay
+    // untouched until the line is used.
+    std::array<float, length> samples;
     int writeIndex = 0;
     LineWrittenSpan written;
 };

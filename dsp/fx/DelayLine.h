@@ -16,7 +16,9 @@ struct DelayLine
     static constexpr double minimumDelaySamples = 1.0; // reads the newest sample
     static constexpr double maximumDelaySamples = 524284.0;
 
-    std::array<float, length> samples {};
+    // Not initialised: nothing older than the last clear is read (LineWrittenSpan), so the ring's
+    // pages stay untouched until the line is used.
+    std::array<float, length> samples;
     int writeIndex = 0; // the position written next; it holds the oldest sample
     LineWrittenSpan written;
     float feedbackS1 = 0.0f;

@@ -29,7 +29,9 @@ struct ReverbLine
     static constexpr float maxDelay = static_cast<float> (Length - 3);
     static constexpr float writeLimit = static_cast<float> (WriteLimitThousandths) / 1000.0f;
 
-    std::array<float, static_cast<size_t> (Length)> samples {};
+    // Not initialised: nothing older than the last clear is read, so the ring's pages stay
+    // untouched until the line is used.
+    std::array<float, static_cast<size_t> (Length)> samples;
     int writeIndex = 0; // the position written next
     LineWrittenSpan written;
 
