@@ -181,8 +181,9 @@ void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks,
     };
 
     // A user preset selected (Rename and Delete act on it) and one expansion bank (the Bank menu's
-    // rename entry needs one; a one-line list of banks leaves most of the Bank menu uncovered). Tooltips stay off from here on: one showing where the pointer rests
-    // would differ between two screenshots.
+    // rename entry needs one; a one-line list of banks leaves most of the Bank menu uncovered).
+    // Tooltips stay off from here on: one showing where the pointer rests would differ between two
+    // screenshots.
     auto host = std::make_shared<OpaqueHostWindow>();
     script.then (100, [=, &processor, &editor] {
         editor.setSize (1440, 768);
@@ -274,14 +275,14 @@ void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks,
                 if (auto* next = shownMenu())
                     covered.subtract (next->getScreenBounds().translated (-origin.x, -origin.y));
 
+            const auto count = [] (const Difference& d) {
+                return juce::String (d.differing) + " of " + juce::String (d.total) + " pixels";
+            };
             const auto shown = compareImages (run->before, run->open, covered);
-            checks.expect (shown.fraction() > 0.25, name + ": the open window changes the screen ("
-                                                       + juce::String (shown.differing) + " of " + juce::String (shown.total)
-                                                       + " pixels)");
+            checks.expect (shown.fraction() > 0.25, name + ": the open window changes the screen (" + count (shown) + ")");
             const auto left = compareImages (run->before, after, covered);
-            checks.expect (left.total > 0 && left.fraction() < 0.005, name + ": after the click the editor looks as before it opened ("
-                                                        + juce::String (left.differing) + " of " + juce::String (left.total)
-                                                        + " pixels differ)");
+            checks.expect (left.total > 0 && left.fraction() < 0.005,
+                           name + ": after the click the editor looks as before it opened (" + count (left) + " differ)");
             juce::PopupMenu::dismissAllActiveMenus();
         });
         script.thenOnce ([] { return shownWindow() == nullptr; }, 5000, [] {});
