@@ -7,6 +7,7 @@
 #include "editor/EditorTypes.h"
 #include "gui/ParameterBinder.h"
 #include "gui/RuvonaQelLookAndFeel.h"
+#include "platform/XEventPump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -348,6 +349,8 @@ private:
     std::vector<LayoutEntry> layoutEntries;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<juce::AlertWindow> activeDialog;
+    // Paints what a closed menu or dialog uncovers when no window manager sends the display more events.
+    juce::SharedResourcePointer<rsq::platform::XEventPump> xEventPump;
     std::unique_ptr<juce::FileChooser> bankImportChooser;
 
     // Ends the start-up window. Owned here rather than left to a self-deleting timer, so a closed

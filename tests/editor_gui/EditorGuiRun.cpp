@@ -5,6 +5,7 @@
 #include "BankMenuShots.h"
 #include "BrowserRatingShots.h"
 #include "BrowserShots.h"
+#include "ClosedWindowShots.h"
 #include "FxSlotDragShots.h"
 #include "GuiScript.h"
 #include "ModulatorPanelShots.h"
@@ -279,6 +280,8 @@ int runEditorChecks (const juce::File& screenshotFolder)
         checks.expect (counter.paints > 0, "a new load figure repaints the readout");
         editor->removeChildComponent (&counter);
     });
+
+    addClosedWindowSteps (script, checks, processor, *editor, screenshotFolder);
 
     script.run();
     editor.reset();
