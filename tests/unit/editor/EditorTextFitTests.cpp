@@ -247,7 +247,7 @@ TEST (EditorTextFit, FontsFollowTheLayoutScale)
     for (const char* page : { "MAIN", "FX", "MOD", "BROWSER" })
     {
         const auto design = fontHeights ({ 1440, 768 }, page);
-        for (const auto [size, scale] : { std::pair<Size, float> { { 1080, 576 }, 0.75f }, { { 2880, 1536 }, 2.0f },
+        for (const auto& [size, scale] : { std::pair<Size, float> { { 1080, 576 }, 0.75f }, { { 2880, 1536 }, 2.0f },
                                           { { 2160, 576 }, 0.75f } })
         {
             const auto scaled = fontHeights (size, page);
