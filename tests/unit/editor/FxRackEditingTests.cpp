@@ -8,10 +8,12 @@
 #include "editor/FxSlotParamWriter.h"
 #include "presets/PresetApply.h"
 #include "presets/PresetRecord.h"
+#include "tests/support/MessagePump.h"
 #include "tests/unit/gui/GuiRender.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 using rsq::test::EditorOnProcessor;
@@ -480,6 +482,38 @@ TEST_F (Rack, ASlotDragStartsAtEightPixelsAndSwallowsOnlyTheNextClick)
     pointer.releaseBy (20, 0);
     e.editor->selectFxSlot (4);
     EXPECT_EQ (probe.currentFxSlot(), 4);
+}
+
+// The click block after a drag ends by itself, on a timer the editor owns: an editor closed inside
+// the delay takes it along and leaves nothing to fire.
+TEST_F (Rack, TheClickBlockAfterADragEndsOnItsOwnOnTheEditorsTimer)
+{
+    using namespace std::chrono_literals;
+    showFxPage();
+    auto* fx3 = probe.fxSlotButtons()[2];
+    SlotPointer pointer { *e.editor, *fx3, fx3->getBounds().getCentre() };
+    const auto drag = [&pointer]
+    {
+        pointer.press();
+        pointer.dragBy (30, 0);
+        pointer.releaseBy (30, 0);
+    };
+
+    // JUCE's timer thread counts down by the time since its last round; after tests that ran no
+    // message loop that time is long, so let it catch up before timing a delay.
+    rsq::test::pumpMessages (50ms);
+    drag();
+    EXPECT_TRUE (probe.fxSlotClickBlockTimer().isTimerRunning());
+    const auto released = std::chrono::steady_clock::now();
+    EXPECT_TRUE (rsq::test::pumpMessagesUntil ([this] { return ! probe.fxSlotClickBlockTimer().isTimerRunning(); }, 5s));
+    EXPECT_GE (std::chrono::steady_clock::now() - released, 110ms);
+    e.editor->selectFxSlot (2);
+    EXPECT_EQ (probe.currentFxSlot(), 2);
+
+    drag();
+    ASSERT_TRUE (probe.fxSlotClickBlockTimer().isTimerRunning());
+    e.editor.reset();
+    rsq::test::pumpMessages (200ms);
 }
 
 TEST_F (Rack, TheDragGhostIsClippedAtTheEdgesAndRepaintsOnlyWhereItWasAndIs)
