@@ -7,11 +7,13 @@
 #include "presets/BankRecord.h"
 #include "presets/PresetXml.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using rsq::editor::EditorProbe;
 using rsq::presets::PresetRecord;
@@ -226,6 +228,7 @@ TEST_F (BrowserRatingTest, ARatingThatCannotBeStoredIsKeptForNowAndSaysSo)
         const char* what;
         std::function<void()> block;
         std::function<bool()> leftAlone;
+        bool diskFull = false;
     };
     const Case cases[] = {
         { "a folder where the file belongs (unreadable)",
@@ -234,6 +237,10 @@ TEST_F (BrowserRatingTest, ARatingThatCannotBeStoredIsKeptForNowAndSaysSo)
         { "a file where its folder belongs (unwritable)",
           [this] { ASSERT_TRUE (sideFolder().replaceWithText ("not a folder")); },
           [this] { return sideFolder().loadFileAsString() == "not a folder"; } },
+        { "a full disk",
+          [this] { writeSideFile ("browser-favorite-ratings.txt", "user|User|Ay|0=2\r\n"); },
+          [this] { return ratingsText() == "user|User|Ay|0=2\r\n"; },
+          true },
     };
     for (const auto& c : cases)
     {
@@ -241,7 +248,12 @@ TEST_F (BrowserRatingTest, ARatingThatCannotBeStoredIsKeptForNowAndSaysSo)
         ASSERT_TRUE (sideFolder().deleteRecursively());
         c.block();
         Window w;
-        w.rateUserRow (0, 4);
+        {
+            std::optional<rsq::test::ScopedFileSizeLimit> full;
+            if (c.diskFull)
+                full.emplace (4);
+            w.rateUserRow (0, 4);
+        }
         EXPECT_EQ (w.shownRating (0), 4);
         EXPECT_EQ (w.status(), keptOnlyForNow);
         EXPECT_TRUE (c.leftAlone());
