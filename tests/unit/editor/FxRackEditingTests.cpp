@@ -499,14 +499,12 @@ TEST_F (Rack, TheClickBlockAfterADragEndsOnItsOwnOnTheEditorsTimer)
         pointer.releaseBy (30, 0);
     };
 
-    // JUCE's timer thread counts down by the time since its last round; after tests that ran no
-    // message loop that time is long, so let it catch up before timing a delay.
-    rsq::test::pumpMessages (50ms);
+    // JUCE's timers may fire early by as much as the time since their thread's last round, so the
+    // delay is read from the timer rather than timed.
     drag();
     EXPECT_TRUE (probe.fxSlotClickBlockTimer().isTimerRunning());
-    const auto released = std::chrono::steady_clock::now();
+    EXPECT_EQ (probe.fxSlotClickBlockTimer().getTimerInterval(), 120);
     EXPECT_TRUE (rsq::test::pumpMessagesUntil ([this] { return ! probe.fxSlotClickBlockTimer().isTimerRunning(); }, 5s));
-    EXPECT_GE (std::chrono::steady_clock::now() - released, 110ms);
     e.editor->selectFxSlot (2);
     EXPECT_EQ (probe.currentFxSlot(), 2);
 
