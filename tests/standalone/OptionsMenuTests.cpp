@@ -63,12 +63,14 @@ struct OptionsMenu : ::testing::Test
         return shownModal();
     }
 
-    // Steps down to the selectable item at the position (0 the first) and chooses it.
-    static void choose (juce::Component& menu, int position)
+    // Chooses the item with the text as a screen reader's press would: keys would depend on which
+    // item the pointer, left where the menu opened, has lit.
+    static bool choose (juce::Component& menu, const juce::String& text)
     {
-        for (int i = 0; i <= position; ++i)
-            menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-        menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        for (auto* item : menu.getChildren())
+            if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+                return handler->getActions().invoke (juce::AccessibilityActionType::press);
+        return false;
     }
 
     RuvonaSovelQelAudioProcessor* processor() const
@@ -108,7 +110,7 @@ TEST_F (OptionsMenu, TheFirstItemOpensTheDeviceSettings)
 {
     auto* menu = openMenu();
     ASSERT_NE (menu, nullptr);
-    choose (*menu, 0);
+    ASSERT_TRUE (choose (*menu, "Audio/MIDI Settings..."));
     rsq::test::pumpMessagesUntil ([] { return dynamic_cast<juce::DialogWindow*> (shownModal()) != nullptr; }, 10s);
     auto* dialog = dynamic_cast<juce::DialogWindow*> (shownModal());
     ASSERT_NE (dialog, nullptr);
@@ -126,7 +128,7 @@ TEST_F (OptionsMenu, TheLastItemStartsAFreshProcessor)
 
     auto* menu = openMenu();
     ASSERT_NE (menu, nullptr);
-    choose (*menu, 1);
+    ASSERT_TRUE (choose (*menu, "Reset to default state"));
     rsq::test::pumpMessagesUntil ([] { return shownModal() == nullptr; }, 10s);
     rsq::test::pumpMessages (100ms);
     ASSERT_NE (processor(), nullptr);
