@@ -20,7 +20,7 @@ static void BM_RatingChangeWith5000Ratings (benchmark::State& state)
     int rating = 0;
     for (auto _ : state)
     {
-        ratings = rsq::editor::storeRating (file, ratings, "user|User|My Pad|0", rating);
+        ratings = rsq::editor::storeRating (file, ratings, "user|User|My Pad|0", rating).ratings;
         rating = (rating + 1) % 6;
     }
     state.counters["file_bytes"] = (double) file.getSize();

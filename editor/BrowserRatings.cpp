@@ -52,16 +52,22 @@ void RuvonaSovelQelAudioProcessorEditor::setPresetRating (bool userBank, int exp
 
 void RuvonaSovelQelAudioProcessorEditor::saveBrowserRatings (const juce::String& key, int rating)
 {
+    // A rating that cannot be stored still holds in this window, until the program ends: the user
+    // is told so, or a rating that is gone after a restart would look like a fault of the browser.
+    const juce::String keptOnlyForNow ("Rating kept only until the program ends: ");
     if (const auto file = rsq::editor::browserRatingsFile())
     {
-        presetRatings = rsq::editor::storeRating (*file, presetRatings, key, rating);
+        auto stored = rsq::editor::storeRating (*file, presetRatings, key, rating);
+        presetRatings = std::move (stored.ratings);
+        if (! stored.written)
+            setStatusText (keptOnlyForNow + "cannot store it in " + file->getFullPathName());
         return;
     }
-    // Without a folder for the file the rating lasts until the program ends.
     if (rating > 0)
         presetRatings[key] = juce::jmin (rating, 5);
     else
         presetRatings.erase (key);
+    setStatusText (keptOnlyForNow + "no configuration folder to store it in");
 }
 
 void RuvonaSovelQelAudioProcessorEditor::setBrowserRowRating (int row, int rating)

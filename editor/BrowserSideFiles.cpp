@@ -119,7 +119,7 @@ juce::Array<int> parseFactoryFavourites (const juce::String& text)
     return indices;
 }
 
-RatingMap storeRating (const juce::File& file, const RatingMap& current, const juce::String& key, int rating)
+StoredRating storeRating (const juce::File& file, const RatingMap& current, const juce::String& key, int rating)
 {
     const auto apply = [&key, rating] (RatingMap ratings)
     {
@@ -135,13 +135,13 @@ RatingMap storeRating (const juce::File& file, const RatingMap& current, const j
     {
         const auto text = readSideFile (file, ratingsByteLimit);
         if (! text.has_value())
-            return apply (current); // overwriting it would lose every rating it holds
+            return { apply (current), false }; // overwriting it would lose every rating it holds
         stored = parseRatings (*text);
     }
 
     auto merged = apply (std::move (stored));
-    if (file.getParentDirectory().createDirectory().wasOk())
-        platform::writeTextAtomically (file, formatRatings (merged), "\r\n");
-    return merged;
+    const bool written = file.getParentDirectory().createDirectory().wasOk()
+                         && platform::writeTextAtomically (file, formatRatings (merged), "\r\n");
+    return { std::move (merged), written };
 }
 } // namespace rsq::editor

@@ -40,9 +40,16 @@ juce::String formatRatings (const RatingMap& ratings);
 // One index per non-empty line, each index once, in the order first seen.
 juce::Array<int> parseFactoryFavourites (const juce::String& text);
 
+struct StoredRating
+{
+    RatingMap ratings;    // what the window holds from now on
+    bool written = false; // whether the file holds them too; if not, they last until the program ends
+};
+
 // Sets (rating above 0) or erases (0 or less) one key in the ratings file, merged into what the file
 // holds now rather than what this window read earlier, so ratings other windows set since are kept.
 // The file is replaced atomically, CR LF line ends. Gives the merged ratings. A file that exists but
-// cannot be read is left alone and the change applies to `current` only.
-RatingMap storeRating (const juce::File& file, const RatingMap& current, const juce::String& key, int rating);
+// cannot be read is left alone and the change applies to `current` only; a file that cannot be
+// written keeps what it held and the merged ratings are given all the same.
+StoredRating storeRating (const juce::File& file, const RatingMap& current, const juce::String& key, int rating);
 } // namespace rsq::editor

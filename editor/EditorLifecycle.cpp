@@ -60,6 +60,7 @@ RuvonaSovelQelAudioProcessorEditor::~RuvonaSovelQelAudioProcessorEditor()
     audioProcessor.editorOpen.store (false, std::memory_order_relaxed);
     stopTimer();
     startupWindowTimer.stopTimer();
+    fxSlotClickBlockTimer.stopTimer();
 
     // No reaction may run against a half-destroyed editor.
     for (auto& owned : ownedComponents)

@@ -124,12 +124,7 @@ void RuvonaSovelQelAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
 
     // The release has already clicked the button under it; only a click that follows is swallowed.
     ignoreFxSlotClickAfterDrag = true;
-    juce::Timer::callAfterDelay (clickBlockAfterDragMs,
-                                 [editor = juce::Component::SafePointer<RuvonaSovelQelAudioProcessorEditor> (this)]
-                                 {
-                                     if (editor != nullptr)
-                                         editor->ignoreFxSlotClickAfterDrag = false;
-                                 });
+    fxSlotClickBlockTimer.startTimer (clickBlockAfterDragMs);
     if (target >= 1 && target <= 6 && target != source)
         swapFxSlots (source, target);
 }

@@ -353,17 +353,18 @@ private:
     juce::SharedResourcePointer<rsq::platform::XEventPump> xEventPump;
     std::unique_ptr<juce::FileChooser> bankImportChooser;
 
-    // Ends the start-up window. Owned here rather than left to a self-deleting timer, so a closed
+    // Clears a flag once, when its time is up: the end of the start-up window, and of the click
+    // block after a slot drag. Owned here rather than left to a self-deleting timer, so a closed
     // editor leaves no callback pending (one that would outlive the editor until it fired).
-    struct StartupWindowTimer final : juce::Timer
+    struct FlagClearingTimer final : juce::Timer
     {
-        explicit StartupWindowTimer (bool& suppressedToClear) : suppressed (suppressedToClear) {}
+        explicit FlagClearingTimer (bool& flagToClear) : flag (flagToClear) {}
         void timerCallback() override
         {
             stopTimer();
-            suppressed = false;
+            flag = false;
         }
-        bool& suppressed;
+        bool& flag;
     };
 
     // Header
@@ -478,7 +479,7 @@ private:
 
     // Guards, drag state and caches
     bool startupSuppressed = true;
-    StartupWindowTimer startupWindowTimer { startupSuppressed };
+    FlagClearingTimer startupWindowTimer { startupSuppressed };
     bool selectorUpdateGuard = false;
     bool oscWaveSelectorGuard = false;
     bool fxListScrollUpdating = false;
@@ -488,6 +489,7 @@ private:
     bool fxSlotDragArmed = false;
     bool fxSlotDragActive = false;
     bool ignoreFxSlotClickAfterDrag = false;
+    FlagClearingTimer fxSlotClickBlockTimer { ignoreFxSlotClickAfterDrag };
     juce::Point<int> fxDragStartPosition;
     juce::Point<int> fxDragCurrentPosition;
     std::array<OscPreviewCache, 3> oscPreviewCaches;

@@ -1,14 +1,8 @@
 // The stand-alone program: JUCE's stand-alone shell (audio and MIDI device settings) around the
-// processor that createPluginFilter builds.
-#include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_audio_utils/juce_audio_utils.h>
-#include <juce_gui_extra/juce_gui_extra.h>
-
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-
+// processor that createPluginFilter builds, with an Options menu of its own (MainWindow).
 #include "platform/AppDataFolder.h"
 #include "standalone/DisplayCheck.h"
+#include "standalone/MainWindow.h"
 #include "standalone/SettingsFileCheck.h"
 #include "standalone/WindowFit.h"
 
@@ -57,10 +51,10 @@ public:
         }
 
         auto* settings = hasSettingsFile ? appProperties.getUserSettings() : nullptr;
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+        mainWindow = std::make_unique<rsq::standalone::MainWindow> (
             applicationName,
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            settings, false);
+            settings);
         fitOnScreen (*mainWindow);
         mainWindow->addComponentListener (this);
         mainWindow->setVisible (true);
@@ -132,7 +126,7 @@ private:
     juce::ApplicationProperties appProperties;
     bool hasSettingsFile = false;
     bool refitPending = false;
-    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<rsq::standalone::MainWindow> mainWindow;
 };
 
 juce::JUCEApplicationBase* createApplication()

@@ -221,6 +221,14 @@ bool VoiceFilter::sameTargetInputs (const FilterSettings& settings, float envelo
 bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& settings, float envelope, float cutoffModulation,
                                int note, ModelStep& step, StereoSample& output, bool leaveLite) noexcept
 {
+    // A filter that is off passes its input and leaves the whole record as it was, rest included:
+    // the next sample it runs finds its controls where the last one it ran left them.
+    if (! settings.enabled || settings.type == FilterModelCode::none)
+    {
+        output = input;
+        return false;
+    }
+
     // At rest, with the inputs the targets came from, the full part below would recompute the same
     // targets, leave every smoothed value in place and give the same step. With no envelope amount a
     // finite envelope adds a zero to the target's octaves, whatever its value.
@@ -243,12 +251,6 @@ bool VoiceFilter::beginSample (StereoSample input, const FilterSettings& setting
         return true;
     }
     atRest = false;
-
-    if (! settings.enabled || settings.type == FilterModelCode::none)
-    {
-        output = input;
-        return false;
-    }
 
     if (smoothingRate != sampleRate)
         updateSmoothingCoefficients();

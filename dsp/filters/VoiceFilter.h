@@ -103,8 +103,9 @@ struct VoiceFilter
     bool beginSample (StereoSample input, const FilterSettings& settings, float envelope, float cutoffModulation,
                       int note, ModelStep& step, StereoSample& output, bool leaveLite = false) noexcept;
 
-    // Whether the last beginSample found its controls at rest and gave its previous step again (so
-    // the model context it last worked out still holds).
+    // Whether the last beginSample that ran the filter found its controls at rest and gave its
+    // previous step again (so the model context it last worked out still holds). A sample with the
+    // filter off leaves it, like the rest of the record, as it was.
     bool stepRepeated = false;
 
     // Forgets that the controls are at rest, so the next sample works its control part out in full:

@@ -84,12 +84,19 @@ check_on_screen() {
 check_on_screen "at start"
 
 # The Options button sits at the left of the title bar; a click there opens its menu, a new window.
+# A sanitizer build, many times slower, loses a click made in its first seconds now and then (JUCE's
+# own window did too): one that opens nothing within 10 s is made again, up to three times.
 windows_before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)
-xdotool mousemove $((X + 30)) $((Y + 12)) click 1
-for _ in $(seq 1 40); do
-    sleep 0.5
-    windows_after=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)
+windows_after="$windows_before"
+for _ in 1 2 3; do
+    xdotool mousemove $((X + 30)) $((Y + 12)) click 1
+    for _ in $(seq 1 20); do
+        sleep 0.5
+        windows_after=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l)
+        [ "$windows_after" -gt "$windows_before" ] && break
+    done
     [ "$windows_after" -gt "$windows_before" ] && break
+    echo "no menu 10 s after a click on the Options button: clicking again"
 done
 sleep 0.5 # let the menu paint
 menu_shot="$outdir/standalone-$screen-options.png"

@@ -7,9 +7,13 @@
 #include "presets/BankRecord.h"
 #include "presets/PresetXml.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 using rsq::editor::EditorProbe;
 using rsq::presets::PresetRecord;
@@ -70,6 +74,7 @@ struct Window
         BrowserRatingTest::choose (row (r).ratingCombo, rating + 1);
     }
     int shownRating (int r) { return row (r).ratingCombo->getSelectedId() - 1; }
+    juce::String status() { return probe().statusLabel()->getText(); }
     float value (const juce::String& id) const { return processor.parameters.getRawParameterValue (id)->load(); }
 
     RuvonaSovelQelAudioProcessor processor;
@@ -204,14 +209,55 @@ TEST_F (BrowserRatingTest, TwoWindowsOnOneFileKeepEachOthersRatings)
     EXPECT_EQ (second.shownRating (0), 5);
 }
 
-TEST_F (BrowserRatingTest, AnUnreadableRatingsFileIsNeverOverwritten)
+// A rating the file cannot take holds in the window and the status line says for how long, naming
+// the file; what is in the way is left as it was. A stored rating says nothing of the kind.
+TEST_F (BrowserRatingTest, ARatingThatCannotBeStoredIsKeptForNowAndSaysSo)
 {
     writeUser ("Ay");
-    ASSERT_TRUE (ratingsFile().createDirectory().wasOk()); // a folder where the file belongs
-    Window w;
-    w.rateUserRow (0, 4);
-    EXPECT_EQ (w.shownRating (0), 4);
-    EXPECT_TRUE (ratingsFile().isDirectory());
+    const juce::String keptOnlyForNow = "Rating kept only until the program ends: cannot store it in "
+                                        + ratingsFile().getFullPathName();
+    {
+        Window w;
+        w.rateUserRow (0, 4);
+        EXPECT_FALSE (w.status().startsWith ("Rating kept")) << w.status();
+    }
+    ASSERT_TRUE (ratingsFile().deleteFile());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> block;
+        std::function<bool()> leftAlone;
+        bool diskFull = false;
+    };
+    const Case cases[] = {
+        { "a folder where the file belongs (unreadable)",
+          [this] { ASSERT_TRUE (ratingsFile().createDirectory().wasOk()); },
+          [this] { return ratingsFile().isDirectory(); } },
+        { "a file where its folder belongs (unwritable)",
+          [this] { ASSERT_TRUE (sideFolder().replaceWithText ("not a folder")); },
+          [this] { return sideFolder().loadFileAsString() == "not a folder"; } },
+        { "a full disk",
+          [this] { writeSideFile ("browser-favorite-ratings.txt", "user|User|Ay|0=2\r\n"); },
+          [this] { return ratingsText() == "user|User|Ay|0=2\r\n"; },
+          true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (sideFolder().deleteRecursively());
+        c.block();
+        Window w;
+        {
+            std::optional<rsq::test::ScopedFileSizeLimit> full;
+            if (c.diskFull)
+                full.emplace (4);
+            w.rateUserRow (0, 4);
+        }
+        EXPECT_EQ (w.shownRating (0), 4);
+        EXPECT_EQ (w.status(), keptOnlyForNow);
+        EXPECT_TRUE (c.leftAlone());
+    }
 }
 
 TEST_F (BrowserRatingTest, WithoutAConfigurationFolderNoSideFileIsTouchedAndRatingsStillWork)
@@ -228,11 +274,26 @@ TEST_F (BrowserRatingTest, WithoutAConfigurationFolderNoSideFileIsTouchedAndRati
         EXPECT_EQ (rsq::editor::lastBankImportDirectory(), juce::File());
         rsq::editor::saveLastBankImportDirectory (home.folder);
 
+        // Without a home there is no user bank: a factory preset is rated.
         Window w;
-        w.rateUserRow (0, 3);
-        EXPECT_EQ (w.shownRating (0), 3);
-        w.rateUserRow (0, 0);
-        EXPECT_EQ (w.shownRating (0), 0);
+        choose (w.probe().bankCombo(), 1);
+        const int entry = w.row (0).entryIndex;
+        ASSERT_GE (entry, 0);
+        const auto rowOf = [&w, entry]
+        {
+            for (int k = 0; k < 12; ++k)
+                if (w.row (k).entryIndex == entry)
+                    return k;
+            return -1;
+        };
+        const int before = w.shownRating (0);
+        const int rating = before == 3 ? 2 : 3;
+        choose (w.row (0).ratingCombo, rating + 1);
+        ASSERT_GE (rowOf(), 0);
+        EXPECT_EQ (w.shownRating (rowOf()), rating);
+        EXPECT_EQ (w.status(), "Rating kept only until the program ends: no configuration folder to store it in");
+        choose (w.row (rowOf()).ratingCombo, 1);
+        EXPECT_EQ (w.shownRating (rowOf()), before == 5 ? 5 : 0);
     }
     previousWorkingFolder.setAsCurrentWorkingDirectory();
     // Only the editor's own files are checked: the desktop libraries may put caches under a relative

@@ -123,6 +123,8 @@ struct EditorProbe
     std::array<int, 6>& fxEffectPresetIndex() const { return editor.fxEffectPresetIndex; }
     void updateFxEditorList() { editor.updateFxEditorList(); }
     juce::Rectangle<float> fxDragGhostBounds() const { return editor.fxDragGhostBounds(); }
+    // The editor's own timer that ends the click block after a slot drag.
+    const juce::Timer& fxSlotClickBlockTimer() const { return editor.fxSlotClickBlockTimer; }
     int currentFxAlgorithmIndex (int fxType, int itemCount) const { return editor.currentFxAlgorithmIndex (fxType, itemCount); }
 
     juce::Component* firstOnPage (const juce::String& page) const

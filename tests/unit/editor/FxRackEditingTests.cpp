@@ -8,10 +8,12 @@
 #include "editor/FxSlotParamWriter.h"
 #include "presets/PresetApply.h"
 #include "presets/PresetRecord.h"
+#include "tests/support/MessagePump.h"
 #include "tests/unit/gui/GuiRender.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 using rsq::test::EditorOnProcessor;
@@ -480,6 +482,36 @@ TEST_F (Rack, ASlotDragStartsAtEightPixelsAndSwallowsOnlyTheNextClick)
     pointer.releaseBy (20, 0);
     e.editor->selectFxSlot (4);
     EXPECT_EQ (probe.currentFxSlot(), 4);
+}
+
+// The click block after a drag ends by itself, on a timer the editor owns: an editor closed inside
+// the delay takes it along and leaves nothing to fire.
+TEST_F (Rack, TheClickBlockAfterADragEndsOnItsOwnOnTheEditorsTimer)
+{
+    using namespace std::chrono_literals;
+    showFxPage();
+    auto* fx3 = probe.fxSlotButtons()[2];
+    SlotPointer pointer { *e.editor, *fx3, fx3->getBounds().getCentre() };
+    const auto drag = [&pointer]
+    {
+        pointer.press();
+        pointer.dragBy (30, 0);
+        pointer.releaseBy (30, 0);
+    };
+
+    // JUCE's timers may fire early by as much as the time since their thread's last round, so the
+    // delay is read from the timer rather than timed.
+    drag();
+    EXPECT_TRUE (probe.fxSlotClickBlockTimer().isTimerRunning());
+    EXPECT_EQ (probe.fxSlotClickBlockTimer().getTimerInterval(), 120);
+    EXPECT_TRUE (rsq::test::pumpMessagesUntil ([this] { return ! probe.fxSlotClickBlockTimer().isTimerRunning(); }, 5s));
+    e.editor->selectFxSlot (2);
+    EXPECT_EQ (probe.currentFxSlot(), 2);
+
+    drag();
+    ASSERT_TRUE (probe.fxSlotClickBlockTimer().isTimerRunning());
+    e.editor.reset();
+    rsq::test::pumpMessages (200ms);
 }
 
 TEST_F (Rack, TheDragGhostIsClippedAtTheEdgesAndRepaintsOnlyWhereItWasAndIs)
