@@ -9,6 +9,7 @@
 
 #include "dsp/engine/SynthEngine.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
+#include "bench/InstanceBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,18 +20,6 @@
 
 namespace
 {
-double residentMegabytes()
-{
-    long totalPages = 0, residentPages = 0;
-    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (statm, "%ld %ld", &totalPages, &residentPages) != 2)
-            residentPages = 0;
-        std::fclose (statm);
-    }
-    return static_cast<double> (residentPages) * static_cast<double> (sysconf (_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 void processorConstruction (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -38,7 +27,7 @@ void processorConstruction (benchmark::State& state)
     long runs = 0;
     for (auto _ : state)
     {
-        const double residentBefore = residentMegabytes();
+        const double residentBefore = rsq::bench::residentMegabytes();
         const auto start = std::chrono::steady_clock::now();
         auto processor = std::make_unique<RuvonaSovelQelAudioProcessor>();
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
@@ -47,7 +36,7 @@ void processorConstruction (benchmark::State& state)
         if (runs == 0)
         {
             firstSeconds = seconds;
-            residentAfter = residentMegabytes();
+            residentAfter = rsq::bench::residentMegabytes();
             growth = residentAfter - residentBefore;
         }
         totalSeconds += seconds;
