@@ -188,6 +188,14 @@ TextLine ValueLabel::getTextLine() const
              getJustificationType() };
 }
 
+juce::String ValueLabel::getTooltip()
+{
+    if (auto own = juce::Label::getTooltip(); own.isNotEmpty())
+        return own;
+    const auto line = getTextLine();
+    return isDrawnWhole (line) ? juce::String() : line.text;
+}
+
 void ValueLabel::paint (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();

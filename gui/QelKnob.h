@@ -73,6 +73,10 @@ public:
     // The text as paint draws it.
     TextLine getTextLine() const;
 
+    // A text longer than the box (a status message naming a file, say) is cut where it is drawn;
+    // hovering shows it whole. A tooltip set on purpose goes first.
+    juce::String getTooltip() override;
+
 private:
     bool highlighted = false;
 

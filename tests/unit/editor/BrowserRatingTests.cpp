@@ -75,6 +75,8 @@ struct Window
     }
     int shownRating (int r) { return row (r).ratingCombo->getSelectedId() - 1; }
     juce::String status() { return probe().statusLabel()->getText(); }
+    // What hovering over the status line shows: the whole text when the line cuts it.
+    juce::String statusTooltip() { return probe().statusLabel()->getTooltip(); }
     float value (const juce::String& id) const { return processor.parameters.getRawParameterValue (id)->load(); }
 
     RuvonaSovelQelAudioProcessor processor;
@@ -210,7 +212,7 @@ TEST_F (BrowserRatingTest, TwoWindowsOnOneFileKeepEachOthersRatings)
 }
 
 // A rating the file cannot take holds in the window and the status line says for how long, naming
-// the file; what is in the way is left as it was. A stored rating says nothing of the kind.
+// the file (whole when hovered); what is in the way is left as it was. A stored rating says nothing of the kind.
 TEST_F (BrowserRatingTest, ARatingThatCannotBeStoredIsKeptForNowAndSaysSo)
 {
     writeUser ("Ay");
@@ -220,6 +222,7 @@ TEST_F (BrowserRatingTest, ARatingThatCannotBeStoredIsKeptForNowAndSaysSo)
         Window w;
         w.rateUserRow (0, 4);
         EXPECT_FALSE (w.status().startsWith ("Rating kept")) << w.status();
+        EXPECT_EQ (w.statusTooltip(), "") << "a status text that fits needs no tooltip";
     }
     ASSERT_TRUE (ratingsFile().deleteFile());
 
@@ -256,6 +259,8 @@ TEST_F (BrowserRatingTest, ARatingThatCannotBeStoredIsKeptForNowAndSaysSo)
         }
         EXPECT_EQ (w.shownRating (0), 4);
         EXPECT_EQ (w.status(), keptOnlyForNow);
+        // Too long for the status line: hovering shows the file's name whole.
+        EXPECT_EQ (w.statusTooltip(), keptOnlyForNow);
         EXPECT_TRUE (c.leftAlone());
     }
 }
