@@ -9,18 +9,7 @@ program="$1"
 outdir="$2"
 mkdir -p "$outdir"
 
-sandbox=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$sandbox"
-}
-trap cleanup EXIT
-
-mkdir -p "$sandbox/home" "$sandbox/xdg"
-export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/xdg"
+source "$(dirname "$0")/xvfb-sandbox.sh"
 settings="$XDG_CONFIG_HOME/Ruvona Sovel Qel Pelto.settings"
 user="$XDG_CONFIG_HOME/RuvonaSovelQelPelto/Presets/User"
 expansions="$XDG_CONFIG_HOME/RuvonaSovelQelPelto/Presets/Factory/Expansions"
@@ -30,37 +19,20 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n<RuvonaSovelQelPreset name="x"><
 printf '<RuvonaSovelQelExpansion name="b"><Presets><?pi?>x</Presets></RuvonaSovelQelExpansion>' >"$expansions/bad.qel"
 cp "$settings" "$user/bad.rsqpreset" "$expansions/bad.qel" "$sandbox/originals/"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$sandbox/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$sandbox/display")"
+start_xvfb 1280x1024
 
 # Starts the program, waits for its window, optionally takes a screenshot, and quits it (SIGINT is
 # JUCE's clean-quit path).
 run_once() {
     local log="$1" shot="${2:-}"
-    "$program" >"$log" 2>&1 &
-    app_pid=$!
-    local window=""
-    for _ in $(seq 1 300); do
-        window=$(xdotool search --name "Ruvona Sovel Qel Pelto" 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && break
-        if ! kill -0 "$app_pid" 2>/dev/null; then echo "program exited early"; cat "$log"; exit 1; fi
-        sleep 0.1
-    done
-    if [ -z "$window" ]; then echo "no window appeared within 30 s"; cat "$log"; exit 1; fi
+    start_program "$log"
     if [ -n "$shot" ]; then
         sleep 3
         xwd -root -silent | /usr/bin/convert xwd:- "png:$shot"
         echo "screenshot: $shot"
     fi
-    kill -INT "$app_pid"
-    for _ in $(seq 1 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$app_pid" 2>/dev/null; then echo "program did not quit"; exit 1; fi
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    if [ "$status" -ne 0 ]; then echo "exit status $status"; cat "$log"; exit 1; fi
+    quit_program
+    if [ "$quit_status" -ne 0 ]; then echo "exit status $quit_status"; cat "$log"; exit 1; fi
 }
 
 run_once "$sandbox/first.log" "$outdir/standalone-beside-bad-files.png"

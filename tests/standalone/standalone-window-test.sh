@@ -11,36 +11,9 @@ screen_w="${screen%x*}"
 screen_h="${screen#*x}"
 mkdir -p "$outdir"
 
-sandbox=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$sandbox"
-}
-trap cleanup EXIT
-
-# Settings and presets go to a throw-away home, with the config folder moved elsewhere.
-mkdir -p "$sandbox/home" "$sandbox/xdg"
-export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/xdg"
-
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$sandbox/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$sandbox/display")"
-
-"$program" >"$sandbox/app.log" 2>&1 &
-app_pid=$!
-
-window=""
-for _ in $(seq 1 300); do
-    window=$(xdotool search --name "Ruvona Sovel Qel Pelto" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    if ! kill -0 "$app_pid" 2>/dev/null; then echo "program exited early"; cat "$sandbox/app.log"; exit 1; fi
-    sleep 0.1
-done
-if [ -z "$window" ]; then echo "no window appeared"; cat "$sandbox/app.log"; exit 1; fi
+source "$(dirname "$0")/xvfb-sandbox.sh"
+start_xvfb "$screen"
+start_program "$sandbox/app.log"
 
 # A blank screen has no spread of colours; the painted editor has. A slow build (a sanitizer's)
 # takes many seconds to paint, so the screen is looked at until the editor is there.
@@ -111,16 +84,12 @@ xdotool key Return
 sleep 2
 check_on_screen "after Reset to default state"
 
-kill -INT "$app_pid"
-for _ in $(seq 1 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then echo "program did not quit"; exit 1; fi
-status=0; wait "$app_pid" || status=$?
-app_pid=""
-echo "exit status: $status"
+quit_program
+echo "exit status: $quit_status"
 
 # The device settings go to the same application-data folder as the presets.
 if [ ! -f "$XDG_CONFIG_HOME/Ruvona Sovel Qel Pelto.settings" ]; then
     echo "no settings file in \$XDG_CONFIG_HOME"; ls -laR "$sandbox"; exit 1
 fi
 if [ -e "$HOME/.config/Ruvona Sovel Qel Pelto.settings" ]; then echo "settings written to ~/.config"; exit 1; fi
-exit "$status"
+exit "$quit_status"
