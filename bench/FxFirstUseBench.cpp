@@ -5,7 +5,9 @@
 // ("<phase>-early%", when the lines come into use), the mean ("<phase>-mean%"), the blocks over
 // half their length ("<phase>-over50") and the minor page faults the rendering thread took in the
 // phase ("<phase>-faults", getrusage of the thread); "warm" is the half second before the first
-// switch.
+// switch. "<phase>-cpu-worst%" and "<phase>-cpu-early%" are the same worsts in the thread's own CPU
+// time (page faults included): on a shared or virtual machine the wall-clock worst mostly measures
+// the times the thread was not running at all.
 //
 // instance/first-use/editor: the message thread switches the types, as the editor or a preset
 // does, and goes on handling messages. instance/first-use/host: the rendering thread switches them
@@ -22,12 +24,14 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -47,7 +51,7 @@ constexpr double phaseSeconds[phaseCount] { 0.5, 5.0, 5.0, 5.0 };
 
 struct PhaseFigures
 {
-    double worstPercent = 0.0, earlyPercent = 0.0, meanPercent = 0.0;
+    double worstPercent = 0.0, earlyPercent = 0.0, meanPercent = 0.0, cpuWorstPercent = 0.0, cpuEarlyPercent = 0.0;
     long over50 = 0, faults = 0;
 };
 
@@ -62,6 +66,13 @@ bool raiseToRealtimePriority()
     sched_param parameters {};
     parameters.sched_priority = 70;
     return pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters) == 0;
+}
+
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1.0e-9 * static_cast<double> (now.tv_nsec);
 }
 
 long threadMinorFaults()
@@ -102,7 +113,11 @@ FirstUseFigures measureFirstUse (bool hostSwitches)
         juce::MidiBuffer midi;
         rsq::bench::addNoteOns (midi, voices);
         const auto blockDuration = std::chrono::duration<double> (blockSize / rate);
-        std::vector<double> percents;
+        // Reserved here: a vector growing within a phase would add its own page faults to the count.
+        const auto mostBlocks = static_cast<size_t> (*std::max_element (std::begin (phaseSeconds), std::end (phaseSeconds)) * rate) / blockSize;
+        std::vector<double> percents, cpuPercents;
+        percents.reserve (mostBlocks);
+        cpuPercents.reserve (mostBlocks);
         auto next = Clock::now();
         for (int phase = 0; phase < phaseCount; ++phase)
         {
@@ -115,15 +130,19 @@ FirstUseFigures measureFirstUse (bool hostSwitches)
             }
             const long faultsBefore = threadMinorFaults();
             percents.clear();
+            cpuPercents.clear();
             const int blocks = static_cast<int> (phaseSeconds[phase] * rate) / blockSize;
             for (int block = 0; block < blocks; ++block)
             {
                 buffer.clear();
+                const double cpuStart = threadCpuSeconds();
                 const auto start = Clock::now();
                 processor->processBlock (buffer, midi);
                 const auto elapsed = std::chrono::duration<double> (Clock::now() - start);
+                const double cpuElapsed = threadCpuSeconds() - cpuStart;
                 midi.clear();
                 percents.push_back (100.0 * elapsed / blockDuration);
+                cpuPercents.push_back (100.0 * cpuElapsed / blockDuration.count());
                 next += std::chrono::duration_cast<Clock::duration> (blockDuration);
                 std::this_thread::sleep_until (next);
             }
@@ -136,6 +155,8 @@ FirstUseFigures measureFirstUse (bool hostSwitches)
                 f.worstPercent = std::max (f.worstPercent, percents[n]);
                 f.earlyPercent = (int) n < earlyBlocks ? std::max (f.earlyPercent, percents[n]) : f.earlyPercent;
                 f.meanPercent += percents[n] / static_cast<double> (percents.size());
+                f.cpuWorstPercent = std::max (f.cpuWorstPercent, cpuPercents[n]);
+                f.cpuEarlyPercent = (int) n < earlyBlocks ? std::max (f.cpuEarlyPercent, cpuPercents[n]) : f.cpuEarlyPercent;
             }
         }
         finished.store (true);
@@ -175,6 +196,8 @@ void firstUse (benchmark::State& state, bool hostSwitches)
             state.counters[name + "-worst%"] = f.worstPercent;
             state.counters[name + "-early%"] = f.earlyPercent;
             state.counters[name + "-mean%"] = f.meanPercent;
+            state.counters[name + "-cpu-worst%"] = f.cpuWorstPercent;
+            state.counters[name + "-cpu-early%"] = f.cpuEarlyPercent;
             state.counters[name + "-over50"] = static_cast<double> (f.over50);
             state.counters[name + "-faults"] = static_cast<double> (f.faults);
         }
