@@ -53,6 +53,17 @@ juce::Button* bankButton (juce::Component& editor)
     return nullptr;
 }
 
+int bankPosition (RuvonaSovelQelAudioProcessor& processor, const juce::String& fileName)
+{
+    auto& store = processor.expansionBankStore;
+    store.rescan();
+    for (int k = 0; k < (int) store.banks.size(); ++k)
+        if (store.bankFile (k).getFileName() == fileName)
+            return k;
+    return -1;
+}
+} // namespace
+
 void writeBank (const juce::File& file, const juce::String& name)
 {
     rsq::presets::BankRecord bank;
@@ -66,17 +77,6 @@ void writeBank (const juce::File& file, const juce::String& name)
     juce::String error;
     bank.writeToFile (file, error);
 }
-
-int bankPosition (RuvonaSovelQelAudioProcessor& processor, const juce::String& fileName)
-{
-    auto& store = processor.expansionBankStore;
-    store.rescan();
-    for (int k = 0; k < (int) store.banks.size(); ++k)
-        if (store.bankFile (k).getFileName() == fileName)
-            return k;
-    return -1;
-}
-} // namespace
 
 void addBankMenuSteps (rsq::test::Script& script, rsq::test::Checks& checks, RuvonaSovelQelAudioProcessor& processor,
                        RuvonaSovelQelAudioProcessorEditor& editor, const juce::File& screenshotFolder)

@@ -14,4 +14,7 @@ namespace rsq::editorgui
 // bank folders, the selectors and the status line; the menu and both dialogs kept as screenshots.
 void addBankMenuSteps (rsq::test::Script& script, rsq::test::Checks& checks, RuvonaSovelQelAudioProcessor& processor,
                        RuvonaSovelQelAudioProcessorEditor& editor, const juce::File& screenshotFolder);
+
+// An expansion bank file of one "Lead" preset, named after the bank, with the file's name as its id.
+void writeBank (const juce::File& file, const juce::String& name);
 } // namespace rsq::editorgui

@@ -1,5 +1,7 @@
 #include "ClosedWindowShots.h"
 
+#include "BankMenuShots.h"
+
 #include "DialogDriving.h"
 #include "Screenshot.h"
 
@@ -122,19 +124,6 @@ struct OpaqueHostWindow final : juce::Component
     }
     bool painted = false;
 };
-
-void writeBank (const juce::File& file, const juce::String& name)
-{
-    rsq::presets::BankRecord bank;
-    bank.id = file.getFileNameWithoutExtension();
-    bank.name = name;
-    rsq::presets::PresetRecord preset;
-    preset.name = name + " Pad";
-    preset.category = "Pad";
-    bank.presets.push_back (preset);
-    juce::String error;
-    bank.writeToFile (file, error);
-}
 } // namespace
 
 void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks, RuvonaSovelQelAudioProcessor& processor,
