@@ -1,22 +1,11 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "presets/ParameterMap.h"
 
-#include <map>
+#include <juce_core/juce_core.h>
 
 namespace rsq::presets
 {
-// Parameter ids ordered by code point, case-sensitively: upper-case letters sort before "_", and
-// "_" before lower-case letters, so "filter2_cutoff" < "filter_type" < "fx1_type".
-struct ParameterIdOrder
-{
-    bool operator() (const juce::String& a, const juce::String& b) const noexcept { return a.compare (b) < 0; }
-};
-
-// Parameter id -> plain value in the parameter's own units (a choice holds its index, a bool 1 or 0).
-// Nothing is clamped until the preset is applied, and ids outside the parameter table are kept.
-using ParameterMap = std::map<juce::String, float, ParameterIdOrder>;
-
 // One preset's metadata and parameter values. A plain value type.
 struct PresetRecord
 {

@@ -22,7 +22,10 @@
 
 namespace rsq::presets
 {
-struct FactoryBankStore::Row
+namespace
+{
+// One line of the bank table: the arguments of one recipe preset.
+struct Row
 {
     const char* category;
     const char* name;
@@ -33,10 +36,6 @@ struct FactoryBankStore::Row
     int variant;
     bool wet;
 };
-
-namespace
-{
-using Row = FactoryBankStore::Row;
 
 // clang-format off
 // Grouped by category in rank order; the row order inside a group gives each preset its index in
@@ -134,38 +133,13 @@ void applyNamedAdjustments (PresetRecord& record)
         writeReverb (record, 0.18f, 2.6f, "Plate", 180, 9200);
     }
 }
-} // namespace
-
-FactoryBankStore::FactoryBankStore() : FactoryBankStore (factoryOverrideFile()) {}
-
-FactoryBankStore::FactoryBankStore (juce::File overrideFileToUse) : overrideFile (std::move (overrideFileToUse))
+struct Counters
 {
-    presets.reserve (std::size (factoryRows) + 1);
-    presets.push_back (makeInitPreset (0));
+    int inCategory = 0; // index of the preset inside its category group
+    int global = 1;     // 1..50 over all recipe presets
+};
 
-    Counters counters;
-    const char* group = nullptr;
-    for (const auto& row : factoryRows)
-    {
-        if (group == nullptr || juce::String (group) != row.category)
-        {
-            group = row.category;
-            counters.inCategory = 0;
-        }
-        addFactoryPreset (row, counters);
-    }
-
-    sortPresetsByCategory (presets);
-    refinalizeAll();
-}
-
-void FactoryBankStore::refinalizeAll()
-{
-    ensureInitPresetFirst (presets);
-    finalizePresets (presets);
-}
-
-void FactoryBankStore::addFactoryPreset (const Row& row, Counters& counters)
+void addFactoryPreset (std::vector<PresetRecord>& presets, const Row& row, Counters& counters)
 {
     const auto ci = counters.inCategory++;
     const auto gi = counters.global++;
@@ -206,6 +180,50 @@ void FactoryBankStore::addFactoryPreset (const Row& row, Counters& counters)
     record.normaliseMasterGain();
 
     presets.push_back (std::move (record));
+}
+
+// The bank is the same every time, so a process computes it once; every store starts from a copy,
+// whose parameter maps share their entries with it until edited.
+const std::vector<PresetRecord>& builtFactoryBank()
+{
+    static const auto bank = []
+    {
+        std::vector<PresetRecord> presets;
+        presets.reserve (std::size (factoryRows) + 1);
+        presets.push_back (makeInitPreset (0));
+
+        Counters counters;
+        const char* group = nullptr;
+        for (const auto& row : factoryRows)
+        {
+            if (group == nullptr || juce::String (group) != row.category)
+            {
+                group = row.category;
+                counters.inCategory = 0;
+            }
+            addFactoryPreset (presets, row, counters);
+        }
+
+        sortPresetsByCategory (presets);
+        ensureInitPresetFirst (presets);
+        finalizePresets (presets);
+        return presets;
+    }();
+    return bank;
+}
+} // namespace
+
+FactoryBankStore::FactoryBankStore() : FactoryBankStore (factoryOverrideFile()) {}
+
+FactoryBankStore::FactoryBankStore (juce::File overrideFileToUse)
+    : overrideFile (std::move (overrideFileToUse)), presets (builtFactoryBank())
+{
+}
+
+void FactoryBankStore::refinalizeAll()
+{
+    ensureInitPresetFirst (presets);
+    finalizePresets (presets);
 }
 
 int categoryRank (const juce::String& category)

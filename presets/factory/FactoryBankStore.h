@@ -34,18 +34,6 @@ public:
 
     juce::File overrideFile;
     std::vector<PresetRecord> presets;
-
-    // One line of the bank table: the arguments of one recipe preset.
-    struct Row;
-
-private:
-    struct Counters
-    {
-        int inCategory = 0; // index of the preset inside its category group
-        int global = 1;     // 1..50 over all recipe presets
-    };
-
-    void addFactoryPreset (const Row& row, Counters& counters);
 };
 
 // Rank of a category in the preset-category list ("Init" 0 .. "User" 11); 12 when unknown.
