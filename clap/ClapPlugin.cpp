@@ -224,9 +224,8 @@ bool ClapPlugin::loadState (const clap_istream& stream)
 
     // The processor ignores a bad block silently; the host is owed an answer, so the same checks run
     // here first.
-    const auto xml = readStateBlockXml (block.getData(), block.getSize());
-    const auto* synth = dynamic_cast<const RuvonaSovelQelAudioProcessor*> (processor.get());
-    if (xml == nullptr || synth == nullptr || ! xml->hasTagName (synth->parameters.state.getType().toString()))
+    const auto kept = readStateBlockXml (block.getData(), block.getSize());
+    if (! kept.readable || kept.root == nullptr || dynamic_cast<const RuvonaSovelQelAudioProcessor*> (processor.get()) == nullptr)
         return false;
 
     {

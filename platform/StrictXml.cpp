@@ -2,38 +2,230 @@
 
 #include <expat.h>
 
+#include <array>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace rsq::platform
 {
 namespace
 {
-// Builds the element tree from the parser's events. Children wait in a list until their parent
-// closes and are then put in front one by one, last first: appending one at a time would walk the
-// parent's list of children each time.
-class TreeBuilder
+struct NameHash
+{
+    using is_transparent = void;
+    std::size_t operator() (std::string_view name) const { return std::hash<std::string_view>() (name); }
+};
+
+// The distinct names of one document, counted against xmlNameLimit. Nothing here reaches JUCE's
+// name pool: only the parts kept are named there, by whoever builds them.
+class DocumentNames
 {
 public:
-    TreeBuilder (XML_Parser parserToUse, int elementLimitToUse) : parser (parserToUse), elementsLeft (elementLimitToUse)
+    // False once the document has used too many distinct names.
+    bool noteTag (const char* name) { return note (name); }
+
+    // The parser keeps one copy of each attribute name per document, so its address alone tells a
+    // name seen before: a file of millions of attributes costs no string hashing.
+    bool noteAttribute (const char* name)
+    {
+        auto& slot = knownAttributes[(reinterpret_cast<std::uintptr_t> (name) >> 3) % knownAttributes.size()];
+        if (slot == name)
+            return true;
+        if (! note (name))
+            return false;
+        slot = name;
+        return true;
+    }
+
+private:
+    std::unordered_set<std::string, NameHash, std::equal_to<>> names;
+    std::array<const char*, 256> knownAttributes {};
+
+    bool note (std::string_view name)
+    {
+        if (names.find (name) != names.end())
+            return true;
+        if ((int) names.size() >= xmlNameLimit)
+            return false;
+        names.emplace (name);
+        return true;
+    }
+};
+
+// Drives the parser over the bytes, enforces the limits on everything, and hands on what the rules
+// keep.
+class StrictReader
+{
+public:
+    StrictReader (XML_Parser parserToUse, int elementLimit, const XmlRule* rootToUse, XmlKeptParts& partsToUse)
+        : parser (parserToUse), elementsLeft (elementLimit), root (rootToUse), parts (partsToUse)
     {
         XML_SetUserData (parser, this);
-        XML_SetElementHandler (parser, &TreeBuilder::onStart, &TreeBuilder::onEnd);
-        XML_SetCharacterDataHandler (parser, &TreeBuilder::onText);
-        XML_SetProcessingInstructionHandler (parser, &TreeBuilder::onInstruction);
-        XML_SetStartDoctypeDeclHandler (parser, &TreeBuilder::onDoctype);
+        XML_SetElementHandler (parser, &StrictReader::onStart, &StrictReader::onEnd);
+        // Text is handed on only when everything is kept; otherwise the parser is not even asked to
+        // report it.
+        if (root == nullptr && parts.text)
+            XML_SetCharacterDataHandler (parser, &StrictReader::onText);
+        XML_SetProcessingInstructionHandler (parser, &StrictReader::onInstruction);
+        XML_SetStartDoctypeDeclHandler (parser, &StrictReader::onDoctype);
         XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
     }
 
-    std::unique_ptr<juce::XmlElement> build (const char* bytes, int size)
+    bool read (const char* bytes, int size)
     {
-        if (XML_Parse (parser, bytes, size, XML_TRUE) != XML_STATUS_OK || refused || ! open.empty())
-            return {};
-        return std::move (root);
+        return XML_Parse (parser, bytes, size, XML_TRUE) == XML_STATUS_OK && ! refused && open.empty();
     }
+
+private:
+    struct OpenElement
+    {
+        const XmlRule* rule = nullptr;
+        bool kept = false;
+        std::uint32_t firstOnlyTaken = 0; // per child rule, whether its one element came
+    };
+
+    XML_Parser parser;
+    int elementsLeft;
+    const XmlRule* root;
+    XmlKeptParts& parts;
+    // Once set, nothing is handed on again: the parser may still report the end of an element
+    // whose start was refused.
+    bool refused = false;
+    std::vector<OpenElement> open;
+    DocumentNames names;
+    std::array<const char*, 2 * xmlAttributeLimit + 1> keptAttributes {};
+
+    static StrictReader& of (void* userData) { return *static_cast<StrictReader*> (userData); }
+
+    void refuse()
+    {
+        refused = true;
+        XML_StopParser (parser, XML_FALSE);
+    }
+
+    static bool matches (const XmlRule& rule, const char* tag)
+    {
+        return rule.tag == nullptr || std::strcmp (rule.tag, tag) == 0;
+    }
+
+    // The rule that keeps this element, or null when it is skipped.
+    const XmlRule* ruleFor (const char* tag)
+    {
+        if (open.empty())
+            return matches (*root, tag) ? root : nullptr;
+
+        auto& parent = open.back();
+        if (! parent.kept)
+            return nullptr;
+        const auto& children = parent.rule->children;
+        for (std::size_t i = 0; i < children.size(); ++i)
+        {
+            if (! matches (children[i], tag))
+                continue;
+            const auto bit = std::uint32_t { 1 } << (i % 32);
+            if (children[i].firstOnly && (parent.firstOnlyTaken & bit) != 0)
+                return nullptr;
+            parent.firstOnlyTaken |= bit;
+            return &children[i];
+        }
+        return nullptr;
+    }
+
+    const char** keptAttributesOf (const XmlRule& rule, const XML_Char** attributes)
+    {
+        std::size_t kept = 0;
+        for (int i = 0; attributes[i] != nullptr; i += 2)
+            for (const auto* name : rule.attributes)
+                if (std::strcmp (name, attributes[i]) == 0)
+                {
+                    keptAttributes[kept++] = attributes[i];
+                    keptAttributes[kept++] = attributes[i + 1];
+                    break;
+                }
+        keptAttributes[kept] = nullptr;
+        return keptAttributes.data();
+    }
+
+    static void XMLCALL onStart (void* userData, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto& self = of (userData);
+        if (self.refused)
+            return;
+
+        int count = 0;
+        while (attributes[2 * count] != nullptr)
+            ++count;
+        if ((int) self.open.size() >= xmlDepthLimit || count > xmlAttributeLimit || --self.elementsLeft < 0
+            || ! self.names.noteTag (name))
+            return self.refuse();
+        for (int i = 0; i < count; ++i)
+            if (! self.names.noteAttribute (attributes[2 * i]))
+                return self.refuse();
+
+        if (self.root == nullptr)
+        {
+            self.open.push_back ({ nullptr, true });
+            self.parts.start (nullptr, name, attributes);
+            return;
+        }
+
+        const auto* rule = self.ruleFor (name);
+        self.open.push_back ({ rule, rule != nullptr });
+        if (rule != nullptr)
+            self.parts.start (rule, name, self.keptAttributesOf (*rule, attributes));
+    }
+
+    static void XMLCALL onEnd (void* userData, const XML_Char*)
+    {
+        auto& self = of (userData);
+        if (self.refused || self.open.empty())
+            return;
+        const auto closing = self.open.back();
+        self.open.pop_back();
+        if (closing.kept)
+            self.parts.end (closing.rule);
+    }
+
+    static void XMLCALL onText (void* userData, const XML_Char* bytes, int length)
+    {
+        auto& self = of (userData);
+        if (! self.refused)
+            self.parts.text (bytes, length);
+    }
+
+    static void XMLCALL onInstruction (void* userData, const XML_Char*, const XML_Char*) { of (userData).refuse(); }
+
+    static void XMLCALL onDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        of (userData).refuse();
+    }
+};
+
+struct ParserDeleter
+{
+    void operator() (XML_Parser parser) const { XML_ParserFree (parser); }
+};
+
+// Builds elements from the parts handed on. Children wait in a list until their parent closes and
+// are then put in front one by one, last first: appending one at a time would walk the parent's
+// list of children each time.
+class TreeBuilder
+{
+public:
+    XmlKeptParts parts()
+    {
+        return { [this] (const XmlRule*, const char* tag, const char** attributes) { start (tag, attributes); },
+                 [this] (const XmlRule*) { end(); },
+                 [this] (const char* bytes, int length) { text.append (bytes, (std::size_t) length); } };
+    }
+
+    std::unique_ptr<juce::XmlElement> root;
 
 private:
     struct OpenElement
@@ -42,39 +234,17 @@ private:
         std::vector<std::unique_ptr<juce::XmlElement>> children;
     };
 
-    XML_Parser parser;
-    int elementsLeft;
-    // Once set, no handler touches the tree again: the parser may still report the end of an
-    // element whose start was refused.
-    bool refused = false;
     std::vector<OpenElement> open;
-    std::unique_ptr<juce::XmlElement> root;
     std::string text; // character data since the last tag, in UTF-8
     // Every name seen so far: most names repeat on every row, and the pool lookup costs a lock.
-    struct NameHash
-    {
-        using is_transparent = void;
-        std::size_t operator() (std::string_view name) const { return std::hash<std::string_view>() (name); }
-    };
     std::unordered_map<std::string, juce::Identifier, NameHash, std::equal_to<>> names;
 
-    // The name as an identifier, or null once the document has used too many distinct names.
-    const juce::Identifier* identifierFor (const XML_Char* name)
+    const juce::Identifier& identifierFor (const char* name)
     {
         const std::string_view key (name);
         if (const auto found = names.find (key); found != names.end())
-            return &found->second;
-        if ((int) names.size() >= xmlNameLimit)
-            return nullptr;
-        return &names.emplace (std::string (key), juce::Identifier (juce::String::fromUTF8 (name, (int) key.size()))).first->second;
-    }
-
-    static TreeBuilder& of (void* userData) { return *static_cast<TreeBuilder*> (userData); }
-
-    void refuse()
-    {
-        refused = true;
-        XML_StopParser (parser, XML_FALSE);
+            return found->second;
+        return names.emplace (std::string (key), juce::Identifier (juce::String::fromUTF8 (name, (int) key.size()))).first->second;
     }
 
     // JUCE's parser drops text that is only white space (the indentation of a stored file).
@@ -92,82 +262,69 @@ private:
             open.back().children.push_back (std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (content)));
     }
 
-    static void XMLCALL onStart (void* userData, const XML_Char* name, const XML_Char** attributes)
+    void start (const char* tag, const char** attributes)
     {
-        auto& self = of (userData);
-        if (self.refused)
-            return;
-        self.flushText();
-
-        int count = 0;
-        while (attributes[2 * count] != nullptr)
-            ++count;
-        if ((int) self.open.size() >= xmlDepthLimit || count > xmlAttributeLimit || --self.elementsLeft < 0)
-            return self.refuse();
-
-        const auto* tag = self.identifierFor (name);
-        if (tag == nullptr)
-            return self.refuse();
-        auto element = std::make_unique<juce::XmlElement> (*tag);
-        for (int i = 0; i < count; ++i)
-        {
-            const auto* attribute = self.identifierFor (attributes[2 * i]);
-            if (attribute == nullptr)
-                return self.refuse();
-            element->setAttribute (*attribute, juce::String::fromUTF8 (attributes[2 * i + 1]));
-        }
-        self.open.push_back ({ std::move (element), {} });
+        flushText();
+        auto element = std::make_unique<juce::XmlElement> (identifierFor (tag));
+        for (int i = 0; attributes[i] != nullptr; i += 2)
+            element->setAttribute (identifierFor (attributes[i]), juce::String::fromUTF8 (attributes[i + 1]));
+        open.push_back ({ std::move (element), {} });
     }
 
-    static void XMLCALL onEnd (void* userData, const XML_Char*)
+    void end()
     {
-        auto& self = of (userData);
-        if (self.refused || self.open.empty())
-            return;
-        self.flushText();
-
-        auto closing = std::move (self.open.back());
-        self.open.pop_back();
+        flushText();
+        auto closing = std::move (open.back());
+        open.pop_back();
         for (auto child = closing.children.rbegin(); child != closing.children.rend(); ++child)
             closing.element->prependChildElement (child->release());
 
-        if (self.open.empty())
-            self.root = std::move (closing.element);
+        if (open.empty())
+            root = std::move (closing.element);
         else
-            self.open.back().children.push_back (std::move (closing.element));
+            open.back().children.push_back (std::move (closing.element));
     }
-
-    static void XMLCALL onText (void* userData, const XML_Char* bytes, int length)
-    {
-        auto& self = of (userData);
-        if (! self.refused)
-            self.text.append (bytes, (std::size_t) length);
-    }
-
-    static void XMLCALL onInstruction (void* userData, const XML_Char*, const XML_Char*) { of (userData).refuse(); }
-
-    static void XMLCALL onDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
-    {
-        of (userData).refuse();
-    }
-};
-
-struct ParserDeleter
-{
-    void operator() (XML_Parser parser) const { XML_ParserFree (parser); }
 };
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit)
+const char* findAttribute (const char** attributes, const char* name)
+{
+    for (int i = 0; attributes[i] != nullptr; i += 2)
+        if (std::strcmp (attributes[i], name) == 0)
+            return attributes[i + 1];
+    return nullptr;
+}
+
+bool readStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit, const XmlRule* root, XmlKeptParts& parts)
 {
     if (data == nullptr || sizeInBytes == 0 || sizeInBytes > (std::size_t) INT_MAX)
-        return {};
+        return false;
 
     const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser (XML_ParserCreate (nullptr));
     if (parser == nullptr)
-        return {};
+        return false;
 
-    TreeBuilder builder (parser.get(), elementLimit);
-    return builder.build (static_cast<const char*> (data), (int) sizeInBytes);
+    StrictReader reader (parser.get(), elementLimit, root, parts);
+    return reader.read (static_cast<const char*> (data), (int) sizeInBytes);
+}
+
+std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit)
+{
+    TreeBuilder builder;
+    auto parts = builder.parts();
+    if (! readStrictXml (data, sizeInBytes, elementLimit, nullptr, parts))
+        return {};
+    return std::move (builder.root);
+}
+
+KeptXml parseStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit, const XmlRule& root)
+{
+    TreeBuilder builder;
+    auto parts = builder.parts();
+    KeptXml kept;
+    kept.readable = readStrictXml (data, sizeInBytes, elementLimit, &root, parts);
+    if (kept.readable)
+        kept.root = std::move (builder.root);
+    return kept;
 }
 } // namespace rsq::platform

@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <span>
 
 namespace rsq::platform
 {
@@ -22,6 +24,31 @@ inline constexpr int xmlAttributeLimit = 32;
 // files full of new names would slow every later read. A stored file uses about thirty.
 inline constexpr int xmlNameLimit = 128;
 
+// What a reader keeps of a document: the element a rule matches (by tag, or any tag), the attributes
+// kept of it, and the rules of its children. Everything no rule matches, text included, is checked
+// and counted against the limits as it streams past but never built, and its names never reach
+// JUCE's name pool, so a document full of elements its format does not define costs one pass over
+// its bytes.
+struct XmlRule
+{
+    const char* tag = nullptr; // null: any tag
+    std::span<const char* const> attributes;
+    std::span<const XmlRule> children;
+    // Only the first child this rule matches is kept; the others are skipped whole.
+    bool firstOnly = false;
+};
+
+// What the reader hands on of the elements kept, in document order. The attributes come as the
+// parser gives them, a null-terminated list of name, value, name, value... in UTF-8, kept ones only;
+// every pointer is valid during the call only. rule is null when the reader keeps everything.
+struct XmlKeptParts
+{
+    std::function<void (const XmlRule* rule, const char* tag, const char** attributes)> start;
+    std::function<void (const XmlRule* rule)> end;
+    // Character data, only when the reader keeps everything.
+    std::function<void (const char* utf8, int length)> text;
+};
+
 // The one reader of every XML document the program takes in (preset and bank files, the host state
 // block, the stand-alone program's settings file). Accepts only a well-formed XML 1.0 document in
 // UTF-8, UTF-16 with a byte-order mark, or a declared ISO-8859-1 or US-ASCII, and refuses everything
@@ -29,10 +56,26 @@ inline constexpr int xmlNameLimit = 128;
 // name outside files or define entities that expand without bound), any processing instruction
 // besides the leading XML declaration, undefined entities, characters XML does not allow, nesting
 // deeper than xmlDepthLimit, more than xmlAttributeLimit attributes on one element, more than
-// xmlNameLimit distinct names and more than elementLimit elements (the caller's bound on the tree it
-// will build and convert: JUCE's value trees cost far more per element than the parse). Gives null
-// when it refuses. The tree holds what JUCE's own parser would make of the same document: text that
-// is not only white space becomes text elements, CDATA sections and references are resolved,
-// comments dropped. Time is linear in the size of the input; nothing outside the bytes is opened.
+// xmlNameLimit distinct names and more than elementLimit elements, whether kept or not. Gives false
+// when it refuses; the parts handed on before a refusal are then to be dropped. With a root rule,
+// only what the rules match is handed on (nothing when the root element is not the rule's);
+// without one, every element, attribute and text. Time is linear in the size of the input; nothing
+// outside the bytes is opened.
+// The value of the named attribute in such a list, or null.
+const char* findAttribute (const char** attributes, const char* name);
+
+bool readStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit, const XmlRule* root, XmlKeptParts& parts);
+
+// The whole document as JUCE's own parser would make it (text that is not only white space becomes
+// text elements, CDATA sections and references resolved, comments dropped), or null when refused.
 std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit);
+
+// The parts of a document its rules keep, as elements: readable is false when the reader refused
+// the document, and root is null when the document's root element is not the rule's.
+struct KeptXml
+{
+    bool readable = false;
+    std::unique_ptr<juce::XmlElement> root;
+};
+KeptXml parseStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit, const XmlRule& root);
 } // namespace rsq::platform

@@ -1,10 +1,16 @@
 #include "presets/BankRecord.h"
 
+#include "platform/RegularFileRead.h"
+#include "platform/StrictXml.h"
+#include "presets/PresetElementReader.h"
 #include "presets/PresetCategories.h"
 #include "presets/PresetNames.h"
 #include "presets/PresetXml.h"
 #include "presets/StorageXml.h"
 #include "processor/ChoiceLists.h"
+
+#include <array>
+#include <span>
 
 namespace rsq::presets
 {
@@ -23,7 +29,7 @@ struct HeaderField
     juce::String BankRecord::*field;
 };
 // clang-format off
-const HeaderField headerFields[] = {
+constexpr HeaderField headerFields[] = {
     { "id",                    &BankRecord::id },
     { "name",                  &BankRecord::name },
     { "author",                &BankRecord::author },
@@ -33,6 +39,28 @@ const HeaderField headerFields[] = {
     { "minimum_synth_version", &BankRecord::minimum_synth_version },
 };
 // clang-format on
+
+constexpr auto headerAttributes = []
+{
+    std::array<const char*, std::size (headerFields)> names {};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = headerFields[i].attribute;
+    return names;
+}();
+
+// What the reader keeps of a bank file: the header and the preset elements of the first Presets
+// element. The Categories element is recomputed from the presets, so it is never built.
+constexpr platform::XmlRule presetListRule[] = { { "Presets", {}, std::span (&presetElementRule, 1), true } };
+constexpr platform::XmlRule bankRule { "RuvonaSovelQelExpansion", headerAttributes, presetListRule, false };
+
+// Finishes a bank as every reader does: an id from the name when it has none, categories from the
+// presets.
+void completeReadBank (BankRecord& bank)
+{
+    if (bank.id.trim().isEmpty())
+        bank.id = bankSlug (bank.name);
+    bank.categories = bankCategories (bank);
+}
 } // namespace
 
 juce::String bankSlug (const juce::String& name)
@@ -126,9 +154,6 @@ BankRecord bankFromValueTree (const juce::ValueTree& tree)
     for (const auto& header : headerFields)
         bank.*header.field = tree.getProperty (header.attribute, bank.*header.field).toString();
 
-    if (bank.id.trim().isEmpty())
-        bank.id = bankSlug (bank.name);
-
     for (const auto& child : tree.getChildWithName (presetsType))
     {
         if (! child.hasType (presetType))
@@ -137,7 +162,7 @@ BankRecord bankFromValueTree (const juce::ValueTree& tree)
         preset.assignBankCategory (bank.name);
         bank.presets.push_back (std::move (preset));
     }
-    bank.categories = bankCategories (bank);
+    completeReadBank (bank);
     return bank;
 }
 
@@ -150,34 +175,57 @@ BankRecord bankAsWritten (BankRecord bank)
         preset.assignBankCategory (bank.name);
         preset.assignBankCategory (bank.name);
     }
-    if (bank.id.trim().isEmpty())
-        bank.id = bankSlug (bank.name);
-    bank.categories = bankCategories (bank);
+    completeReadBank (bank);
     return bank;
 }
 
 bool readBankFile (const juce::File& file, BankRecord& bank, juce::String& error)
 {
-    const auto xml = readStorageXml (file, bankFileByteLimit, bankFileElementLimit);
-    if (xml == nullptr)
+    BankRecord read;
+    bool isBank = false;
+    PresetElementReader presets;
+    platform::XmlKeptParts parts { [&] (const platform::XmlRule* rule, const char*, const char** attributes)
+                                   {
+                                       if (rule != &bankRule)
+                                       {
+                                           presets.start (rule, attributes);
+                                           return;
+                                       }
+                                       isBank = true;
+                                       for (const auto& header : headerFields)
+                                           if (const auto* value = platform::findAttribute (attributes, header.attribute))
+                                               read.*header.field = juce::String::fromUTF8 (value);
+                                   },
+                                   [&] (const platform::XmlRule* rule)
+                                   {
+                                       if (auto preset = presets.end (rule))
+                                       {
+                                           preset->assignBankCategory (read.name);
+                                           read.presets.push_back (std::move (*preset));
+                                       }
+                                   },
+                                   {} };
+
+    const auto content = platform::readRegularFile (file, bankFileByteLimit);
+    if (! content.has_value()
+        || ! platform::readStrictXml (content->getData(), content->getSize(), bankFileElementLimit, &bankRule, parts))
     {
         error = "Could not parse expansion bank: " + file.getFullPathName();
         return false;
     }
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.hasType (bankType))
+    if (! isBank)
     {
         error = "Invalid expansion bank root: " + file.getFullPathName();
         return false;
     }
 
-    auto read = bankFromValueTree (tree);
     if (read.presets.empty())
     {
         error = "Expansion bank contains no presets: " + file.getFullPathName();
         return false;
     }
+    completeReadBank (read);
     bank = std::move (read);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "presets/PresetNames.h"
 #include "presets/PresetsRoot.h"
+#include "presets/SharedFileReads.h"
 
 #include <algorithm>
 
@@ -68,7 +69,9 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
         if (const auto identity = platform::fileIdentity (written->file); identity.has_value())
         {
             scanned[path] = { *identity, true };
-            previous.insert_or_assign (path, bankAsWritten (std::move (*written)));
+            auto asWritten = bankAsWritten (std::move (*written));
+            shareWrittenBank (asWritten, *identity);
+            previous.insert_or_assign (path, std::move (asWritten));
         }
     }
 
@@ -90,14 +93,18 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
         }
         else
         {
-            BankRecord read;
-            juce::String error;
-            readable = readBankFile (file, read, error);
+            auto read = sharedBankRead (file, identity, [] (const juce::File& bankFile) -> std::optional<BankRecord>
+                                        {
+                                            BankRecord bank;
+                                            juce::String error;
+                                            if (! readBankFile (bankFile, bank, error))
+                                                return std::nullopt;
+                                            bank.file = bankFile;
+                                            return bank;
+                                        });
+            readable = read.has_value();
             if (readable)
-            {
-                read.file = file;
-                banks.push_back (std::move (read));
-            }
+                banks.push_back (std::move (*read));
         }
 
         if (identity.has_value())
@@ -106,6 +113,7 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
             lastScanIdentifiedAll = false;
     }
     scanned = std::move (stillThere);
+    forgetSharedReadsOfFilesGone (folder, [this] (const juce::String& path) { return scanned.count (path) != 0; });
 
     std::sort (banks.begin(), banks.end(), [] (const BankRecord& a, const BankRecord& b) {
         return a.file.getFileName().compareIgnoreCase (b.file.getFileName()) < 0;

@@ -1,5 +1,7 @@
 #include "presets/PresetXml.h"
 
+#include "platform/RegularFileRead.h"
+#include "presets/PresetElementReader.h"
 #include "presets/StorageXml.h"
 #include "processor/ParameterSpec.h"
 
@@ -22,10 +24,6 @@ const juce::Identifier bank { "bank" }, category { "category" }, name { "name" }
     modifiedAt { "modified_at" }, id { "id" }, value { "value" };
 } // namespace attr
 
-juce::String textOr (const juce::ValueTree& tree, const juce::Identifier& id, const juce::String& fallback)
-{
-    return tree.getProperty (id, fallback).toString();
-}
 } // namespace
 
 ParameterMap defaultParameterValues()
@@ -71,43 +69,15 @@ juce::ValueTree presetToValueTree (const PresetRecord& record)
 
 PresetRecord presetFromValueTree (const juce::ValueTree& tree)
 {
-    PresetRecord record;
     if (! tree.hasType (presetType))
-        return record;
+        return {};
 
-    record.parameters = defaultParameterValues();
-    record.bank = isUserBankName (textOr (tree, attr::bank, "Factory")) ? 1 : 0;
-    record.category = textOr (tree, attr::category, "Init");
-    record.name = textOr (tree, attr::name, "Untitled");
-    record.author = textOr (tree, attr::author, "Unknown");
-    record.type = textOr (tree, attr::type, record.category);
-    record.character = textOr (tree, attr::character, "neutral");
-    record.bpm_sync = (bool) tree.getProperty (attr::bpmSync, false);
-    record.favorite = (bool) tree.getProperty (attr::favorite, false);
-    record.cpu_class = cpuClassFromText (textOr (tree, attr::cpuClass, "Normal"));
-    record.recommended_polyphony = juce::jlimit (1, 16, (int) tree.getProperty (attr::recommendedPolyphony, 8));
-    record.description = textOr (tree, attr::description, {});
-    record.version = textOr (tree, attr::version, "1.0.0");
-    record.created_at = textOr (tree, attr::createdAt, {});
-    record.modified_at = textOr (tree, attr::modifiedAt, {});
-
-    // Stored files list their parameters in key order, so the entry after the last one written is
-    // the usual place of the next; anything else falls back to a lookup.
-    auto& map = record.parameters;
-    auto next = map.begin();
-    for (const auto& parameter : tree.getChildWithName (parametersType))
+    auto record = presetFromAttributes ([&tree] (const char* attribute) { return tree.getProperty (attribute); });
+    if (const auto parameters = tree.getChildWithName (parametersType); parameters.isValid())
     {
-        const auto id = parameter.getProperty (attr::id).toString();
-        const auto value = (float) (double) parameter.getProperty (attr::value);
-        // "nan", "inf" and overflowing texts parse as non-finite numbers: such a value never reaches
-        // the map, so a table id keeps what it had and an unknown id is left out.
-        if (id.isEmpty() || ! std::isfinite (value))
-            continue;
-        if (next == map.end() || next->first != id)
-            next = map.insert_or_assign (id, value).first;
-        else
-            next->second = value;
-        ++next;
+        ParameterRowWriter rows (record.parameters);
+        for (const auto& parameter : parameters)
+            rows.set (parameter.getProperty (attr::id).toString().toRawUTF8(), (double) parameter.getProperty (attr::value));
     }
     return record;
 }
@@ -144,21 +114,32 @@ bool savePresetFile (const PresetRecord& record, const juce::File& file, juce::S
 
 bool loadPresetFile (const juce::File& file, PresetRecord& record, juce::String& error)
 {
-    const auto xml = readStorageXml (file, presetFileByteLimit, presetFileElementLimit);
-    if (xml == nullptr)
+    PresetElementReader reader;
+    std::optional<PresetRecord> read;
+    platform::XmlKeptParts parts { [&reader] (const platform::XmlRule* rule, const char*, const char** attributes)
+                                   { reader.start (rule, attributes); },
+                                   [&reader, &read] (const platform::XmlRule* rule)
+                                   {
+                                       if (auto closed = reader.end (rule))
+                                           read = std::move (closed);
+                                   },
+                                   {} };
+
+    const auto content = platform::readRegularFile (file, presetFileByteLimit);
+    if (! content.has_value()
+        || ! platform::readStrictXml (content->getData(), content->getSize(), presetFileElementLimit, &presetElementRule, parts))
     {
         error = "Could not parse preset file: " + file.getFullPathName();
         return false;
     }
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.hasType (presetType))
+    if (! read.has_value())
     {
         error = "Invalid preset root: " + file.getFullPathName();
         return false;
     }
 
-    record = presetFromValueTree (tree);
+    record = std::move (*read);
     return true;
 }
 } // namespace rsq::presets

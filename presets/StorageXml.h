@@ -18,12 +18,6 @@ inline constexpr std::size_t bankFileByteLimit = std::size_t { 128 } << 20;
 inline constexpr int presetFileElementLimit = (int) (presetFileByteLimit / 64);
 inline constexpr int bankFileElementLimit = (int) (bankFileByteLimit / 64);
 
-// The reader of every preset-storage XML file (preset, user-folder scan, bank, override): reads
-// only a regular file of at most byteLimit bytes and gives it to the strict reader, which refuses
-// anything but a well-formed document of at most elementLimit elements. Gives null for anything
-// refused.
-std::unique_ptr<juce::XmlElement> readStorageXml (const juce::File& file, std::size_t byteLimit, int elementLimit);
-
 // Writes the element as JUCE's default XML document (declaration, attributes wrapped at 60 columns,
 // CRLF, UTF-8 without byte-order mark) into a temporary file beside the target and renames it over
 // the target only once every byte is written, so a failed write leaves the old file as it was.

@@ -2,6 +2,7 @@
 
 #include "presets/PresetNames.h"
 #include "presets/PresetXml.h"
+#include "presets/SharedFileReads.h"
 
 #include <algorithm>
 
@@ -53,20 +54,26 @@ void UserPresetStore::refresh()
         const auto kept = previous.find (path);
         const bool unchanged = identity.has_value() && cached != scanned.end() && cached->second.identity == *identity
                                && kept != previous.end();
-        entries.push_back (unchanged ? std::move (kept->second) : scanFile (file));
+        entries.push_back (unchanged ? std::move (kept->second) : scanFile (file, identity));
         if (identity.has_value())
             stillThere[path] = { *identity };
         else
             lastScanIdentifiedAll = false;
     }
     scanned = std::move (stillThere);
+    forgetSharedReadsOfFilesGone (folder, [this] (const juce::String& path) { return scanned.count (path) != 0; });
 
     std::sort (entries.begin(), entries.end(), [] (const UserPresetEntry& a, const UserPresetEntry& b) {
         return a.record.name.compare (b.record.name) < 0;
     });
 }
 
-UserPresetEntry UserPresetStore::scanFile (const juce::File& file)
+UserPresetEntry UserPresetStore::scanFile (const juce::File& file, const std::optional<platform::FileIdentity>& identity)
+{
+    return sharedUserPresetRead (file, identity, &readEntry);
+}
+
+UserPresetEntry UserPresetStore::readEntry (const juce::File& file)
 {
     UserPresetEntry entry;
     entry.file = file;

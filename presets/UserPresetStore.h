@@ -4,6 +4,7 @@
 #include "presets/PresetRecord.h"
 #include "presets/ScanCache.h"
 
+#include <optional>
 #include <vector>
 
 namespace rsq::presets
@@ -44,7 +45,9 @@ private:
     // Whether every file of the last scan had an identity and so is in scanned.
     bool lastScanIdentifiedAll = false;
 
-    UserPresetEntry scanFile (const juce::File& file);
+    // Every instance's store takes what the process read of an unchanged file.
+    static UserPresetEntry scanFile (const juce::File& file, const std::optional<platform::FileIdentity>& identity);
+    static UserPresetEntry readEntry (const juce::File& file);
     // The file's new place in "Deleted", or no file when it could not be moved.
     juce::File moveToDeleted (const juce::File& file, juce::String& error) const;
 

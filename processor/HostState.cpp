@@ -77,8 +77,8 @@ void RuvonaSovelQelAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 void RuvonaSovelQelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A block the strict reader refuses changes nothing, in the stand-alone program too.
-    const auto xml = sizeInBytes > 0 ? rsq::readStateBlockXml (data, (std::size_t) sizeInBytes) : nullptr;
-    if (xml == nullptr)
+    const auto kept = sizeInBytes > 0 ? rsq::readStateBlockXml (data, (std::size_t) sizeInBytes) : rsq::platform::KeptXml {};
+    if (! kept.readable)
         return;
 
     if (isStandalone())
@@ -87,10 +87,10 @@ void RuvonaSovelQelAudioProcessor::setStateInformation (const void* data, int si
         return;
     }
 
-    if (! xml->hasTagName (parameters.state.getType()))
+    if (kept.root == nullptr)
         return;
 
-    auto state = juce::ValueTree::fromXml (*xml);
+    auto state = juce::ValueTree::fromXml (*kept.root);
     if (! state.isValid())
         return;
 

@@ -3,6 +3,7 @@
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
 #include "presets/PresetsRoot.h"
 #include "processor/ParameterLayout.h"
+#include "processor/StateBlockXml.h"
 
 RuvonaSovelQelAudioProcessor::RuvonaSovelQelAudioProcessor()
     : RuvonaSovelQelAudioProcessor (rsq::presets::presetsRootFolder())
@@ -11,7 +12,7 @@ RuvonaSovelQelAudioProcessor::RuvonaSovelQelAudioProcessor()
 
 RuvonaSovelQelAudioProcessor::RuvonaSovelQelAudioProcessor (const juce::File& presetsRoot)
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, &undoManager, "RuvonaSovelQelParameters", rsq::params::createParameterLayout()),
+      parameters (*this, &undoManager, rsq::stateBlockRootTag, rsq::params::createParameterLayout()),
       presetManager (&parameters, presetsRoot),
       expansionBankStore (rsq::presets::expansionFolderIn (presetsRoot))
 {

@@ -13,9 +13,15 @@ namespace
 // JUCE's magic number for binary XML (AudioProcessor::copyXmlToBinary), stored little-endian.
 constexpr std::uint32_t magicXmlNumber = 0x21324356;
 constexpr std::size_t headerBytes = 8;
+
+constexpr const char* parameterAttributes[] = { "id", "value" };
+constexpr const char* selectionAttributes[] = { "ui_bank_selector_id", "ui_preset_index", "ui_preset_category",
+                                                "ui_expansion_bank_name" };
+constexpr platform::XmlRule parameterRule[] = { { "PARAM", parameterAttributes, {}, false } };
+constexpr platform::XmlRule stateRule { stateBlockRootTag, selectionAttributes, parameterRule, false };
 } // namespace
 
-std::unique_ptr<juce::XmlElement> readStateBlockXml (const void* data, std::size_t sizeInBytes)
+platform::KeptXml readStateBlockXml (const void* data, std::size_t sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= headerBytes)
         return {};
@@ -37,6 +43,6 @@ std::unique_ptr<juce::XmlElement> readStateBlockXml (const void* data, std::size
 
     if (length > stateBlockTextByteLimit)
         return {};
-    return platform::parseStrictXml (text, length, stateBlockElementLimit);
+    return platform::parseStrictXml (text, length, stateBlockElementLimit, stateRule);
 }
 } // namespace rsq

@@ -1,0 +1,116 @@
+#include "presets/SharedFileReads.h"
+
+#include "presets/ScanCache.h"
+
+#include <memory>
+#include <mutex>
+
+namespace rsq::presets
+{
+namespace
+{
+// One result per file path. A file's slot has a lock of its own, held while the file is read, so
+// instances asking for it at once wait for the one read instead of reading it again, while other
+// files are read beside it.
+template <typename Result>
+class SharedReads
+{
+public:
+    template <typename Read>
+    Result get (const juce::File& file, const std::optional<platform::FileIdentity>& identity, const Read& read)
+    {
+        if (! identity.has_value())
+            return read (file);
+
+        const auto slot = slotFor (file.getFullPathName());
+        const std::lock_guard<std::mutex> lock (slot->mutex);
+        if (slot->kept.has_value() && slot->identity == *identity)
+            return *slot->kept;
+
+        auto result = read (file);
+        // A file changed while it was read may hold something else than what that identity named.
+        if (platform::fileIdentity (file) == identity)
+        {
+            slot->identity = *identity;
+            slot->kept = result;
+        }
+        return result;
+    }
+
+    void put (const juce::String& path, const platform::FileIdentity& identity, Result result)
+    {
+        const auto slot = slotFor (path);
+        const std::lock_guard<std::mutex> lock (slot->mutex);
+        slot->identity = identity;
+        slot->kept = std::move (result);
+    }
+
+    void forgetGone (const juce::File& folder, const std::function<bool (const juce::String&)>& isStillThere)
+    {
+        const std::lock_guard<std::mutex> lock (slotsLock);
+        for (auto it = slots.begin(); it != slots.end();)
+        {
+            if (juce::File (it->first).getParentDirectory() == folder && ! isStillThere (it->first))
+                it = slots.erase (it);
+            else
+                ++it;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        std::mutex mutex;
+        platform::FileIdentity identity;
+        std::optional<Result> kept;
+    };
+
+    std::mutex slotsLock;
+    PathMap<std::shared_ptr<Slot>> slots;
+
+    std::shared_ptr<Slot> slotFor (const juce::String& path)
+    {
+        const std::lock_guard<std::mutex> lock (slotsLock);
+        auto& slot = slots[path];
+        if (slot == nullptr)
+            slot = std::make_shared<Slot>();
+        return slot;
+    }
+};
+
+SharedReads<UserPresetEntry>& userPresetReads()
+{
+    static SharedReads<UserPresetEntry> reads;
+    return reads;
+}
+
+SharedReads<std::optional<BankRecord>>& bankReads()
+{
+    static SharedReads<std::optional<BankRecord>> reads;
+    return reads;
+}
+} // namespace
+
+UserPresetEntry sharedUserPresetRead (const juce::File& file, const std::optional<platform::FileIdentity>& identity,
+                                      const std::function<UserPresetEntry (const juce::File&)>& read)
+{
+    return userPresetReads().get (file, identity, read);
+}
+
+std::optional<BankRecord> sharedBankRead (const juce::File& file, const std::optional<platform::FileIdentity>& identity,
+                                          const std::function<std::optional<BankRecord> (const juce::File&)>& read)
+{
+    return bankReads().get (file, identity, read);
+}
+
+void shareWrittenBank (const BankRecord& bank, const platform::FileIdentity& identity)
+{
+    bankReads().put (bank.file.getFullPathName(), identity, bank);
+}
+
+void forgetSharedReadsOfFilesGone (const juce::File& folder, const std::function<bool (const juce::String& path)>& isStillThere)
+{
+    userPresetReads().forgetGone (folder, isStillThere);
+    bankReads().forgetGone (folder, isStillThere);
+}
+} // namespace rsq::presets
