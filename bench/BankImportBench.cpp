@@ -15,7 +15,7 @@ namespace
 {
 const char* const categories[] = { "Lead", "Pad", "Bass", "Pluck", "Keys / Chords" };
 
-// Full presets hold every parameter (about 47 KB each, a 23 MB bank); sparse ones the dozen a
+// Full presets hold every parameter (about 38 KB each, a 20 MB bank); sparse ones the dozen a
 // hand-made preset sets.
 juce::File writeBankOf500 (const juce::File& file, bool fullPresets)
 {

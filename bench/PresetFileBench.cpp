@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-// A full preset: every parameter of the table, about 47 KB on disk.
+// A full preset: every parameter of the table, about 40 KB on disk.
 static rsq::presets::PresetRecord fullPreset()
 {
     rsq::presets::PresetRecord record;

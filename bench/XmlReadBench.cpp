@@ -262,7 +262,7 @@ struct Scratch
 };
 } // namespace
 
-// A full preset (every parameter, about 47 KB): file to record. Arg 0 = JUCE's parser, 1 = strict.
+// A full preset (every parameter, about 38 KB): file to record. Arg 0 = JUCE's parser, 1 = strict.
 static void BM_FullPresetRead (benchmark::State& state)
 {
     const Scratch scratch;

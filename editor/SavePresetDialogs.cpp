@@ -7,6 +7,7 @@
 #include "gui/QelComboBox.h"
 #include "gui/QelKnob.h"
 #include "presets/PresetRecord.h"
+#include "presets/UserPresetStore.h"
 #include "processor/ChoiceLists.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
@@ -90,23 +91,24 @@ void RuvonaSovelQelAudioProcessorEditor::confirmSavePresetFromDialog (const juce
     juce::ignoreUnused (bankId, categoryId);
     const auto bank = bankText.isNotEmpty() ? bankText : juce::String ("the selected bank");
 
-    // The file this name maps to may hold another preset whose name sanitises alike, or this
-    // preset's earlier version: when replacing, say which, and where the replaced one goes.
-    auto& user = audioProcessor.presetManager.user;
-    user.refresh();
-    const auto target = user.fileForName (name);
-    const bool replacing = overwriteId == overwriteYesId && target.existsAsFile();
+    // The files this name replaces may hold another preset whose name sanitises alike, or this
+    // preset's earlier version: when replacing, say which, and where the replaced ones go. The
+    // store's save replaces exactly these.
+    std::vector<rsq::presets::UserPresetStore::ReplacedPreset> replaced;
+    if (overwriteId == overwriteYesId)
+        replaced = audioProcessor.presetManager.user.presetsReplacedBy (name);
+    const bool replacing = ! replaced.empty();
 
     juce::String message = "Are you sure you want to save " + quoted (name) + " to " + quoted (bank) + "?";
     if (replacing)
     {
-        juce::String holder;
-        for (const auto& entry : user.entries)
-            if (entry.file == target && ! entry.invalid)
-                holder = entry.record.name;
-        message = "Saving " + quoted (name) + " to " + quoted (bank) + " replaces "
-                  + (holder.isNotEmpty() ? "the preset " + quoted (holder) : juce::String ("an unreadable preset"))
-                  + " stored in " + quoted (target.getFileName()) + ".\nThe replaced file is kept in the \"Deleted\" folder.";
+        juce::StringArray which;
+        for (const auto& preset : replaced)
+            which.add ((preset.readable ? "the preset " + quoted (preset.name) : juce::String ("an unreadable preset"))
+                       + " stored in " + quoted (preset.file.getFileName()));
+        message = "Saving " + quoted (name) + " to " + quoted (bank) + " replaces " + which.joinIntoString (" and ")
+                  + (replaced.size() > 1 ? ".\nThe replaced files are kept" : ".\nThe replaced file is kept")
+                  + " in the \"Deleted\" folder.";
     }
 
     activeDialog = std::make_unique<juce::AlertWindow> ("Confirm Save", message, juce::MessageBoxIconType::WarningIcon, this);

@@ -65,7 +65,8 @@ void completeReadBank (BankRecord& bank)
 
 juce::String bankSlug (const juce::String& name)
 {
-    return sanitisePresetName (name).toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789-_");
+    // Bank ids, and the file names made from them, stay as earlier versions made them.
+    return asciiPresetStem (name).toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789-_");
 }
 
 juce::StringArray bankCategories (const BankRecord& bank)

@@ -42,8 +42,8 @@ BankRecord bankAsWritten (BankRecord bank);
 // Reads a bank file. On failure gives false, sets error and leaves bank untouched.
 bool readBankFile (const juce::File& file, BankRecord& bank, juce::String& error);
 
-// The id the program makes from a bank name: the preset-file stem in lower case, only
-// "a-z0-9-_"; never empty.
+// The id the program makes from a bank name: its asciiPresetStem in lower case, only "a-z0-9-_";
+// never empty.
 juce::String bankSlug (const juce::String& name);
 
 // The categories the bank's presets fall into, in category-list order; "User" alone for no presets.

@@ -7,8 +7,8 @@
 
 namespace rsq::presets
 {
-// Size caps for reading, far above what the program writes: a full preset is about 47 KB, a bank of
-// a thousand presets about 47 MB.
+// Size caps for reading, far above what the program writes: a full preset is 30 to 40 KB (the Init
+// preset 30 KB; 40 KB when every value needs all its digits), a bank of a thousand 33 to 41 MB.
 inline constexpr std::size_t presetFileByteLimit = std::size_t { 1 } << 20;
 inline constexpr std::size_t bankFileByteLimit = std::size_t { 128 } << 20;
 

@@ -117,6 +117,32 @@ juce::File UserPresetStore::moveToDeleted (const juce::File& file, juce::String&
     return target;
 }
 
+std::vector<UserPresetStore::ReplacedPreset> UserPresetStore::presetsReplacedBy (const juce::String& name) const
+{
+    std::vector<ReplacedPreset> replaced;
+    const auto target = fileForName (name);
+    if (target.existsAsFile())
+    {
+        PresetRecord held;
+        juce::String readError;
+        const bool readable = loadPresetFile (target, held, readError);
+        replaced.push_back ({ target, readable, readable ? held.name : juce::String() });
+    }
+
+    // Earlier versions dropped every character beyond ASCII from file names: a preset they saved is
+    // still this name's preset when its own name maps to this name's file now. "Caf" in Caf.rsqpreset
+    // is another preset, whatever "Café" maps to.
+    const auto earlier = asciiPresetFileForName (folder, name);
+    if (earlier.getFullPathName() != target.getFullPathName() && earlier.existsAsFile())
+    {
+        PresetRecord held;
+        juce::String readError;
+        if (loadPresetFile (earlier, held, readError) && sanitisePresetName (held.name) == sanitisePresetName (name))
+            replaced.push_back ({ earlier, true, held.name });
+    }
+    return replaced;
+}
+
 bool UserPresetStore::savePreset (PresetRecord record, bool overwrite, juce::String& error)
 {
     markAsUserPreset (record);
@@ -130,30 +156,37 @@ bool UserPresetStore::savePreset (PresetRecord record, bool overwrite, juce::Str
         record.created_at = currentTimestamp();
     record.modified_at = currentTimestamp();
 
-    const auto target = fileForName (record.name);
-    juce::File displaced;
-    if (target.existsAsFile())
+    // Names that sanitise alike share a file: the refusal names the preset living there. With
+    // overwrite every replaced file, this preset's earlier version included, is kept in "Deleted",
+    // so that no two presets of one name are left.
+    const auto replaced = presetsReplacedBy (record.name);
+    if (! replaced.empty() && ! overwrite)
     {
-        // Names that sanitise alike share a file: the refusal names the preset living there. With
-        // overwrite the replaced file, this preset's earlier version included, is kept in "Deleted".
-        if (! overwrite)
-        {
-            PresetRecord holder;
-            juce::String readError;
-            const bool readable = loadPresetFile (target, holder, readError);
-            error = "Preset already exists: " + (readable ? holder.name : record.name);
-            return false;
-        }
-        displaced = moveToDeleted (target, error);
-        if (displaced == juce::File())
-            return false;
+        const auto& first = replaced.front();
+        error = "Preset already exists: " + (first.readable ? first.name : record.name);
+        return false;
     }
 
-    if (! savePresetFile (record, target, error))
+    std::vector<std::pair<juce::File, juce::File>> displaced; // from, to
+    const auto putBack = [&displaced] {
+        for (auto it = displaced.rbegin(); it != displaced.rend(); ++it)
+            it->second.moveFileTo (it->first);
+    };
+    for (const auto& preset : replaced)
     {
-        // Nothing was written: the replaced preset goes back where it was.
-        if (displaced != juce::File())
-            displaced.moveFileTo (target);
+        const auto kept = moveToDeleted (preset.file, error);
+        if (kept == juce::File())
+        {
+            putBack();
+            return false;
+        }
+        displaced.emplace_back (preset.file, kept);
+    }
+
+    if (! savePresetFile (record, fileForName (record.name), error))
+    {
+        // Nothing was written: the replaced presets go back where they were.
+        putBack();
         refresh();
         return false;
     }
@@ -192,7 +225,13 @@ bool UserPresetStore::renamePreset (int index, const juce::String& newName, juce
     const auto newFile = fileForName (trimmed);
     const bool sameFile = oldFile.getFullPathName() == newFile.getFullPathName();
 
-    if (newFile.existsAsFile() && ! sameFile)
+    // The renamed preset may be what the new name replaces (itself, under its own or its earlier
+    // file name); any other preset there is in the way.
+    const auto replaced = presetsReplacedBy (trimmed);
+    const bool replacesAnother = std::any_of (replaced.begin(), replaced.end(), [&oldFile] (const ReplacedPreset& preset) {
+        return preset.file.getFullPathName() != oldFile.getFullPathName();
+    });
+    if (replacesAnother)
     {
         error = "Preset already exists: " + trimmed;
         return false;

@@ -26,6 +26,21 @@ public:
     juce::File fileForName (const juce::String& name) const;
     juce::File deletedFileFor (const juce::File& file) const;
 
+    // A stored preset that a save under some name replaces: its file and, when it can be read, the
+    // name stored in it.
+    struct ReplacedPreset
+    {
+        juce::File file;
+        bool readable = false;
+        juce::String name;
+    };
+    // The presets a save under name replaces: the one in the file the name maps to, and the one in
+    // the file earlier versions gave the name (by asciiPresetStem) when that holds a preset whose
+    // name now maps to the same file as this name (a "Café" kept in Caf.rsqpreset). An unreadable
+    // file of the earlier name, or one holding another preset, is left out. None when nothing is
+    // replaced; save, rename and the editor's confirmation all ask here.
+    std::vector<ReplacedPreset> presetsReplacedBy (const juce::String& name) const;
+
     bool savePreset (PresetRecord record, bool overwrite, juce::String& error);
     bool renamePreset (int index, const juce::String& newName, juce::String& error);
     bool removePreset (int index, juce::String& error);

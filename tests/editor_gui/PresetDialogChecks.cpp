@@ -209,5 +209,44 @@ void addPresetDialogSteps (rsq::test::Script& script, rsq::test::Checks& checks,
                 checks.expect (! userFolder.getChildFile ("Never_Saved.rsqpreset").exists(), what + " saves nothing");
             });
         }
+
+    // A "Café" that an earlier release stored as Caf.rsqpreset is the preset a save of "Café"
+    // replaces: the confirmation names it there, and the save keeps it in "Deleted".
+    const auto cafe = juce::String::fromUTF8 ("Café");
+    const auto earlier = userFolder.getChildFile ("Caf.rsqpreset");
+    script.then (100, [=, &checks, &editor] {
+        rsq::presets::PresetRecord record;
+        record.name = cafe;
+        juce::String error;
+        checks.expect (rsq::presets::savePresetFile (record, earlier, error), "an earlier release's " + cafe.quoted() + " is in Caf.rsqpreset");
+        probe->statusLabel()->setText ("-", juce::dontSendNotification);
+        if (auto* save = presetActionButton (editor, "savePreset"))
+            save->triggerClick();
+    });
+    script.thenOnce ([] { return dialogTitled ("Save Preset"); }, 5000, [cafe] {
+        fillSaveDialog (cafe, true);
+        press ("Save");
+    });
+    script.thenOnce ([] { return dialogTitled ("Confirm Save"); }, 5000, [=, &checks] {
+        const auto text = dialogText();
+        checks.expect (text.contains ("replaces the preset \"" + cafe + "\" stored in \"Caf.rsqpreset\"."),
+                       "the confirmation names the earlier release's file: " + text.quoted());
+        press ("Replace");
+    });
+    script.thenOnce (dialogClosed, 5000, [=, &checks, &processor] {
+        checks.expect (status() == "User preset saved: " + cafe, "the replacement is reported: " + status().quoted());
+        const auto names = presetNamesIn (userFolder);
+        int cafes = 0;
+        for (const auto& name : names)
+            cafes += name == cafe ? 1 : 0;
+        checks.expect (! earlier.exists() && cafes == 1,
+                       "one " + cafe.quoted() + " is left, in its own file: " + names.joinIntoString (", "));
+        checks.expect (presetNamesIn (deletedFolder).contains (cafe), "the earlier file is kept in \"Deleted\"");
+
+        // The steps that follow expect the user presets as they were.
+        userFolder.getChildFile (cafe + ".rsqpreset").deleteFile();
+        processor.presetManager.user.refresh();
+        probe->refreshPresetSelectors();
+    });
 }
 } // namespace rsq::editorgui

@@ -161,10 +161,12 @@ TEST (BankFile, SlugsAndCategoryRules)
     const struct { const char* name; const char* slug; } slugs[] = {
         { "Untitled Bank", "untitled_bank" }, { "My  Bank!", "my_bank" }, { "", "untitled" },
         { "Deep--Pads 2", "deep--pads_2" }, { "../../../escaped", "escaped" },
+        // Ids stay as earlier versions made them, whatever preset file names keep beyond ASCII.
+        { "a é b", "a_b" }, { "日本", "untitled" }, { "Café Pads", "caf_pads" }, { "Ελ 7", "_7" },
     };
     // clang-format on
     for (const auto& s : slugs)
-        EXPECT_EQ (bankSlug (s.name), s.slug) << s.name;
+        EXPECT_EQ (bankSlug (juce::String::fromUTF8 (s.name)), s.slug) << s.name;
 
     EXPECT_TRUE (isGenericCategory ("  ", "Bank"));
     EXPECT_TRUE (isGenericCategory ("User", "Bank"));

@@ -1,3 +1,4 @@
+#include "presets/NameCharacterRanges.h"
 #include "presets/PresetNames.h"
 #include "presets/PresetsRoot.h"
 #include "support/ScopedEnv.h"
@@ -21,8 +22,6 @@ TEST (PresetNames, SanitiserKeepsSafeAsciiAndCollapsesUnderscores)
         { "!?*/\\",                        "Untitled" },
         { "   ",                           "Untitled" },
         { "",                              "Untitled" },
-        { juce::CharPointer_UTF8 ("\xc3\x84\xc3\x96\xc3\x9c"), "Untitled" },
-        { juce::CharPointer_UTF8 ("Gr\xc3\xb6\xc3\x9f" "e"),   "Gre" },
         { "Lead!",                         "Lead" },
         { "Lead?",                         "Lead" },
         { "lead",                          "lead" },
@@ -33,7 +32,82 @@ TEST (PresetNames, SanitiserKeepsSafeAsciiAndCollapsesUnderscores)
     };
     // clang-format on
     for (const auto& c : cases)
+    {
         EXPECT_EQ (sanitisePresetName (c.name), c.stem) << c.name;
+        EXPECT_EQ (asciiPresetStem (c.name), c.stem) << c.name;
+    }
+}
+
+TEST (PresetNames, LettersMarksAndNumbersOfEveryScriptAreKept)
+{
+    // The stem now, and the stem earlier versions gave (still looked for, and the start of bank ids).
+    // clang-format off
+    const struct { const char* name; const char* stem; const char* asciiStem; } cases[] = {
+        { "日本",                     "日本",               "Untitled" },
+        { "中文",                     "中文",               "Untitled" },
+        { "Ελληνικά",                 "Ελληνικά",           "Untitled" },
+        { "ÄÖÜ",                      "ÄÖÜ",                "Untitled" },
+        { "Größe",                    "Größe",              "Gre" },
+        { "Café",                     "Café",               "Caf" },
+        { "Cafè",                     "Cafè",               "Caf" },
+        { "Cafe\u0301",               "Cafe\u0301",         "Cafe" },      // decomposed: not "Cafe"
+        { "  日本 語  ",              "日本_語",            "_" },
+        { "Bass ٣ Ⅻ ²",               "Bass_٣_Ⅻ_²",         "Bass_" },     // numbers of other scripts
+        { "★ Lead 🎹",                "_Lead_",             "_Lead_" },    // symbols and emoji dropped
+        { "\u2764\uFE0F Pad",         "_Pad",               "_Pad" },      // with the mark on the dropped heart
+        { "!\u0301Lead-\u0301",        "Lead-",              "Lead-" },     // marks on nothing kept
+        { "日本/中文\\x:y",            "日本中文xy",         "xy" },
+        { "x\x01y\xc2\x85z\x7f",       "xyz",                "xyz" },       // C0, C1 and DEL controls
+        { "日本\u3000語\u200B\u00A0",  "日本語",             "Untitled" },  // other spaces: dropped, not "_"
+    };
+    // clang-format on
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String::fromUTF8 (c.name);
+        EXPECT_EQ (sanitisePresetName (name), juce::String::fromUTF8 (c.stem)) << c.name;
+        EXPECT_EQ (asciiPresetStem (name), juce::String::fromUTF8 (c.asciiStem)) << c.name;
+    }
+}
+
+TEST (PresetNames, LongNamesAreCutBetweenCharactersToFitAFileName)
+{
+    const auto repeated = [] (const char* text, int times) { return juce::String::repeatedString (juce::String::fromUTF8 (text), times); };
+    // Three bytes a character: 66 of them fill 198 of the 200 bytes; four bytes: 50 fill them all;
+    // two bytes: the 96-character cut comes first.
+    // clang-format off
+    const struct { juce::String name; juce::String stem; } cases[] = {
+        { repeated ("漢", 120),               repeated ("漢", 66) },
+        { "a" + repeated ("漢", 120),         "a" + repeated ("漢", 66) },
+        { repeated ("𠀀", 120),               repeated ("𠀀", 50) },
+        { repeated ("é", 120),                repeated ("é", 96) },
+        { repeated ("a", 95) + repeated ("漢", 3), repeated ("a", 95) + "漢" },
+    };
+    // clang-format on
+    for (const auto& c : cases)
+    {
+        const auto stem = sanitisePresetName (c.name);
+        EXPECT_EQ (stem, c.stem) << c.name;
+        EXPECT_LE (stem.length(), 96);
+        EXPECT_LE ((int) stem.getNumBytesAsUTF8(), presetStemByteLimit);
+
+        // The name a removed file gets, numbered as when many are removed in one millisecond.
+        const auto folder = juce::File ("/tmp/User");
+        const auto deleted = deletedFileFor (folder, presetFileForName (folder, c.name), presetFileExtension);
+        EXPECT_LE ((int) deleted.getFileName().getNumBytesAsUTF8() + 6, 255) << deleted.getFileName();
+    }
+}
+
+TEST (PresetNames, TheCharacterTableIsInOrderForItsBinarySearch)
+{
+    char32_t previousLast = 0x7f;
+    for (const auto& range : nameCharacterRanges)
+    {
+        EXPECT_GT (range.first, previousLast);
+        EXPECT_LE (range.first, range.last);
+        EXPECT_TRUE (range.category == 'L' || range.category == 'M' || range.category == 'N');
+        previousLast = range.last;
+    }
+    EXPECT_LE (previousLast, (char32_t) 0x10ffff);
 }
 
 TEST (PresetNames, TimestampIsIso8601WithMillisecondsAndZone)

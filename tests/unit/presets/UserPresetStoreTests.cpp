@@ -416,3 +416,157 @@ TEST (UserPresetStore, ARefreshKeepsEachUnchangedEntryWithItsOwnFile)
     EXPECT_FLOAT_EQ (store.entryAt (2)->record.parameterOr ("filter_cutoff", 0.0f), 5000.0f);
     EXPECT_EQ (store.entryAt (2)->file, f.user.getChildFile ("Zed.rsqpreset"));
 }
+
+namespace
+{
+juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
+juce::StringArray utf8Names (std::initializer_list<const char*> names)
+{
+    juce::StringArray array;
+    for (const auto* name : names)
+        array.add (utf8 (name));
+    return array;
+}
+
+PresetRecord readFile (const juce::File& file)
+{
+    PresetRecord record;
+    juce::String error;
+    EXPECT_TRUE (loadPresetFile (file, record, error)) << error;
+    return record;
+}
+} // namespace
+
+TEST (UserPresetStore, NamesOfEveryScriptGetFilesOfTheirOwn)
+{
+    UserFolder f;
+    UserPresetStore store (f.user);
+    juce::String error;
+    for (const auto* name : { "日本", "東京", "Café", "Cafè" })
+        ASSERT_TRUE (store.savePreset (named (utf8 (name)), false, error)) << name << ": " << error;
+
+    EXPECT_EQ (entryNames (store), utf8Names ({ "Cafè", "Café", "日本", "東京" }));
+    for (const auto& entry : store.entries)
+        EXPECT_EQ (entry.file, f.user.getChildFile (entry.record.name + ".rsqpreset"));
+
+    // The longest stem, removed into "Deleted" under its stamped name, still fits a file name.
+    const auto longName = juce::String::repeatedString (utf8 ("漢"), 120);
+    ASSERT_TRUE (store.savePreset (named (longName), false, error)) << error;
+    ASSERT_TRUE (store.removePreset (indexOf (store, longName), error)) << error;
+    ASSERT_EQ (f.deletedNames().size(), 1);
+    EXPECT_TRUE (f.deletedNames()[0].startsWith (juce::String::repeatedString (utf8 ("漢"), 66) + "_"));
+}
+
+TEST (UserPresetStore, APresetInTheFileEarlierVersionsGaveItsNameIsStillThatPreset)
+{
+    // clang-format off
+    const struct { const char* earlierFile; const char* held; const char* saved; } cases[] = {
+        { "Caf.rsqpreset",      "Café",  "Café" },
+        { "Caf.rsqpreset",      "Café!", "Café" },  // another name of the same file now
+        { "Untitled.rsqpreset", "日本",  "日本" },
+    };
+    // clang-format on
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.held);
+        UserFolder f;
+        const auto earlier = f.write (c.earlierFile, named (utf8 (c.held)));
+        f.write ("Bass.rsqpreset", named ("Bass"));
+        UserPresetStore store (f.user);
+        const auto before = rsq::test::folderSnapshot (f.root);
+        juce::String error;
+
+        ASSERT_EQ (store.presetsReplacedBy (utf8 (c.saved)).size(), 1u);
+        EXPECT_FALSE (store.savePreset (named (utf8 (c.saved)), false, error));
+        EXPECT_EQ (error, "Preset already exists: " + utf8 (c.held));
+        EXPECT_EQ (rsq::test::folderSnapshot (f.root), before);
+
+        // Renaming another preset to it is refused the same way.
+        EXPECT_FALSE (store.renamePreset (indexOf (store, "Bass"), utf8 (c.saved), error));
+        EXPECT_EQ (error, "Preset already exists: " + utf8 (c.saved));
+        EXPECT_EQ (rsq::test::folderSnapshot (f.root), before);
+
+        auto replacement = named (utf8 (c.saved));
+        replacement.setParameter ("filter_cutoff", 2000.0f);
+        ASSERT_TRUE (store.savePreset (replacement, true, error)) << error;
+        EXPECT_EQ (entryNames (store), utf8Names ({ "Bass", c.saved }));
+        EXPECT_FALSE (earlier.exists());
+        const auto kept = f.deletedNames();
+        ASSERT_EQ (kept.size(), 1);
+        EXPECT_TRUE (kept[0].startsWith (earlier.getFileNameWithoutExtension() + "_")) << kept[0];
+        EXPECT_EQ (readFile (f.deleted.getChildFile (kept[0])).name, utf8 (c.held));
+        EXPECT_FLOAT_EQ (readFile (f.user.getChildFile (utf8 (c.saved) + ".rsqpreset")).parameterOr ("filter_cutoff", 0.0f), 2000.0f);
+
+        // Both files holding it (a copy put back by hand): both are replaced, one preset is left.
+        f.write (c.earlierFile, named (utf8 (c.held)));
+        ASSERT_TRUE (store.savePreset (replacement, true, error)) << error;
+        EXPECT_EQ (entryNames (store), utf8Names ({ "Bass", c.saved }));
+        EXPECT_EQ (f.deletedNames().size(), 3);
+    }
+}
+
+TEST (UserPresetStore, AnotherPresetOrAnUnreadableFileUnderTheEarlierNameIsLeftAlone)
+{
+    // clang-format off
+    const struct { const char* earlierFile; const char* content; const char* saved; } cases[] = {
+        { "Caf.rsqpreset",      "Caf",      "Café" },
+        { "Caf.rsqpreset",      "Cafè",     "Café" },
+        { "Untitled.rsqpreset", "Untitled", "日本" },
+        { "Caf.rsqpreset",      nullptr,    "Café" },   // unreadable
+    };
+    // clang-format on
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.saved);
+        UserFolder f;
+        ASSERT_TRUE (f.user.createDirectory());
+        const auto earlier = f.user.getChildFile (c.earlierFile);
+        if (c.content != nullptr)
+            f.write (c.earlierFile, named (utf8 (c.content)));
+        else
+            ASSERT_TRUE (earlier.replaceWithText ("<<<"));
+        const auto bytes = earlier.loadFileAsString();
+        UserPresetStore store (f.user);
+        juce::String error;
+
+        EXPECT_TRUE (store.presetsReplacedBy (utf8 (c.saved)).empty());
+        ASSERT_TRUE (store.savePreset (named (utf8 (c.saved)), false, error)) << error;
+        EXPECT_TRUE (store.savePreset (named (utf8 (c.saved)), true, error)) << error;
+        EXPECT_EQ (earlier.loadFileAsString(), bytes);
+        EXPECT_EQ (store.entries.size(), 2u);
+        EXPECT_EQ (f.deletedNames().size(), 1); // the first save of the name, replaced by the second
+    }
+}
+
+TEST (UserPresetStore, AFailedReplacementPutsBackEveryFileItMoved)
+{
+    UserFolder f;
+    f.write ("Caf.rsqpreset", named (utf8 ("Café")));
+    f.write (utf8 ("Café.rsqpreset"), named (utf8 ("Café")));
+    UserPresetStore store (f.user);
+    const auto before = rsq::test::folderSnapshot (f.user);
+    juce::String error;
+
+    bool saved = true;
+    {
+        const rsq::test::ScopedFileSizeLimit fullDisk (100);
+        saved = store.savePreset (named (utf8 ("Café")), true, error);
+    }
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (rsq::test::folderSnapshot (f.user), before);
+    EXPECT_EQ (f.deletedNames(), juce::StringArray());
+}
+
+TEST (UserPresetStore, RenamingAPresetOutOfItsEarlierFileMovesItToItsOwn)
+{
+    UserFolder f;
+    const auto earlier = f.write ("Caf.rsqpreset", named (utf8 ("Café")));
+    UserPresetStore store (f.user);
+    juce::String error;
+
+    ASSERT_TRUE (store.renamePreset (0, utf8 (" Café "), error)) << error;
+    EXPECT_EQ (entryNames (store), utf8Names ({ "Café" }));
+    EXPECT_EQ (store.entries[0].file, f.user.getChildFile (utf8 ("Café.rsqpreset")));
+    EXPECT_FALSE (earlier.exists());
+}
