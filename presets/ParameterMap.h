@@ -55,8 +55,7 @@ public:
     iterator find (const juce::String& id) { return writable().find (id); }
     float& at (const juce::String& id) { return writable().at (id); }
     float& operator[] (const juce::String& id) { return writable()[id]; }
-    template <typename... Args>
-    std::pair<iterator, bool> insert (Args&&... args) { return writable().insert (std::forward<Args> (args)...); }
+    std::pair<iterator, bool> insert (const value_type& entry) { return writable().insert (entry); }
     template <typename Value>
     std::pair<iterator, bool> insert_or_assign (const juce::String& id, Value&& value)
     {

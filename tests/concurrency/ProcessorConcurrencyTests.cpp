@@ -5,6 +5,8 @@
 // threads share is exercised at once, which is what ThreadSanitizer needs to see the races; the
 // normal build checks that the output stays finite and that the state survives.
 
+#include "presets/BankRecord.h"
+#include "presets/PresetXml.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 #include "tests/support/MessagePump.h"
 
@@ -288,4 +290,65 @@ TEST (ProcessorConcurrency, BlocksRunWhileTheMessageThreadEditsSavesAndOpensTheE
     auto restored = makePlugin();
     restored->setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (saveState (*restored), saved);
+}
+
+// Hosts create instances on any thread, several at once. Each gets the whole preset library, the
+// same lists as an instance made alone, and all of them share one read of each file.
+TEST (ProcessorConcurrency, InstancesCreatedAtOnceOnSeveralThreadsShareOneLibrary)
+{
+    const auto root = juce::File::createTempFile ("rsq-library");
+    juce::String error;
+    rsq::presets::BankRecord bank;
+    bank.id = "together";
+    bank.name = "Together";
+    for (int i = 0; i < 24; ++i)
+    {
+        rsq::presets::PresetRecord record;
+        record.name = "Preset " + juce::String (i);
+        record.setParameter ("filter_cutoff", 100.0f + (float) i);
+        ASSERT_TRUE (rsq::presets::savePresetFile (record, root.getChildFile ("User/Preset_" + juce::String (i) + ".rsqpreset"), error));
+        bank.presets.push_back (record);
+    }
+    ASSERT_TRUE (bank.writeToFile (root.getChildFile ("Factory/Expansions/together.qel"), error)) << error;
+
+    constexpr int instanceCount = 6;
+    std::vector<std::unique_ptr<RuvonaSovelQelAudioProcessor>> instances (instanceCount);
+    {
+        std::atomic<int> waiting { instanceCount };
+        std::vector<std::thread> hosts;
+        for (auto& instance : instances)
+            hosts.emplace_back ([&instance, &waiting, &root]
+                                {
+                                    for (--waiting; waiting.load() > 0;)
+                                        std::this_thread::yield();
+                                    instance = std::make_unique<RuvonaSovelQelAudioProcessor> (root);
+                                });
+        for (auto& host : hosts)
+            host.join();
+    }
+
+    const RuvonaSovelQelAudioProcessor alone (root);
+    for (const auto& instance : instances)
+    {
+        const auto& user = instance->presetManager.user.entries;
+        ASSERT_EQ (user.size(), alone.presetManager.user.entries.size());
+        for (std::size_t i = 0; i < user.size(); ++i)
+        {
+            EXPECT_EQ (user[i].record, alone.presetManager.user.entries[i].record);
+            EXPECT_TRUE (user[i].record.parameters.sharesEntriesWith (alone.presetManager.user.entries[i].record.parameters));
+        }
+        ASSERT_EQ (instance->expansionBankStore.banks.size(), 1u);
+        EXPECT_EQ (instance->expansionBankStore.banks[0].presets, alone.expansionBankStore.banks[0].presets);
+        EXPECT_EQ (instance->presetManager.factory.presets, alone.presetManager.factory.presets);
+    }
+
+    // Gone on several threads at once too.
+    {
+        std::vector<std::thread> hosts;
+        for (auto& instance : instances)
+            hosts.emplace_back ([&instance] { instance.reset(); });
+        for (auto& host : hosts)
+            host.join();
+    }
+    root.deleteRecursively();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace rsq::presets;
 
 TEST (PresetRecord, DefaultRecordHoldsTheInitPreset)
@@ -66,6 +68,48 @@ TEST (PresetRecord, CopiesAreIndependent)
     EXPECT_EQ (original.parameterOr ("osc_a", 0.0f), 1.0f);
     EXPECT_EQ (original.name, "Init Clean Qel");
     EXPECT_NE (original, copy);
+}
+
+// Copies share their entries until one of them is written, by whichever path writes; reading a
+// const map, or setting a value it already holds, never costs a copy.
+TEST (PresetRecord, MapCopiesShareUntilOneIsWritten)
+{
+    ParameterMap original { { "a", 1.0f }, { "b", 2.0f } };
+    const std::function<void (ParameterMap&)> writes[] = {
+        [] (ParameterMap& m) { m["a"] = 5.0f; },
+        [] (ParameterMap& m) { m.find ("a")->second = 5.0f; },
+        [] (ParameterMap& m) { m.begin()->second = 5.0f; },
+        [] (ParameterMap& m) { m.at ("a") = 5.0f; },
+        [] (ParameterMap& m) { m.insert_or_assign ("a", 5.0f); },
+        [] (ParameterMap& m) { m.insert ({ "c", 5.0f }); },
+        [] (ParameterMap& m) { m.erase ("b"); },
+        [] (ParameterMap& m) { m.clear(); },
+    };
+    for (std::size_t i = 0; i < std::size (writes); ++i)
+    {
+        SCOPED_TRACE (i);
+        auto copy = original;
+        const auto& reading = copy;
+        EXPECT_EQ (reading.find ("a")->second, 1.0f);
+        EXPECT_EQ (reading.at ("b"), 2.0f);
+        for (const auto& entry : reading)
+            EXPECT_GT (entry.second, 0.0f);
+        EXPECT_TRUE (copy.sharesEntriesWith (original));
+        EXPECT_EQ (copy, original);
+
+        writes[i] (copy);
+        EXPECT_FALSE (copy.sharesEntriesWith (original));
+        EXPECT_NE (copy, original);
+        EXPECT_EQ (original, (ParameterMap { { "a", 1.0f }, { "b", 2.0f } }));
+    }
+
+    PresetRecord record;
+    record.parameters = original;
+    record.setParameter ("a", 1.0f);
+    EXPECT_TRUE (record.parameters.sharesEntriesWith (original));
+    record.setParameter ("a", 3.0f);
+    EXPECT_FALSE (record.parameters.sharesEntriesWith (original));
+    EXPECT_EQ (original.at ("a"), 1.0f);
 }
 
 TEST (PresetRecord, TextConversions)
