@@ -1,5 +1,6 @@
 #include "presets/ExpansionBankStore.h"
 
+#include "presets/ParallelReads.h"
 #include "presets/PresetNames.h"
 #include "presets/PresetsRoot.h"
 #include "presets/SharedFileReads.h"
@@ -77,6 +78,7 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
 
     PathMap<ScannedFile> stillThere;
     lastScanIdentifiedAll = true;
+    std::vector<std::pair<juce::File, std::optional<platform::FileIdentity>>> unread;
     for (const auto& file : files)
     {
         const auto path = file.getFullPathName();
@@ -93,24 +95,37 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
         }
         else
         {
-            auto read = sharedBankRead (file, identity, [] (const juce::File& bankFile) -> std::optional<BankRecord>
-                                        {
-                                            BankRecord bank;
-                                            juce::String error;
-                                            if (! readBankFile (bankFile, bank, error))
-                                                return std::nullopt;
-                                            bank.file = bankFile;
-                                            return bank;
-                                        });
-            readable = read.has_value();
-            if (readable)
-                banks.push_back (std::move (*read));
+            unread.emplace_back (file, identity);
         }
 
         if (identity.has_value())
             stillThere[path] = { *identity, readable };
         else
             lastScanIdentifiedAll = false;
+    }
+
+    // Each bank is one long parse, so every bank gets a thread of its own.
+    std::vector<std::optional<BankRecord>> read (unread.size());
+    readInParallel (unread.size(), 1, [&] (std::size_t i)
+                    {
+                        read[i] = sharedBankRead (unread[i].first, unread[i].second,
+                                                  [] (const juce::File& bankFile) -> std::optional<BankRecord>
+                                                  {
+                                                      BankRecord bank;
+                                                      juce::String error;
+                                                      if (! readBankFile (bankFile, bank, error))
+                                                          return std::nullopt;
+                                                      bank.file = bankFile;
+                                                      return bank;
+                                                  });
+                    });
+    for (std::size_t i = 0; i < read.size(); ++i)
+    {
+        if (! read[i].has_value())
+            continue;
+        if (const auto entry = stillThere.find (unread[i].first.getFullPathName()); entry != stillThere.end())
+            entry->second.readable = true;
+        banks.push_back (std::move (*read[i]));
     }
     scanned = std::move (stillThere);
     forgetSharedReadsOfFilesGone (folder, [this] (const juce::String& path) { return scanned.count (path) != 0; });

@@ -1,6 +1,7 @@
 #include "presets/UserPresetStore.h"
 
 #include "presets/PresetNames.h"
+#include "presets/ParallelReads.h"
 #include "presets/PresetXml.h"
 #include "presets/SharedFileReads.h"
 
@@ -46,6 +47,7 @@ void UserPresetStore::refresh()
 
     PathMap<ScannedFile> stillThere;
     lastScanIdentifiedAll = true;
+    std::vector<std::pair<juce::File, std::optional<platform::FileIdentity>>> unread;
     for (const auto& file : files)
     {
         const auto path = file.getFullPathName();
@@ -54,13 +56,22 @@ void UserPresetStore::refresh()
         const auto kept = previous.find (path);
         const bool unchanged = identity.has_value() && cached != scanned.end() && cached->second.identity == *identity
                                && kept != previous.end();
-        entries.push_back (unchanged ? std::move (kept->second) : scanFile (file, identity));
+        if (unchanged)
+            entries.push_back (std::move (kept->second));
+        else
+            unread.emplace_back (file, identity);
         if (identity.has_value())
             stillThere[path] = { *identity };
         else
             lastScanIdentifiedAll = false;
     }
     scanned = std::move (stillThere);
+
+    const auto firstRead = entries.size();
+    entries.resize (firstRead + unread.size());
+    constexpr std::size_t presetsPerThread = 8;
+    readInParallel (unread.size(), presetsPerThread, [&] (std::size_t i)
+                    { entries[firstRead + i] = scanFile (unread[i].first, unread[i].second); });
     forgetSharedReadsOfFilesGone (folder, [this] (const juce::String& path) { return scanned.count (path) != 0; });
 
     std::sort (entries.begin(), entries.end(), [] (const UserPresetEntry& a, const UserPresetEntry& b) {
