@@ -1,5 +1,7 @@
 #include "platform/StrictXml.h"
 
+#include "platform/XmlControlCharRefs.h"
+
 #include <expat.h>
 
 #include <climits>
@@ -167,7 +169,11 @@ std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, std::size_t 
     if (parser == nullptr)
         return {};
 
+    // Files and host projects of the previous release may hold references to control characters.
+    const auto cleaned = withoutControlCharRefs (data, sizeInBytes);
     TreeBuilder builder (parser.get(), elementLimit);
+    if (cleaned.has_value())
+        return builder.build (cleaned->data(), (int) cleaned->size());
     return builder.build (static_cast<const char*> (data), (int) sizeInBytes);
 }
 } // namespace rsq::platform
