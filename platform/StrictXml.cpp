@@ -27,6 +27,7 @@ public:
         XML_SetCharacterDataHandler (parser, &TreeBuilder::onText);
         XML_SetProcessingInstructionHandler (parser, &TreeBuilder::onInstruction);
         XML_SetStartDoctypeDeclHandler (parser, &TreeBuilder::onDoctype);
+        XML_SetXmlDeclHandler (parser, &TreeBuilder::onDeclaration);
         XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
     }
 
@@ -151,6 +152,15 @@ private:
     static void XMLCALL onDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
     {
         of (userData).refuse();
+    }
+
+    // XML 1.0 allows the versions "1." and digits; expat itself takes any name, "banana" too. (Only
+    // the text declaration of an outside entity, never opened here, comes without a version.)
+    static void XMLCALL onDeclaration (void* userData, const XML_Char* version, const XML_Char*, int)
+    {
+        const std::string_view text (version != nullptr ? version : "");
+        if (text.size() < 3 || ! text.starts_with ("1.") || text.find_first_not_of ("0123456789", 2) != text.npos)
+            of (userData).refuse();
     }
 };
 

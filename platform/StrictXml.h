@@ -34,7 +34,7 @@ inline constexpr int xmlNameLimit = 128;
 // when it refuses. The tree holds what JUCE's own parser would make of the same document: text that
 // is not only white space becomes text elements, CDATA sections and references are resolved,
 // comments dropped. Time is linear in the size of the input; nothing outside the bytes is opened.
-// A reference to a control character as the previous release wrote it ("&#1;") reads as the
-// character left out (XmlControlCharRefs.h).
+// Also refused: a declared version other than "1." and digits. A reference to a control character
+// as the previous release wrote it ("&#1;") reads as the character left out (XmlControlCharRefs.h).
 std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit);
 } // namespace rsq::platform

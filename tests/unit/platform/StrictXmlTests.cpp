@@ -126,6 +126,26 @@ TEST (StrictXml, AcceptsWellFormedDocumentsAndRefusesEverythingElse)
     }
 }
 
+TEST (StrictXml, TakesTheVersionsXml10Allows)
+{
+    struct Case
+    {
+        const char* version;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "1.0", true }, { "1.1", true }, { "1.10", true }, { "1.0123456789", true },
+        { "banana", false }, { "2.0", false }, { "1.", false }, { "1", false }, { "", false }, { "1.0a", false }, { "01.0", false },
+    };
+    for (const auto& c : cases)
+        for (const auto* quote : { "\"", "'" })
+        {
+            const auto document = std::string ("<?xml version=") + quote + c.version + quote + " encoding=\"UTF-8\"?><a/>";
+            EXPECT_EQ (parse (document) != nullptr, c.accepted) << document;
+        }
+    EXPECT_NE (parse ("<a/>"), nullptr) << "no declaration";
+}
+
 TEST (StrictXml, DecodesTheDocumentsEncoding)
 {
     // "é" in UTF-16 with a byte-order mark and in declared ISO-8859-1.

@@ -46,8 +46,8 @@ std::string withPrivateCharRefs (const std::string& bytes)
 }
 
 // Well-formed in the reader's sense, asked of expat directly: parses once the previous release's
-// references are ones expat takes, and has no DOCTYPE, no processing instruction, no nesting past
-// the limit and no element with too many attributes.
+// references are ones expat takes, and has no version but XML 1.0's, no DOCTYPE, no processing
+// instruction, no nesting past the limit and no element with too many attributes.
 bool isWellFormed (const std::string& document)
 {
     const auto bytes = withPrivateCharRefs (document);
@@ -73,6 +73,9 @@ bool isWellFormed (const std::string& document)
     });
     XML_SetStartDoctypeDeclHandler (parser, [] (void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
         static_cast<Seen*> (data)->bad = true;
+    });
+    XML_SetXmlDeclHandler (parser, [] (void* data, const XML_Char* version, const XML_Char*, int) {
+        static_cast<Seen*> (data)->bad |= ! std::regex_match (version, std::regex ("1\\.[0-9]+"));
     });
     const bool parsed = XML_Parse (parser, bytes.data(), (int) bytes.size(), XML_TRUE) == XML_STATUS_OK;
     XML_ParserFree (parser);
