@@ -323,18 +323,22 @@ static void BM_Bank500Read (benchmark::State& state)
 }
 BENCHMARK (BM_Bank500Read)->Name ("presets/xml_bank_500_read")->ArgName ("strict")->Arg (0)->Arg (1)->Iterations (5)->Unit (benchmark::kMillisecond);
 
-// The same bank as the previous release wrote it with a control character in one preset's name
-// ("&#1;"): the whole file passes through the pass that leaves such references out, and the
-// document is copied once before the parse.
+// The same bank as written, and as the previous release wrote it with a control character in one
+// preset's name ("&#1;"; arg 1): then the whole file passes through the pass that leaves such
+// references out, and the document is copied once before the parse.
 static void BM_Bank500ReadWithControlCharRef (benchmark::State& state)
 {
     const Scratch scratch;
-    auto text = textOf (rsq::presets::bankToValueTree (bankOf (500)));
-    text.insert (text.find ("name=\"Preset 250") + 6, "&#1;");
     const auto file = scratch.folder.getChildFile ("bank500.qel");
-    writeBytes (file, text);
-
     juce::String error;
+    bankOf (500).writeToFile (file, error);
+    if (state.range (0) == 1)
+    {
+        auto text = file.loadFileAsString().toStdString();
+        text.insert (text.find ("name=\"Preset 250") + 6, "&#1;");
+        writeBytes (file, text);
+    }
+
     for (auto _ : state)
     {
         rsq::presets::BankRecord bank;
@@ -344,7 +348,13 @@ static void BM_Bank500ReadWithControlCharRef (benchmark::State& state)
     }
     state.counters["file_mb"] = (double) file.getSize() / (1024.0 * 1024.0);
 }
-BENCHMARK (BM_Bank500ReadWithControlCharRef)->Name ("presets/xml_bank_500_read_control_char_ref")->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Bank500ReadWithControlCharRef)
+    ->Name ("presets/xml_bank_500_read_control_char_ref")
+    ->ArgName ("reference")
+    ->Arg (0)
+    ->Arg (1)
+    ->Iterations (5)
+    ->Unit (benchmark::kMillisecond);
 
 // The pass alone over that bank's text in memory; arg 1 without the reference (the quick scan only).
 static void BM_ControlCharRefPass (benchmark::State& state)
