@@ -1,8 +1,10 @@
 // The XML readers' cost: a full preset and a 500-preset bank read through JUCE's parser (the reader
 // the program used before, rebuilt here with its checks) and through the strict reader side by side,
-// and the slowest read of each reader over a mutated corpus and over crafted files at the size caps.
+// and the slowest read of each reader over a mutated corpus and over crafted files at the size caps;
+// what a bank holding a control-character reference of the previous release costs on top.
 #include "platform/RegularFileRead.h"
 #include "platform/StrictXml.h"
+#include "platform/XmlControlCharRefs.h"
 #include "presets/BankRecord.h"
 #include "presets/PresetXml.h"
 #include "presets/StorageXml.h"
@@ -320,6 +322,51 @@ static void BM_Bank500Read (benchmark::State& state)
     state.counters["file_mb"] = (double) file.getSize() / (1024.0 * 1024.0);
 }
 BENCHMARK (BM_Bank500Read)->Name ("presets/xml_bank_500_read")->ArgName ("strict")->Arg (0)->Arg (1)->Iterations (5)->Unit (benchmark::kMillisecond);
+
+// The same bank as written, and as the previous release wrote it with a control character in one
+// preset's name ("&#1;"; arg 1): then the whole file passes through the pass that leaves such
+// references out, and the document is copied once before the parse.
+static void BM_Bank500ReadWithControlCharRef (benchmark::State& state)
+{
+    const Scratch scratch;
+    const auto file = scratch.folder.getChildFile ("bank500.qel");
+    juce::String error;
+    bankOf (500).writeToFile (file, error);
+    if (state.range (0) == 1)
+    {
+        auto text = file.loadFileAsString().toStdString();
+        text.insert (text.find ("name=\"Preset 250") + 6, "&#1;");
+        writeBytes (file, text);
+    }
+
+    for (auto _ : state)
+    {
+        rsq::presets::BankRecord bank;
+        benchmark::DoNotOptimize (rsq::presets::readBankFile (file, bank, error));
+        if (bank.presets.size() != 500)
+            state.SkipWithError ("the bank was not read whole");
+    }
+    state.counters["file_mb"] = (double) file.getSize() / (1024.0 * 1024.0);
+}
+BENCHMARK (BM_Bank500ReadWithControlCharRef)
+    ->Name ("presets/xml_bank_500_read_control_char_ref")
+    ->ArgName ("reference")
+    ->Arg (0)
+    ->Arg (1)
+    ->Iterations (5)
+    ->Unit (benchmark::kMillisecond);
+
+// The pass alone over that bank's text in memory; arg 1 without the reference (the quick scan only).
+static void BM_ControlCharRefPass (benchmark::State& state)
+{
+    auto text = textOf (rsq::presets::bankToValueTree (bankOf (500)));
+    if (state.range (0) == 0)
+        text.insert (text.find ("name=\"Preset 250") + 6, "&#1;");
+    for (auto _ : state)
+        benchmark::DoNotOptimize (rsq::platform::withoutControlCharRefs (text.data(), text.size()));
+    state.SetBytesProcessed (state.iterations() * (std::int64_t) text.size());
+}
+BENCHMARK (BM_ControlCharRefPass)->Name ("presets/xml_control_char_ref_pass")->ArgName ("clean")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 // The slowest preset read over 1,500 mutations of a full preset.
 static void BM_PresetReaderWorstCase (benchmark::State& state)

@@ -1,5 +1,7 @@
 #include "platform/StrictXml.h"
 
+#include "platform/XmlControlCharRefs.h"
+
 #include <expat.h>
 
 #include <array>
@@ -74,6 +76,7 @@ public:
             XML_SetCharacterDataHandler (parser, &StrictReader::onText);
         XML_SetProcessingInstructionHandler (parser, &StrictReader::onInstruction);
         XML_SetStartDoctypeDeclHandler (parser, &StrictReader::onDoctype);
+        XML_SetXmlDeclHandler (parser, &StrictReader::onDeclaration);
         XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
     }
 
@@ -205,6 +208,15 @@ private:
     {
         of (userData).refuse();
     }
+
+    // XML 1.0 allows the versions "1." and digits; expat itself takes any name, "banana" too. (Only
+    // the text declaration of an outside entity, never opened here, comes without a version.)
+    static void XMLCALL onDeclaration (void* userData, const XML_Char* version, const XML_Char*, int)
+    {
+        const std::string_view text (version != nullptr ? version : "");
+        if (text.size() < 3 || ! text.starts_with ("1.") || text.find_first_not_of ("0123456789", 2) != text.npos)
+            of (userData).refuse();
+    }
 };
 
 struct ParserDeleter
@@ -304,7 +316,11 @@ bool readStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit,
     if (parser == nullptr)
         return false;
 
+    // Files and host projects of the previous release may hold references to control characters.
+    const auto cleaned = withoutControlCharRefs (data, sizeInBytes);
     StrictReader reader (parser.get(), elementLimit, root, parts);
+    if (cleaned.has_value())
+        return reader.read (cleaned->data(), (int) cleaned->size());
     return reader.read (static_cast<const char*> (data), (int) sizeInBytes);
 }
 

@@ -60,7 +60,9 @@ struct XmlKeptParts
 // when it refuses; the parts handed on before a refusal are then to be dropped. With a root rule,
 // only what the rules match is handed on (nothing when the root element is not the rule's);
 // without one, every element, attribute and text. Time is linear in the size of the input; nothing
-// outside the bytes is opened.
+// outside the bytes is opened. Also refused: a declared version other than "1." and digits. A
+// reference to a control character as the previous release wrote it ("&#1;") reads as the character
+// left out (XmlControlCharRefs.h).
 // The value of the named attribute in such a list, or null.
 const char* findAttribute (const char** attributes, const char* name);
 

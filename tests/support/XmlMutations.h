@@ -30,7 +30,7 @@ inline std::string mutateXml (const std::string& seed, juce::Random& random)
     };
 
     auto bytes = seed;
-    switch (pick (12))
+    switch (pick (13))
     {
         case 0: // truncated anywhere
             bytes.resize (anywhere (bytes));
@@ -101,6 +101,19 @@ inline std::string mutateXml (const std::string& seed, juce::Random& random)
             for (int i = 0, n = 1 + pick (4); i < n; ++i)
                 bytes.insert (afterSomeTag (bytes), pick (2) == 0 ? "<!-- note -->" : " \t\r\n");
             break;
+        case 11: // references to control characters as the previous release wrote them, forms it
+                 // never wrote, and what may stand beside them, most in attribute values
+        {
+            static const std::string pieces[] = { "&#1;", "&#8;", "&#11;", "&#31;", "&#1;&#2;", "&#0;", "&#01;",
+                                                  "&#x1;", "&#9;", "&#32;", "&#1", "\r", "]]", ">", "&amp", "\xc3" };
+            for (int i = 0, n = 1 + pick (4); i < n; ++i)
+            {
+                const auto value = bytes.find ("=\"", anywhere (bytes));
+                const auto at = pick (3) > 0 && value != std::string::npos ? value + 2 : anywhere (bytes);
+                bytes.insert (at, pieces[pick (i == 0 ? 5 : (int) std::size (pieces))]);
+            }
+            break;
+        }
         default: // unchanged
             break;
     }

@@ -98,7 +98,7 @@ TEST (StrictXml, AcceptsWellFormedDocumentsAndRefusesEverythingElse)
         { "DOCTYPE with an entity", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", false },
         { "DOCTYPE naming a file", "<!DOCTYPE a SYSTEM \"/etc/passwd\"><a/>", false },
         { "undefined entity", "<a>&e;</a>", false },
-        { "reference to a control character", "<a x=\"&#1;\"/>", false },
+        { "hexadecimal reference to a control character", "<a x=\"&#x1;\"/>", false },
         { "reference to zero", "<a>&#0;</a>", false },
         { "invalid UTF-8", "<a x=\"\xff\"/>", false },
         { "zero byte", std::string ("<a>\0</a>", 8), false },
@@ -124,6 +124,26 @@ TEST (StrictXml, AcceptsWellFormedDocumentsAndRefusesEverythingElse)
             EXPECT_TRUE (xml->isEquivalentTo (juceTree.get(), false)) << c.what;
         }
     }
+}
+
+TEST (StrictXml, TakesTheVersionsXml10Allows)
+{
+    struct Case
+    {
+        const char* version;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "1.0", true }, { "1.1", true }, { "1.10", true }, { "1.0123456789", true },
+        { "banana", false }, { "2.0", false }, { "1.", false }, { "1", false }, { "", false }, { "1.0a", false }, { "01.0", false },
+    };
+    for (const auto& c : cases)
+        for (const auto* quote : { "\"", "'" })
+        {
+            const auto document = std::string ("<?xml version=") + quote + c.version + quote + " encoding=\"UTF-8\"?><a/>";
+            EXPECT_EQ (parse (document) != nullptr, c.accepted) << document;
+        }
+    EXPECT_NE (parse ("<a/>"), nullptr) << "no declaration";
 }
 
 TEST (StrictXml, DecodesTheDocumentsEncoding)
@@ -192,4 +212,84 @@ TEST (StrictXml, TextsWithControlCharactersAreWrittenReadably)
     BankRecord readBank;
     ASSERT_TRUE (readBankFile (temp / "bank.qel", readBank, error)) << error;
     EXPECT_EQ (readBank.name, "Bank");
+}
+
+namespace
+{
+// A preset as the previous release wrote it, a control character pasted into its name and one into
+// its description.
+const std::string previousReleasePreset =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+    "<RuvonaSovelQelPreset bank=\"User\" category=\"Pad\" name=\"Bell&#1;Pad\" author=\"Me\"\r\n"
+    "                      type=\"Pad\" character=\"warm\" bpm_sync=\"0\" favorite=\"1\" cpu_class=\"Rich\"\r\n"
+    "                      recommended_polyphony=\"6\" description=\"Soft&#31; bell&#13;&#10;pad\"\r\n"
+    "                      version=\"1.0.0\" created_at=\"2023-05-01T10:00:00\" modified_at=\"\">\r\n"
+    "  <Parameters>\r\n"
+    "    <Parameter id=\"filter_cutoff\" value=\"1234.5\"/>\r\n"
+    "    <Parameter id=\"oscA_level\" value=\"0.300000011920928955078125\"/>\r\n"
+    "  </Parameters>\r\n"
+    "</RuvonaSovelQelPreset>\r\n";
+
+std::string without (std::string text, const std::string& piece)
+{
+    for (auto at = text.find (piece); at != std::string::npos; at = text.find (piece, at))
+        text.erase (at, piece.size());
+    return text;
+}
+
+void writeFile (const juce::File& file, const std::string& bytes)
+{
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+}
+} // namespace
+
+TEST (StrictXml, PresetsOfThePreviousReleaseWithControlCharacterReferencesRead)
+{
+    using namespace rsq::presets;
+    const rsq::test::TempFolder temp;
+    writeFile (temp / "old.rsqpreset", previousReleasePreset);
+    writeFile (temp / "clean.rsqpreset", without (without (previousReleasePreset, "&#1;"), "&#31;"));
+
+    PresetRecord read, clean;
+    juce::String error;
+    ASSERT_TRUE (loadPresetFile (temp / "old.rsqpreset", read, error)) << error;
+    ASSERT_TRUE (loadPresetFile (temp / "clean.rsqpreset", clean, error)) << error;
+    EXPECT_EQ (read, clean);
+    EXPECT_EQ (read.name, "BellPad");
+    EXPECT_EQ (read.description, "Soft bell\r\npad");
+    EXPECT_EQ (read.cpu_class, 2);
+    EXPECT_EQ (read.parameterOr ("filter_cutoff", 0.0f), 1234.5f);
+    EXPECT_EQ (read.parameterOr ("oscA_level", 0.0f), 0.3f);
+}
+
+TEST (StrictXml, BanksOfThePreviousReleaseWithControlCharacterReferencesReadWhole)
+{
+    using namespace rsq::presets;
+    const auto body = previousReleasePreset.substr (previousReleasePreset.find ("<RuvonaSovelQelPreset"));
+    const auto renamed = [&body] (const std::string& name) {
+        auto preset = without (without (body, "&#1;"), "&#31;");
+        return preset.replace (preset.find ("BellPad"), 7, name);
+    };
+    const auto bank = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                      "<RuvonaSovelQelExpansion format_version=\"1\" id=\"old-bank\" name=\"Old&#2; Bank\" author=\"Me\"\r\n"
+                      "    version=\"1.0.0\" description=\"\" product=\"Ruvona Sovel Qel\" minimum_synth_version=\"1.0.0\">\r\n"
+                      "  <Categories>\r\n    <Category name=\"Pad\" order=\"0\"/>\r\n  </Categories>\r\n"
+                      "  <Presets>\r\n"
+                      + renamed ("Warm Pad") + body + renamed ("Sub Bass")
+                      + "  </Presets>\r\n"
+                        "</RuvonaSovelQelExpansion>\r\n";
+
+    const rsq::test::TempFolder temp;
+    writeFile (temp / "old.qel", bank);
+    writeFile (temp / "clean.qel", without (without (without (bank, "&#1;"), "&#2;"), "&#31;"));
+    BankRecord read, clean;
+    juce::String error;
+    ASSERT_TRUE (readBankFile (temp / "old.qel", read, error)) << error;
+    ASSERT_TRUE (readBankFile (temp / "clean.qel", clean, error)) << error;
+    EXPECT_EQ (read.name, "Old Bank");
+    ASSERT_EQ (read.presets.size(), 3u);
+    EXPECT_EQ (read.presets[1].name, "BellPad");
+    EXPECT_EQ (read.presets, clean.presets);
+    for (const auto& preset : read.presets)
+        EXPECT_EQ (preset.parameterOr ("filter_cutoff", 0.0f), 1234.5f) << preset.name;
 }

@@ -123,6 +123,28 @@ TEST (HostState, ASelectionWithAControlCharacterRestores)
     EXPECT_EQ (normalisedValues (*target), normalisedValues (*source));
 }
 
+// The previous release wrote the same selection as JUCE does, the character as "&#1;": a project
+// saved with it restores every value, the selection without the character.
+TEST (HostState, ABlockOfThePreviousReleaseWithAControlCharacterReferenceRestores)
+{
+    auto source = makePlugin();
+    randomise (*source, 6);
+    auto xml = source->parameters.copyState().createXml();
+    xml->setAttribute ("ui_bank_selector_id", 4);
+    xml->setAttribute ("ui_preset_index", 1);
+    xml->setAttribute ("ui_preset_category", juce::String ("Pad") + juce::String::charToString (1));
+    xml->setAttribute ("ui_expansion_bank_name", juce::String ("Old") + juce::String::charToString (31) + " Bank");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    const std::string text (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
+    ASSERT_NE (text.find ("ui_preset_category=\"Pad&#1;\""), std::string::npos) << text.substr (0, 300);
+
+    auto target = makePlugin();
+    target->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (normalisedValues (*target), normalisedValues (*source));
+    EXPECT_EQ (target->getPresetUiState(), (PresetUiState { 4, 1, "Pad", "Old Bank" }));
+}
+
 TEST (HostState, StandaloneIgnoresTheBlockAndReturnsToInit)
 {
     auto source = makePlugin();

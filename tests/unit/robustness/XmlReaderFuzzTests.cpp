@@ -15,6 +15,7 @@
 #include <expat.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 
 using namespace rsq::presets;
 
@@ -23,10 +24,33 @@ namespace
 // Far beyond any real read (well under a millisecond here); only a hang reaches it.
 constexpr std::chrono::milliseconds watchdogLimit { 5000 };
 
-// Well-formed in the reader's sense, asked of expat directly: parses, and has no DOCTYPE, no
-// processing instruction, no nesting past the limit and no element with too many attributes.
-bool isWellFormed (const std::string& bytes)
+// The document with every reference the previous release wrote for a control character ("&#1;" to
+// "&#31;" but tab, line feed and carriage return) turned into one to the private character
+// U+E000 + code, everywhere: where it is a reference it now resolves to a character the reader can
+// take and the test can leave out; where it is literal (comments, CDATA) it stays literal.
+std::string withPrivateCharRefs (const std::string& bytes)
 {
+    static const std::regex controlCharRef ("&#([1-9][0-9]?);");
+    std::string result;
+    auto from = bytes.cbegin();
+    for (std::sregex_iterator match (bytes.cbegin(), bytes.cend(), controlCharRef), end; match != end; ++match)
+    {
+        const int code = std::stoi ((*match)[1].str());
+        if (code >= 32 || code == 9 || code == 10 || code == 13)
+            continue;
+        result.append (from, (*match)[0].first);
+        result += "&#" + std::to_string (0xe000 + code) + ";";
+        from = (*match)[0].second;
+    }
+    return result.append (from, bytes.cend());
+}
+
+// Well-formed in the reader's sense, asked of expat directly: parses once the previous release's
+// references are ones expat takes, and has no version but XML 1.0's, no DOCTYPE, no processing
+// instruction, no nesting past the limit and no element with too many attributes.
+bool isWellFormed (const std::string& document)
+{
+    const auto bytes = withPrivateCharRefs (document);
     struct Seen
     {
         int depth = 0;
@@ -49,6 +73,9 @@ bool isWellFormed (const std::string& bytes)
     });
     XML_SetStartDoctypeDeclHandler (parser, [] (void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
         static_cast<Seen*> (data)->bad = true;
+    });
+    XML_SetXmlDeclHandler (parser, [] (void* data, const XML_Char* version, const XML_Char*, int) {
+        static_cast<Seen*> (data)->bad |= ! std::regex_match (version, std::regex ("1\\.[0-9]+"));
     });
     const bool parsed = XML_Parse (parser, bytes.data(), (int) bytes.size(), XML_TRUE) == XML_STATUS_OK;
     XML_ParserFree (parser);
@@ -256,4 +283,73 @@ TEST (XmlReaderFuzz, StateBlocks)
     }
     EXPECT_GT (accepted, 100);
     EXPECT_LT (accepted, 500);
+}
+
+namespace
+{
+// The tree the reader should make of a document whose control-character references were turned into
+// private characters: those characters left out, text that is then only white space dropped as the
+// reader drops it, and the literal references in CDATA turned back.
+void leaveOutPrivateChars (juce::XmlElement& element)
+{
+    const auto restore = [] (juce::String text) {
+        for (int code = 31; code > 0; --code)
+        {
+            text = text.replace ("&#" + juce::String (0xe000 + code) + ";", "&#" + juce::String (code) + ";");
+            text = text.removeCharacters (juce::String::charToString (0xe000 + code));
+        }
+        return text;
+    };
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        element.setAttribute (element.getAttributeName (i), restore (element.getAttributeValue (i)));
+    for (auto* child = element.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        if (child->isTextElement())
+        {
+            child->setText (restore (child->getText()));
+            if (! child->getText().containsNonWhitespaceChars())
+                element.removeChildElement (child, true);
+        }
+        else
+            leaveOutPrivateChars (*child);
+        child = next;
+    }
+}
+} // namespace
+
+// Documents built of the previous release's references and what may stand beside them (line ends,
+// brackets, broken references, broken characters, comments, CDATA, tags) read as if each reference
+// resolved to nothing, and whatever would be refused with the character in its place is refused.
+TEST (XmlReaderFuzz, ControlCharacterReferencesReadAsIfResolvedToNothing)
+{
+    static const std::string references[] = { "&#1;", "&#8;", "&#11;", "&#12;", "&#14;", "&#31;" };
+    static const std::string neighbours[] = { "&#0;", "&#01;", "&#x1;", "&#9;", "&#13;", "&#32;", "&#1", "x", " ", "\r", "\n",
+                                              "]", "]]", ">", "&amp;", "&amp", "&", "#", ";", "'", "\"", "<!--", "-->",
+                                              "<![CDATA[", "]]>", "<b>", "</b>", "<b/>", "<", "\xc3", "\xa9", "\xc3\xa9",
+                                              "<?p?>" };
+    juce::Random random (490104);
+    const auto pieces = [&random] (int most) {
+        std::string text;
+        for (int i = 0, n = random.nextInt (most + 1); i < n; ++i)
+            text += random.nextInt (3) == 0 ? references[random.nextInt ((int) std::size (references))]
+                                            : neighbours[random.nextInt ((int) std::size (neighbours))];
+        return text;
+    };
+
+    int readWithReferences = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto document = "<r a=\"" + pieces (4) + "\" b='" + pieces (4) + "'>" + pieces (8) + "</r>";
+        const auto oracle = withPrivateCharRefs (document);
+        const auto read = rsq::platform::parseStrictXml (document.data(), document.size(), 100);
+        auto expected = rsq::platform::parseStrictXml (oracle.data(), oracle.size(), 100);
+        ASSERT_EQ (read != nullptr, expected != nullptr) << document;
+        if (read == nullptr)
+            continue;
+        leaveOutPrivateChars (*expected);
+        EXPECT_TRUE (read->isEquivalentTo (expected.get(), false)) << document << "\n" << read->toString() << expected->toString();
+        readWithReferences += oracle != document;
+    }
+    EXPECT_GT (readWithReferences, 500);
 }
