@@ -1,16 +1,26 @@
 #pragma once
 
-// Shared by the instance benchmarks: the process's resident memory, medians, a measurement run in
-// a child process of its own (so that memory one run made resident cannot flatter or burden the
-// next), and the effect slots switched the way the editor switches them.
+// Shared by the instance benchmarks: the process's resident and peak resident memory, medians, a
+// measurement run in a child process of its own (so that memory one run made resident cannot
+// flatter or burden the next), optionally under a deadline, and the effect slots switched the way
+// the editor switches them.
 
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -26,6 +36,22 @@ inline double residentMegabytes()
         std::fclose (statm);
     }
     return static_cast<double> (residentPages) * static_cast<double> (sysconf (_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A process's peak resident memory so far (VmHWM), by default this one's; a forked child's starts at
+// what it inherited.
+inline double peakResidentMegabytes (const char* statusFile = "/proc/self/status")
+{
+    double kilobytes = 0.0;
+    if (auto* status = std::fopen (statusFile, "r"))
+    {
+        char line[256];
+        while (std::fgets (line, sizeof (line), status) != nullptr)
+            if (std::strncmp (line, "VmHWM:", 6) == 0)
+                kilobytes = std::atof (line + 6);
+        std::fclose (status);
+    }
+    return kilobytes / 1024.0;
 }
 
 inline double median (std::vector<double> values)
@@ -59,6 +85,53 @@ Result inChildProcess (Measure measure, bool& failed)
     if (child > 0)
         waitpid (child, nullptr, 0);
     return result;
+}
+
+// Runs `measure (result)` in a forked child that writes into memory it shares with the parent, so
+// that what it measured before the deadline survives when it is killed there: a measurement that
+// may take minutes (or never end) stays bounded. Gives true when the child finished in time. The
+// parent must hold no JUCE run-time at the fork. peakAtDeadline, when given, gets the peak resident
+// memory of a child stopped at the deadline.
+template <typename Result, typename Measure>
+bool inChildProcessWithin (std::chrono::seconds deadline, Measure measure, Result& result, double* peakAtDeadline = nullptr)
+{
+    static_assert (std::is_trivially_copyable_v<Result>);
+    void* shared = mmap (nullptr, sizeof (Result), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return false;
+    auto* inChild = new (shared) Result (result);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        measure (*inChild);
+        _exit (0);
+    }
+    bool finished = false;
+    if (child > 0)
+    {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        bool running = true;
+        while (running && std::chrono::steady_clock::now() < end)
+        {
+            int status = 0;
+            const pid_t done = waitpid (child, &status, WNOHANG);
+            if (done == child)
+                finished = WIFEXITED (status) && WEXITSTATUS (status) == 0;
+            running = done == 0 || (done < 0 && errno == EINTR);
+            if (running)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+        if (running)
+        {
+            if (peakAtDeadline != nullptr)
+                *peakAtDeadline = peakResidentMegabytes (("/proc/" + std::to_string (child) + "/status").c_str());
+            kill (child, SIGKILL);
+            waitpid (child, nullptr, 0);
+        }
+    }
+    result = *inChild;
+    munmap (shared, sizeof (Result));
+    return finished;
 }
 
 // A plain value through the host-facing parameter, as the editor writes it.
