@@ -93,6 +93,12 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
             if (readable)
                 banks.push_back (std::move (kept->second));
         }
+        else if (auto shared = findSharedBankRead (file, identity))
+        {
+            readable = shared->has_value();
+            if (readable)
+                banks.push_back (std::move (**shared));
+        }
         else
         {
             unread.emplace_back (file, identity);

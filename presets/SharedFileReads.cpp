@@ -37,6 +37,25 @@ public:
         return result;
     }
 
+    // What another instance already read of this version of the file, without reading it.
+    std::optional<Result> find (const juce::File& file, const std::optional<platform::FileIdentity>& identity)
+    {
+        if (! identity.has_value())
+            return std::nullopt;
+        std::shared_ptr<Slot> slot;
+        {
+            const std::lock_guard<std::mutex> lock (slotsLock);
+            const auto found = slots.find (file.getFullPathName());
+            if (found == slots.end())
+                return std::nullopt;
+            slot = found->second;
+        }
+        const std::lock_guard<std::mutex> lock (slot->mutex);
+        if (slot->kept.has_value() && slot->identity == *identity)
+            return slot->kept;
+        return std::nullopt;
+    }
+
     void put (const juce::String& path, const platform::FileIdentity& identity, Result result)
     {
         const auto slot = slotFor (path);
@@ -95,6 +114,16 @@ UserPresetEntry sharedUserPresetRead (const juce::File& file, const std::optiona
                                       const std::function<UserPresetEntry (const juce::File&)>& read)
 {
     return userPresetReads().get (file, identity, read);
+}
+
+std::optional<UserPresetEntry> findSharedUserPresetRead (const juce::File& file, const std::optional<platform::FileIdentity>& identity)
+{
+    return userPresetReads().find (file, identity);
+}
+
+std::optional<std::optional<BankRecord>> findSharedBankRead (const juce::File& file, const std::optional<platform::FileIdentity>& identity)
+{
+    return bankReads().find (file, identity);
 }
 
 std::optional<BankRecord> sharedBankRead (const juce::File& file, const std::optional<platform::FileIdentity>& identity,

@@ -22,6 +22,12 @@ UserPresetEntry sharedUserPresetRead (const juce::File& file, const std::optiona
 std::optional<BankRecord> sharedBankRead (const juce::File& file, const std::optional<platform::FileIdentity>& identity,
                                           const std::function<std::optional<BankRecord> (const juce::File&)>& read);
 
+// What another instance already read of that version of the file, without reading it; nothing
+// when none has. A bank file that is not a readable bank gives a found but empty bank.
+std::optional<UserPresetEntry> findSharedUserPresetRead (const juce::File& file, const std::optional<platform::FileIdentity>& identity);
+std::optional<std::optional<BankRecord>> findSharedBankRead (const juce::File& file,
+                                                             const std::optional<platform::FileIdentity>& identity);
+
 // A bank a store has just written (its file set): later reads of that file, while it keeps this
 // identity, take it as read.
 void shareWrittenBank (const BankRecord& bank, const platform::FileIdentity& identity);

@@ -58,6 +58,8 @@ void UserPresetStore::refresh()
                                && kept != previous.end();
         if (unchanged)
             entries.push_back (std::move (kept->second));
+        else if (auto shared = findSharedUserPresetRead (file, identity))
+            entries.push_back (std::move (*shared));
         else
             unread.emplace_back (file, identity);
         if (identity.has_value())
