@@ -4,6 +4,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -80,9 +81,21 @@ public:
         XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
     }
 
-    bool read (const char* bytes, int size)
+    // In pieces: the parser copies what it is given into a buffer of its own, and a bank at the size
+    // cap given whole would be held twice.
+    bool read (const char* bytes, std::size_t size)
     {
-        return XML_Parse (parser, bytes, size, XML_TRUE) == XML_STATUS_OK && ! refused && open.empty();
+        constexpr std::size_t pieceBytes = 1 << 20;
+        for (std::size_t done = 0;;)
+        {
+            const auto piece = std::min (pieceBytes, size - done);
+            const bool last = done + piece == size;
+            if (XML_Parse (parser, bytes + done, (int) piece, last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK || refused)
+                return false;
+            done += piece;
+            if (last)
+                return open.empty();
+        }
     }
 
 private:
@@ -320,8 +333,8 @@ bool readStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit,
     const auto cleaned = withoutControlCharRefs (data, sizeInBytes);
     StrictReader reader (parser.get(), elementLimit, root, parts);
     if (cleaned.has_value())
-        return reader.read (cleaned->data(), (int) cleaned->size());
-    return reader.read (static_cast<const char*> (data), (int) sizeInBytes);
+        return reader.read (cleaned->data(), cleaned->size());
+    return reader.read (static_cast<const char*> (data), sizeInBytes);
 }
 
 std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit)
