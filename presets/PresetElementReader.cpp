@@ -2,6 +2,7 @@
 
 #include "presets/PresetXml.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -62,6 +63,44 @@ PresetRecord readDefaults()
 
 } // namespace
 
+double readNumberText (const char* text)
+{
+    // JUCE hands the C library at most 18 digits, counting every one after the point;
+    // within that the text is passed as it is, so any correctly rounded reading gives the same
+    // double. Everything else (blanks, a "+", more digits, far exponents, trailing text) is read
+    // by JUCE's own reader.
+    const auto* p = text + (*text == '-' ? 1 : 0);
+    int digits = 0;
+    bool anyDigit = false;
+    while (*p == '0')
+        ++p, anyDigit = true;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        ++digits, anyDigit = true;
+    if (*p == '.')
+    {
+        if (! anyDigit || p[1] < '0' || p[1] > '9')
+            return juce::CharPointer_UTF8 (text).getDoubleValue();
+        for (++p; *p >= '0' && *p <= '9'; ++p)
+            ++digits;
+    }
+    if (*p == 'e' || *p == 'E')
+    {
+        p += (p[1] == '-' || p[1] == '+') ? 2 : 1;
+        int exponentDigits = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            ++exponentDigits;
+        if (exponentDigits == 0 || exponentDigits > 2)
+            return juce::CharPointer_UTF8 (text).getDoubleValue();
+    }
+
+    double value = 0.0;
+    // No digit but zeros before the point ("-0") reads as JUCE's reader leaves it: plus zero.
+    if (digits > 0 && digits <= 18 && *p == 0)
+        if (const auto [end, error] = std::from_chars (text, p, value); error == std::errc() && end == p)
+            return value;
+    return juce::CharPointer_UTF8 (text).getDoubleValue();
+}
+
 constinit const platform::XmlRule presetElementRule { "RuvonaSovelQelPreset", attributeNames, parametersRule, false };
 
 PresetRecord presetFromAttributes (const std::function<juce::var (const char* attribute)>& valueOf)
@@ -114,7 +153,7 @@ bool PresetElementReader::start (const platform::XmlRule* rule, const char** att
         const auto* id = platform::findAttribute (attributes, "id");
         const auto* value = platform::findAttribute (attributes, "value");
         // The text reads as JUCE reads a number from a string; a missing value as 0.
-        rows->set (id != nullptr ? id : "", value != nullptr ? juce::CharPointer_UTF8 (value).getDoubleValue() : 0.0);
+        rows->set (id != nullptr ? id : "", value != nullptr ? readNumberText (value) : 0.0);
         return true;
     }
     return false;

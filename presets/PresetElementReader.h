@@ -19,6 +19,10 @@ extern const platform::XmlRule presetElementRule;
 // element lacks it.
 PresetRecord presetFromAttributes (const std::function<juce::var (const char* attribute)>& valueOf);
 
+// A number text read exactly as juce::String::getDoubleValue reads it (every parameter value of a
+// library goes through here, so the texts JUCE writes take a faster path to the same double).
+double readNumberText (const char* utf8);
+
 // Sets the rows of a Parameters element into a map in document order. Stored files list their
 // parameters in key order, so the entry after the last one written is the usual place of the next;
 // anything else falls back to a lookup. An empty id is skipped, and a value that is not a finite

@@ -5,6 +5,7 @@
 #include "platform/StrictXml.h"
 #include "presets/BankRecord.h"
 #include "presets/ExpansionBankStore.h"
+#include "presets/PresetElementReader.h"
 #include "presets/PresetXml.h"
 #include "presets/StorageXml.h"
 #include "presets/UserPresetStore.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace rsq::presets;
 using rsq::test::TempFolder;
@@ -81,6 +85,32 @@ TEST (PresetLibraryRead, APresetFileReadsAsItsElementTreeReads)
         const auto reference = presetThroughTheTree (text);
         EXPECT_EQ (read, reference);
         EXPECT_EQ (read.type, reference.type); // equality leaves out nothing, but say it for the default
+    }
+}
+
+// Every number text reads to the very double JUCE's reader gives, the texts JUCE writes for floats
+// (taken through the faster path) and odd ones alike.
+TEST (PresetLibraryRead, NumberTextsReadAsJuceReadsThem)
+{
+    std::vector<std::string> texts { "0", "-0", "-000", "0.0", "-0.0", "1.0", "-1.5", "8000.0", "1.0e-06", "1e5", "1E+05",
+                                     "2.5e-300", "1e-320", "1e309", "-1e400", "1e", "1e+", "1.", ".5", "+1", " 1", "1 ",
+                                     "1x", "nan", "-inf", "", "-", "123456789012345678", "1234567890123456789",
+                                     "0.000123456789012345678", "0.00012345678901234567", "0.1234567890123456789",
+                                     "00000000000000000000001.5", "1.0e-100", "9.999999999999999e22" };
+    juce::Random random (55);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto bits = (juce::uint32) random.nextInt();
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        if (std::isfinite (value))
+            texts.push_back (juce::var ((double) value).toString().toStdString());
+    }
+    for (const auto& text : texts)
+    {
+        const auto expected = juce::String (text).getDoubleValue();
+        const auto read = readNumberText (text.c_str());
+        EXPECT_EQ (std::memcmp (&read, &expected, sizeof (read)), 0) << text << " read " << read << " not " << expected;
     }
 }
 
