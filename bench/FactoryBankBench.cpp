@@ -12,26 +12,39 @@ double millisecondsSince (std::chrono::steady_clock::time_point start)
 }
 } // namespace
 
-// Building the whole factory store: 51 records through every recipe step and the finishing pass.
-// The first construction also builds the cached choice lists and the parameter table's defaults.
+// Building the whole factory bank: 51 records through every recipe step and the finishing pass.
+// The first build also builds the cached choice lists and the parameter table's defaults.
 static void BM_FactoryBuild (benchmark::State& state)
 {
     static double firstMs = -1.0;
     if (firstMs < 0.0)
     {
         const auto start = std::chrono::steady_clock::now();
-        rsq::presets::FactoryBankStore first { juce::File() };
+        const auto first = rsq::presets::buildFactoryBank();
         firstMs = millisecondsSince (start);
-        benchmark::DoNotOptimize (first.presets.data());
+        benchmark::DoNotOptimize (first.data());
     }
+    for (auto _ : state)
+    {
+        const auto presets = rsq::presets::buildFactoryBank();
+        benchmark::DoNotOptimize (presets.data());
+    }
+    state.counters["first_ms"] = firstMs;
+}
+BENCHMARK (BM_FactoryBuild)->Name ("factory/build")->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+
+// What each instance's store costs once the process has built the bank: a copy whose parameter
+// maps share their entries.
+static void BM_FactoryStore (benchmark::State& state)
+{
+    const rsq::presets::FactoryBankStore warm { juce::File() };
     for (auto _ : state)
     {
         rsq::presets::FactoryBankStore store { juce::File() };
         benchmark::DoNotOptimize (store.presets.data());
     }
-    state.counters["first_ms"] = firstMs;
 }
-BENCHMARK (BM_FactoryBuild)->Name ("factory/build")->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (BM_FactoryStore)->Name ("factory/store")->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
 
 // What every refresh of the editor's selectors costs: the Init check, the finishing pass over
 // finished records and the sort.

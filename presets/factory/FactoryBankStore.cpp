@@ -186,32 +186,34 @@ void addFactoryPreset (std::vector<PresetRecord>& presets, const Row& row, Count
 // whose parameter maps share their entries with it until edited.
 const std::vector<PresetRecord>& builtFactoryBank()
 {
-    static const auto bank = []
-    {
-        std::vector<PresetRecord> presets;
-        presets.reserve (std::size (factoryRows) + 1);
-        presets.push_back (makeInitPreset (0));
-
-        Counters counters;
-        const char* group = nullptr;
-        for (const auto& row : factoryRows)
-        {
-            if (group == nullptr || juce::String (group) != row.category)
-            {
-                group = row.category;
-                counters.inCategory = 0;
-            }
-            addFactoryPreset (presets, row, counters);
-        }
-
-        sortPresetsByCategory (presets);
-        ensureInitPresetFirst (presets);
-        finalizePresets (presets);
-        return presets;
-    }();
+    static const auto bank = buildFactoryBank();
     return bank;
 }
 } // namespace
+
+std::vector<PresetRecord> buildFactoryBank()
+{
+    std::vector<PresetRecord> presets;
+    presets.reserve (std::size (factoryRows) + 1);
+    presets.push_back (makeInitPreset (0));
+
+    Counters counters;
+    const char* group = nullptr;
+    for (const auto& row : factoryRows)
+    {
+        if (group == nullptr || juce::String (group) != row.category)
+        {
+            group = row.category;
+            counters.inCategory = 0;
+        }
+        addFactoryPreset (presets, row, counters);
+    }
+
+    sortPresetsByCategory (presets);
+    ensureInitPresetFirst (presets);
+    finalizePresets (presets);
+    return presets;
+}
 
 FactoryBankStore::FactoryBankStore() : FactoryBankStore (factoryOverrideFile()) {}
 

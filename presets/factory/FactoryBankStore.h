@@ -36,6 +36,10 @@ public:
     std::vector<PresetRecord> presets;
 };
 
+// The whole bank computed afresh: the Init preset and every recipe preset, finished and sorted.
+// Stores copy the one the process computed first.
+std::vector<PresetRecord> buildFactoryBank();
+
 // Rank of a category in the preset-category list ("Init" 0 .. "User" 11); 12 when unknown.
 int categoryRank (const juce::String& category);
 bool categoryOrderLess (const PresetRecord& a, const PresetRecord& b);
