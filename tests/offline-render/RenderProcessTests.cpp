@@ -1,3 +1,4 @@
+#include "PrintedRanges.h"
 #include "RenderProcess.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <functional>
@@ -289,46 +291,13 @@ TEST (RenderProcess, ALongRenderIsStreamedToTheFile)
     EXPECT_EQ (reader->lengthInSamples, 600.5 * 8000);
 }
 
-namespace
-{
-// A number parameter and its range, as --list-parameters prints them.
-struct PrintedRange
-{
-    juce::String id, low, high;
-    bool whole = false;
-};
-
-std::vector<PrintedRange> printedNumberRanges (const juce::File& folder)
-{
-    const auto list = runRenderer ({ "--list-parameters" }, folder);
-    std::vector<PrintedRange> ranges;
-    for (const auto& line : juce::StringArray::fromLines (juce::String (list.out)))
-    {
-        auto fields = juce::StringArray::fromTokens (line.upToFirstOccurrenceOf (",", false, false), " ", "");
-        fields.removeEmptyStrings();
-        const bool whole = fields[1] == "whole";
-        const int at = whole ? 2 : 1;
-        if (fields[at] == "number" && fields[at + 2] == "to")
-            ranges.push_back ({ fields[0], fields[at + 1], fields[at + 3], whole });
-    }
-    return ranges;
-}
-
-// A value beyond an end, near enough that only a comparison at the end itself refuses it.
-juce::String justOutside (const PrintedRange& range, bool above)
-{
-    const double end = (above ? range.high : range.low).getDoubleValue();
-    const double step = range.whole ? 1.0 : 1.0e-4 * std::max (std::abs (end), 1.0);
-    return juce::String::formatted ("%.9g", above ? end + step : end - step);
-}
-} // namespace
-
-// Every end the list prints is accepted as written, all at once, and a value just beyond any one of
-// them is refused with that parameter's message.
-TEST (RenderProcess, AcceptsEveryPrintedRangeEndAndRefusesJustBeyond)
+// The command line end to end: every end the program lists, fed back to it all at once, renders, and
+// a value just beyond an end is refused with the parameter's message and a failing exit. Every
+// parameter's ends, one by one, are checked in one process by RenderParameterRanges.
+TEST (RenderProcess, RendersEveryListedEndAndRefusesJustBeyond)
 {
     const RenderFolder folder;
-    const auto ranges = printedNumberRanges (folder.folder);
+    const auto ranges = printedNumberRanges (runRenderer ({ "--list-parameters" }, folder.folder).out);
     ASSERT_GT (ranges.size(), 400u);
     const juce::StringArray shortRender { "--notes", "60@0:0.01", "--tail", "0", "--rate", "8000" };
 
@@ -346,21 +315,36 @@ TEST (RenderProcess, AcceptsEveryPrintedRangeEndAndRefusesJustBeyond)
         EXPECT_EQ (run.err, "");
     }
 
-    for (const auto& r : ranges)
+    struct Beyond
     {
-        for (const bool above : { false, true })
-        {
-            const auto line = r.id + " = " + justOutside (r, above);
-            SCOPED_TRACE (line);
-            folder.write ("beyond.txt", (line + "\n").toRawUTF8());
-            auto args = shortRender;
-            args.addArray ({ "--out", "beyond.wav", "--preset", "beyond.txt" });
-            const auto run = runRenderer (args, folder.folder);
-            EXPECT_NE (run.exitCode, 0);
-            const auto message = line + ": must be a " + (r.whole ? "whole " : "") + "number from " + r.low + " to "
-                                 + r.high + "\n";
-            EXPECT_NE (run.err.find (message.toStdString()), std::string::npos) << run.err;
-        }
+        const char* id;
+        bool above;
+    };
+    // clang-format off
+    const Beyond beyond[] = {
+        { "seqA_steps",      true  }, // a whole number above its maximum
+        { "oscA_semi",       false }, // a whole number below a negative minimum
+        { "envA_attack",     false }, // below a minimum of 0.001, which no float holds exactly
+        { "chorus_predelay", false }, // below the smallest range, 0 to 0.05
+        { "chorus_high_cut", true  }, // above a maximum in the thousands
+    };
+    // clang-format on
+    const auto preset = folder.folder.getChildFile ("beyond.txt");
+    for (const auto& b : beyond)
+    {
+        const auto range = std::find_if (ranges.begin(), ranges.end(), [&b] (const auto& r) { return r.id == b.id; });
+        ASSERT_NE (range, ranges.end()) << b.id;
+        const auto value = justOutside (*range, b.above);
+        SCOPED_TRACE (range->id + " = " + value);
+        preset.replaceWithText (range->id + " = " + value + "\n");
+        auto args = shortRender;
+        args.addArray ({ "--out", "beyond.wav", "--preset", preset.getFullPathName() });
+        const auto run = runRenderer (args, folder.folder);
+        EXPECT_NE (run.exitCode, 0);
+        const auto message = "rsq_render: --preset: " + preset.getFullPathName() + " line 1: "
+                             + refusalOf (*range, value);
+        EXPECT_EQ (run.err, (message + "\n").toStdString());
+        EXPECT_FALSE (folder.folder.getChildFile ("beyond.wav").exists());
     }
 }
 
