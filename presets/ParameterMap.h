@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -62,6 +64,17 @@ public:
         return writable().insert_or_assign (id, std::forward<Value> (value));
     }
     size_type erase (const juce::String& id) { return writable().erase (id); }
+
+    // Sets id to value with one lookup; a map sharing its entries keeps sharing them when it holds
+    // that very value already (the same bits), since writing it would only cost a private copy.
+    void set (const juce::String& id, float value)
+    {
+        if (shared != nullptr && shared->getReferenceCount() > 1)
+            if (const auto found = shared->entries.find (id);
+                found != shared->entries.end() && std::bit_cast<std::uint32_t> (found->second) == std::bit_cast<std::uint32_t> (value))
+                return;
+        writable()[id] = value;
+    }
     void clear() noexcept { shared = nullptr; }
 
     // Whether both maps share one set of entries (a copy not written since).

@@ -1,9 +1,6 @@
 #include "presets/PresetRecord.h"
 
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <utility>
 
 namespace rsq::presets
 {
@@ -24,15 +21,7 @@ float PresetRecord::parameterOr (const juce::String& id, float fallback) const
     return found != parameters.end() ? found->second : fallback;
 }
 
-void PresetRecord::setParameter (const juce::String& id, float value)
-{
-    // Writing the value a shared map already holds would only cost it a private copy.
-    const auto& current = std::as_const (parameters);
-    if (const auto found = current.find (id);
-        found != current.end() && std::bit_cast<std::uint32_t> (found->second) == std::bit_cast<std::uint32_t> (value))
-        return;
-    parameters[id] = value;
-}
+void PresetRecord::setParameter (const juce::String& id, float value) { parameters.set (id, value); }
 
 void PresetRecord::normaliseMasterGain() { setParameter (masterGainId, storedMasterGain); }
 
