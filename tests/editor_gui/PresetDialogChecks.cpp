@@ -231,6 +231,12 @@ void addPresetDialogSteps (rsq::test::Script& script, rsq::test::Checks& checks,
         const auto text = dialogText();
         checks.expect (text.contains ("replaces the preset \"" + cafe + "\" stored in \"Caf.rsqpreset\"."),
                        "the confirmation names the earlier release's file: " + text.quoted());
+    });
+    script.then (600, [=, &checks] {
+        if (auto* dialog = shownDialog())
+            checks.expect (rsq::test::takeScreenshot (screenshotFolder.getChildFile ("dialog-confirm-replace-earlier-file.png"),
+                                                      dialog->getScreenBounds()).isValid(),
+                           "dialog-confirm-replace-earlier-file.png written");
         press ("Replace");
     });
     script.thenOnce (dialogClosed, 5000, [=, &checks, &processor] {
