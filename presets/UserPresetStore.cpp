@@ -72,8 +72,19 @@ void UserPresetStore::refresh()
     const auto firstRead = entries.size();
     entries.resize (firstRead + unread.size());
     constexpr std::size_t presetsPerThread = 8;
-    readInParallel (unread.size(), presetsPerThread, [&] (std::size_t i)
-                    { entries[firstRead + i] = scanFile (unread[i].first, unread[i].second); });
+    try
+    {
+        readInParallel (unread.size(), presetsPerThread, [&] (std::size_t i)
+                        { entries[firstRead + i] = scanFile (unread[i].first, unread[i].second); });
+    }
+    catch (...)
+    {
+        // No read gave these entries: the next refresh reads their files again instead of taking
+        // the folder as unchanged.
+        entries.resize (firstRead);
+        lastScanIdentifiedAll = false;
+        throw;
+    }
     forgetSharedReadsOfFilesGone (folder, [this] (const juce::String& path) { return scanned.count (path) != 0; });
 
     std::sort (entries.begin(), entries.end(), [] (const UserPresetEntry& a, const UserPresetEntry& b) {
