@@ -11,9 +11,12 @@ bool hasOnlyXmlChars (const juce::String& text)
             return false;
     return true;
 }
+} // namespace
 
 juce::String withOnlyXmlChars (const juce::String& text)
 {
+    if (hasOnlyXmlChars (text))
+        return text;
     juce::String kept;
     kept.preallocateBytes (text.getNumBytesAsUTF8());
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
@@ -21,7 +24,6 @@ juce::String withOnlyXmlChars (const juce::String& text)
             kept += juce::String::charToString (c);
     return kept;
 }
-} // namespace
 
 bool isXmlChar (juce::juce_wchar c) noexcept
 {

@@ -14,4 +14,7 @@ bool isXmlChar (juce::juce_wchar c) noexcept;
 // a document without such characters is left as it is, so it is written byte for byte as before.
 bool hasOnlyXmlChars (const juce::XmlElement& element);
 void removeNonXmlChars (juce::XmlElement& element);
+
+// The text as a document written by the above holds it.
+juce::String withOnlyXmlChars (const juce::String& text);
 } // namespace rsq::platform

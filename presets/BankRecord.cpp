@@ -2,6 +2,7 @@
 
 #include "platform/RegularFileRead.h"
 #include "platform/StrictXml.h"
+#include "platform/XmlChars.h"
 #include "presets/PresetElementReader.h"
 #include "presets/PresetCategories.h"
 #include "presets/PresetNames.h"
@@ -39,6 +40,13 @@ constexpr HeaderField headerFields[] = {
     { "minimum_synth_version", &BankRecord::minimum_synth_version },
 };
 // clang-format on
+
+// The texts of a preset element (its other attributes are numbers, flags and the bank).
+constexpr juce::String PresetRecord::*presetTexts[] = {
+    &PresetRecord::category,    &PresetRecord::name,    &PresetRecord::author,     &PresetRecord::type,
+    &PresetRecord::character,   &PresetRecord::description, &PresetRecord::version, &PresetRecord::created_at,
+    &PresetRecord::modified_at,
+};
 
 constexpr auto headerAttributes = []
 {
@@ -169,11 +177,18 @@ BankRecord bankFromValueTree (const juce::ValueTree& tree)
 
 BankRecord bankAsWritten (BankRecord bank)
 {
-    // The same steps bankToValueTree and then bankFromValueTree take; every field else reads back as
-    // it was written.
+    // The same steps the writer and then the reader take: the writer gives each preset its bank
+    // category and leaves out of every text the characters XML does not allow; the reader gives each
+    // preset its category again, under the name the file holds. Every field else reads back as it
+    // was written.
+    for (auto& preset : bank.presets)
+        preset.assignBankCategory (bank.name);
+    for (const auto& header : headerFields)
+        bank.*header.field = platform::withOnlyXmlChars (bank.*header.field);
     for (auto& preset : bank.presets)
     {
-        preset.assignBankCategory (bank.name);
+        for (const auto text : presetTexts)
+            preset.*text = platform::withOnlyXmlChars (preset.*text);
         preset.assignBankCategory (bank.name);
     }
     completeReadBank (bank);

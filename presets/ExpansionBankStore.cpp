@@ -1,5 +1,6 @@
 #include "presets/ExpansionBankStore.h"
 
+#include "platform/XmlChars.h"
 #include "presets/ParallelReads.h"
 #include "presets/PresetNames.h"
 #include "presets/PresetsRoot.h"
@@ -112,19 +113,29 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
 
     // Each bank is one long parse, so every bank gets a thread of its own.
     std::vector<std::optional<BankRecord>> read (unread.size());
-    readInParallel (unread.size(), 1, [&] (std::size_t i)
-                    {
-                        read[i] = sharedBankRead (unread[i].first, unread[i].second,
-                                                  [] (const juce::File& bankFile) -> std::optional<BankRecord>
-                                                  {
-                                                      BankRecord bank;
-                                                      juce::String error;
-                                                      if (! readBankFile (bankFile, bank, error))
-                                                          return std::nullopt;
-                                                      bank.file = bankFile;
-                                                      return bank;
-                                                  });
-                    });
+    try
+    {
+        readInParallel (unread.size(), 1, [&] (std::size_t i)
+                        {
+                            read[i] = sharedBankRead (unread[i].first, unread[i].second,
+                                                      [] (const juce::File& bankFile) -> std::optional<BankRecord>
+                                                      {
+                                                          BankRecord bank;
+                                                          juce::String error;
+                                                          if (! readBankFile (bankFile, bank, error))
+                                                              return std::nullopt;
+                                                          bank.file = bankFile;
+                                                          return bank;
+                                                      });
+                        });
+    }
+    catch (...)
+    {
+        // The list lacks the banks no read gave: the next rescan reads the folder again instead of
+        // taking it as unchanged.
+        lastScanIdentifiedAll = false;
+        throw;
+    }
     for (std::size_t i = 0; i < read.size(); ++i)
     {
         if (! read[i].has_value())
@@ -223,8 +234,9 @@ BankOperationResult ExpansionBankStore::renameBank (int index, const juce::Strin
 
     auto copy = banks[(size_t) index];
     const auto oldFile = bankFile (index);
-    if (newName.isNotEmpty())
-        copy.name = newName;
+    // The name as the file will hold it, so the message and the list agree with the file.
+    if (const auto written = platform::withOnlyXmlChars (newName); written.isNotEmpty())
+        copy.name = written;
     copy.id = bankSlug (copy.name);
 
     const auto newFile = defaultBankFile (copy);
@@ -293,7 +305,9 @@ BankOperationResult ExpansionBankStore::renamePreset (int bankIndex, int presetI
     if (! inRange (bankIndex))
         return BankOperationResult::indexOutOfRange();
 
-    const auto name = newName.trim();
+    // Checked as the file will hold it: a name that differs from another only by characters the
+    // file leaves out is that other name.
+    const auto name = platform::withOnlyXmlChars (newName).trim();
     if (name.isEmpty())
         return failure ("Expansion preset name is required");
 

@@ -206,3 +206,53 @@ TEST (BankFile, SlugsAndCategoryRules)
 
     EXPECT_EQ (bankCategories (BankRecord {}), juce::StringArray ("User"));
 }
+
+// A store keeps the bank it has just written as bankAsWritten gives it instead of reading the file
+// again, so the two must agree, texts with characters the writer leaves out included.
+TEST (BankFile, TheBankAsWrittenIsWhatItsFileReads)
+{
+    const juce::String controls = juce::String::fromUTF8 ("\x01\x1b\x02") + juce::String::charToString (0xfffe)
+                                  + juce::String::charToString (0xffff);
+    const auto withControls = [&] (const juce::String& text)
+    { return text.substring (0, 2) + controls + text.substring (2); };
+
+    auto bank = sampleBank();
+    bank.id = {};
+    for (auto field : { &BankRecord::name, &BankRecord::author, &BankRecord::version, &BankRecord::description,
+                        &BankRecord::product, &BankRecord::minimum_synth_version })
+        bank.*field = withControls (bank.*field);
+    // A type that is the bank's name as typed, control characters and all, becomes the category.
+    bank.presets.push_back (preset (withControls (juce::String::fromUTF8 ("Nihon \xe6\x97\xa5\xe6\x9c\xac")), "User",
+                                    bank.name));
+    for (auto& record : bank.presets)
+    {
+        // Stored presets hold every parameter; a file read fills in the ones missing.
+        auto parameters = defaultParameterValues();
+        for (const auto& [id, value] : record.parameters)
+            parameters.insert_or_assign (id, value);
+        record.parameters = parameters;
+        for (auto field : { &PresetRecord::name, &PresetRecord::author, &PresetRecord::character, &PresetRecord::description,
+                            &PresetRecord::version, &PresetRecord::created_at, &PresetRecord::modified_at })
+            record.*field = withControls (record.*field + "text");
+    }
+
+    const TempFolder temp;
+    const auto file = temp / "bank.qel";
+    juce::String error;
+    ASSERT_TRUE (bank.writeToFile (file, error)) << error;
+    BankRecord read;
+    ASSERT_TRUE (readBankFile (file, read, error)) << error;
+
+    bank.file = file;
+    read.file = file;
+    const auto asWritten = bankAsWritten (bank);
+    EXPECT_EQ (asWritten.name, "Deep Pads");
+    for (auto field : { &BankRecord::id, &BankRecord::name, &BankRecord::author, &BankRecord::version,
+                        &BankRecord::description, &BankRecord::product, &BankRecord::minimum_synth_version })
+        EXPECT_EQ (asWritten.*field, read.*field);
+    EXPECT_EQ (asWritten.categories, read.categories);
+    ASSERT_EQ (asWritten.presets.size(), read.presets.size());
+    for (std::size_t i = 0; i < read.presets.size(); ++i)
+        EXPECT_TRUE (asWritten.presets[i] == read.presets[i]) << read.presets[i].name;
+    EXPECT_EQ (read.presets.back().name, juce::String::fromUTF8 ("Nihon \xe6\x97\xa5\xe6\x9c\xactext"));
+}

@@ -365,3 +365,33 @@ TEST (ExpansionBankStore, ABankRewrittenBehindTheStoresBackAfterAWriteIsReadAgai
     store.rescan();
     EXPECT_EQ (presetNames (store.banks[0]), juce::StringArray ("Ten"));
 }
+
+// A name typed or pasted with characters a bank file leaves out is listed, checked for duplicates
+// and reported as the file holds it, by the store that wrote it and by every store made after it.
+TEST (ExpansionBankStore, NamesAreListedAsTheFileHoldsThem)
+{
+    BankFolders f;
+    const auto eAcute = juce::String::fromUTF8 ("\xc3\xa9");
+    const auto nihon = juce::String::fromUTF8 ("\xe6\x97\xa5\xe6\x9c\xac");
+    ExpansionBankStore store (f.expansions);
+    ASSERT_TRUE (store.importBankFile (f.writeBank (f.outside.getChildFile ("b.qel"), "b", "B", { "Alpha", "Beta" })).ok);
+
+    auto result = store.renamePreset (0, 0, "Ren\x01" "amed " + eAcute);
+    ASSERT_TRUE (result.ok) << result.message;
+    EXPECT_EQ (result.message, "Renamed expansion preset: Renamed " + eAcute);
+    EXPECT_EQ (presetNames (store.banks[0]), juce::StringArray (juce::String ("Renamed " + eAcute), juce::String ("Beta")));
+
+    EXPECT_EQ (store.renamePreset (0, 1, "Renamed\x1b " + eAcute).message, "Expansion preset already exists: Renamed " + eAcute);
+    EXPECT_EQ (store.renamePreset (0, 1, juce::String ("\x01\x02")).message, "Expansion preset name is required");
+
+    result = store.renameBank (0, "Bank\x02X " + nihon + juce::String::charToString (0xfffe) + juce::String::charToString (0xffff));
+    ASSERT_TRUE (result.ok) << result.message;
+    EXPECT_EQ (result.message, "Renamed bank: BankX " + nihon);
+    EXPECT_EQ (store.banks[0].name, "BankX " + nihon);
+    expectListedAsOnDisk (store, 0);
+
+    const ExpansionBankStore later (f.expansions);
+    ASSERT_EQ (later.banks.size(), 1u);
+    EXPECT_EQ (later.banks[0].name, "BankX " + nihon);
+    expectListedAsOnDisk (later, 0);
+}
