@@ -1,5 +1,6 @@
 // The exported entry point and the factory of our one plug-in.
 #include "clap/ClapAbi.h"
+#include "clap/ClapGuardedCall.h"
 #include "clap/ClapPlugin.h"
 
 #include <cstring>
@@ -39,7 +40,7 @@ const clap_plugin* createPlugin (const clap_plugin_factory*, const clap_host* ho
         || host->clap_version.major < 1)
         return nullptr;
     // Nothing heavy happens here: the processor is built in the plug-in's init.
-    return (new ClapPlugin (host))->clapPlugin();
+    return guardedCall<const clap_plugin*> (nullptr, [&] { return (new ClapPlugin (host))->clapPlugin(); });
 }
 
 const clap_plugin_factory factory { getPluginCount, getPluginDescriptor, createPlugin };

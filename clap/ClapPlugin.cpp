@@ -1,6 +1,7 @@
 #include "clap/ClapPlugin.h"
 
 #include "clap/ClapEventMidi.h"
+#include "clap/ClapGuardedCall.h"
 #include "processor/RuvonaSovelQelAudioProcessor.h"
 #include "processor/StateBlockXml.h"
 
@@ -23,25 +24,45 @@ ClapPlugin::ClapPlugin (const clap_host* clapHost)
     host.host = clapHost;
     plugin.desc = &pluginDescriptor;
     plugin.plugin_data = this;
-    plugin.init = [] (const clap_plugin* p) { return from (p).init(); };
+    plugin.init = [] (const clap_plugin* p) { return guardedCall (false, [&] { return from (p).init(); }); };
     plugin.destroy = [] (const clap_plugin* p) { delete &from (p); };
     plugin.activate = [] (const clap_plugin* p, double sampleRate, std::uint32_t, std::uint32_t maxFrames)
-    { return from (p).activate (sampleRate, maxFrames); };
-    plugin.deactivate = [] (const clap_plugin* p) { from (p).deactivate(); };
+    { return guardedCall (false, [&] { return from (p).activate (sampleRate, maxFrames); }); };
+    plugin.deactivate = [] (const clap_plugin* p) { guardedCall ([&] { from (p).deactivate(); }); };
     plugin.start_processing = [] (const clap_plugin* p) { return from (p).active.load(); };
     plugin.stop_processing = [] (const clap_plugin*) {};
     plugin.reset = [] (const clap_plugin* p)
     {
-        if (auto& self = from (p); self.processor != nullptr)
-            self.processor->reset();
+        guardedCall ([&]
+                     {
+                         if (auto& self = from (p); self.processor != nullptr)
+                             self.processor->reset();
+                     });
     };
     plugin.process = [] (const clap_plugin* p, const clap_process* process)
-    { return process == nullptr ? std::int32_t { processError } : from (p).process (*process); };
+    {
+        if (process == nullptr)
+            return std::int32_t { processError };
+        auto& self = from (p);
+        try
+        {
+            return self.process (*process);
+        }
+        catch (...)
+        {
+            // A block that failed is heard as silence, never as what the host's buffers held.
+            self.playHead.setTransport (nullptr);
+            silence (*process);
+            return std::int32_t { processError };
+        }
+    };
     plugin.get_extension = [] (const clap_plugin* p, const char* id) { return from (p).getExtension (id); };
-    plugin.on_main_thread = [] (const clap_plugin* p) { from (p).onMainThread(); };
+    plugin.on_main_thread = [] (const clap_plugin* p) { guardedCall ([&] { from (p).onMainThread(); }); };
 }
 
-ClapPlugin::~ClapPlugin()
+ClapPlugin::~ClapPlugin() { release(); }
+
+void ClapPlugin::release()
 {
     if (active.load())
         deactivate();
@@ -59,22 +80,34 @@ bool ClapPlugin::init()
     if (processor != nullptr)
         return true;
 
-    host.query (host.host);
-    juceRuntime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    try
+    {
+        host.query (host.host);
+        juceRuntime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
 
-    // JUCE 7 has no CLAP wrapper type; "undefined" is a plug-in (not the stand-alone program) that
-    // asks for no format-specific behaviour of JUCE.
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    processor.reset (createPluginFilter());
-    if (processor == nullptr)
-        return false;
+        // JUCE 7 has no CLAP wrapper type; "undefined" is a plug-in (not the stand-alone program)
+        // that asks for no format-specific behaviour of JUCE.
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor.reset (createPluginFilter());
+        if (processor == nullptr)
+        {
+            release();
+            return false;
+        }
 
-    processor->setPlayHead (&playHead);
-    params = std::make_unique<ClapParamBridge> (*processor, host);
-    eventLoop = std::make_unique<ClapHostEventLoop> (host);
-    eventLoop->attach();
-    editor = std::make_unique<ClapEditorHost> (*processor, host);
-    return true;
+        processor->setPlayHead (&playHead);
+        params = std::make_unique<ClapParamBridge> (*processor, host);
+        eventLoop = std::make_unique<ClapHostEventLoop> (host);
+        eventLoop->attach();
+        editor = std::make_unique<ClapEditorHost> (*processor, host);
+        return true;
+    }
+    catch (...)
+    {
+        // Nothing half built stays: the host may destroy this instance or call init again.
+        release();
+        throw;
+    }
 }
 
 bool ClapPlugin::activate (double sampleRate, std::uint32_t maxFrames)
@@ -159,6 +192,17 @@ void ClapPlugin::renderChunk (const clap_process& process, std::uint32_t start, 
             else
                 juce::FloatVectorOperations::clear (destination, (int) length);
         }
+    }
+}
+
+void ClapPlugin::silence (const clap_process& process) noexcept
+{
+    for (std::uint32_t port = 0; process.audio_outputs != nullptr && port < process.audio_outputs_count; ++port)
+    {
+        auto& output = process.audio_outputs[port];
+        for (std::uint32_t channel = 0; output.data32 != nullptr && channel < output.channel_count; ++channel)
+            if (output.data32[channel] != nullptr)
+                juce::FloatVectorOperations::clear (output.data32[channel], (int) process.frames_count);
     }
 }
 

@@ -31,11 +31,14 @@ public:
 private:
     static ClapPlugin& from (const clap_plugin* plugin) { return *static_cast<ClapPlugin*> (plugin->plugin_data); }
 
+    // Everything init built, in reverse order; safe on a half-built instance.
+    void release();
     bool init();
     bool activate (double sampleRate, std::uint32_t maxFrames);
     void deactivate();
     std::int32_t process (const clap_process& process);
     void renderChunk (const clap_process& process, std::uint32_t start, std::uint32_t length);
+    static void silence (const clap_process& process) noexcept;
     void flush (const clap_input_events* in, const clap_output_events* out);
     const void* getExtension (const char* id) const;
     void onMainThread();

@@ -14,7 +14,7 @@ float onePoleCoefficient (float frequencyHz, float sampleRateHz) noexcept
 }
 } // namespace
 
-void SynthEngine::prepare (double newSampleRate, int maximumBlockSize) noexcept
+void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate > 1000.0 ? newSampleRate : 44100.0; // NaN fails the test too
     blockSize = maximumBlockSize < 2 ? 1 : maximumBlockSize;

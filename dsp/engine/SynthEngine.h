@@ -65,7 +65,8 @@ struct SynthEngine
     float highSmoothing = 0.0f;     // 7200 Hz split of the output stage
 
     // Lifecycle.
-    void prepare (double newSampleRate, int maximumBlockSize) noexcept;
+    // May throw: the first in a process builds the oscillators' shared tables.
+    void prepare (double newSampleRate, int maximumBlockSize);
     void reset() noexcept;
     void allNotesOff() noexcept;
 

@@ -119,7 +119,8 @@ struct SynthVoice
     BlockPathScratch& blockScratch = *blockScratchMemory;
 
     // Lifecycle.
-    void prepare (double newSampleRate) noexcept;
+    // May throw: the first in a process builds the oscillators' shared tables.
+    void prepare (double newSampleRate);
     void reset() noexcept;
     void startNote (int newNote, float newVelocity, const ParameterSnapshot& snapshot, std::uint32_t noteSeed,
                     bool stolen, int newReceivedKey) noexcept;

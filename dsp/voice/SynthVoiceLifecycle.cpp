@@ -44,7 +44,7 @@ namespace
 
 } // namespace
 
-void SynthVoice::prepare (double newSampleRate) noexcept
+void SynthVoice::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 1000.0 ? newSampleRate : 44100.0;
     for (auto& oscillator : oscillators)
