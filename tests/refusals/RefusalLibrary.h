@@ -1,0 +1,15 @@
+#pragma once
+
+// A small preset library as the program writes it, with unreadable files among the readable ones:
+// user presets and expansion banks, laid out below a home folder as the program looks for them.
+
+#include <juce_core/juce_core.h>
+
+namespace rsq::test::refusals
+{
+// Writes the library below home (home/RuvonaSovelQelPelto/Presets/...); false when it could not.
+bool writeLibrary (const juce::File& home);
+
+juce::File userFolderIn (const juce::File& home);
+juce::File expansionFolderIn (const juce::File& home);
+} // namespace rsq::test::refusals

@@ -1,0 +1,124 @@
+#include "SystemRefusals.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+namespace rsq::test::refusals
+{
+namespace
+{
+std::atomic<int> firstRefused { 0 }, lastRefused { 0 };
+std::atomic<int> startsSeen { 0 }, startsRefused { 0 };
+std::atomic<bool> newThreadsRefuseMemory { false };
+
+thread_local bool threadRefusesMemory = false;
+thread_local int allocationsUntilRefusal = 0; // 0: none planned
+thread_local bool refusedHere = false;
+thread_local long allocationsHere = 0;
+
+using PthreadCreate = int (*) (pthread_t*, const pthread_attr_t*, void* (*) (void*), void*);
+
+PthreadCreate systemPthreadCreate()
+{
+    static const auto next = reinterpret_cast<PthreadCreate> (dlsym (RTLD_NEXT, "pthread_create"));
+    return next;
+}
+
+struct RefusingStart
+{
+    void* (*start) (void*);
+    void* arg;
+};
+
+void* startRefusingMemory (void* raw)
+{
+    const auto plan = *static_cast<RefusingStart*> (raw);
+    std::free (raw);
+    threadRefusesMemory = true;
+    return plan.start (plan.arg);
+}
+
+bool refuseThisAllocation()
+{
+    ++allocationsHere;
+    if (threadRefusesMemory)
+        return true;
+    if (allocationsUntilRefusal > 0 && --allocationsUntilRefusal == 0)
+    {
+        refusedHere = true;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+void refuseThreadStarts (int first, int last)
+{
+    startsSeen = 0;
+    startsRefused = 0;
+    lastRefused = last;
+    firstRefused = first;
+}
+
+void allowThreadStarts() { firstRefused = 0; }
+int threadStartsSeen() { return startsSeen.load(); }
+int threadStartsRefused() { return startsRefused.load(); }
+
+void refuseAllocationsOnNewThreads() { newThreadsRefuseMemory = true; }
+void allowAllocationsOnNewThreads() { newThreadsRefuseMemory = false; }
+
+void refuseAllocationOnThisThread (int count)
+{
+    refusedHere = false;
+    allocationsUntilRefusal = count;
+}
+
+void allowAllocationsOnThisThread() { allocationsUntilRefusal = 0; }
+bool allocationRefusedOnThisThread() { return refusedHere; }
+long allocationsOnThisThread() { return allocationsHere; }
+} // namespace rsq::test::refusals
+
+using namespace rsq::test::refusals;
+
+extern "C" __attribute__ ((visibility ("default"))) int pthread_create (pthread_t* thread, const pthread_attr_t* attributes,
+                                                                        void* (*start) (void*), void* arg) noexcept
+{
+    const int number = ++startsSeen;
+    if (const int first = firstRefused.load(); first > 0 && number >= first && number <= lastRefused.load())
+    {
+        ++startsRefused;
+        return EAGAIN;
+    }
+    if (newThreadsRefuseMemory.load())
+    {
+        auto* plan = static_cast<RefusingStart*> (std::malloc (sizeof (RefusingStart)));
+        if (plan == nullptr)
+            return EAGAIN;
+        *plan = { start, arg };
+        const int result = systemPthreadCreate() (thread, attributes, startRefusingMemory, plan);
+        if (result != 0)
+            std::free (plan);
+        return result;
+    }
+    return systemPthreadCreate() (thread, attributes, start, arg);
+}
+
+void* operator new (std::size_t size)
+{
+    if (refuseThisAllocation())
+        throw std::bad_alloc();
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (std::size_t size) { return operator new (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }

@@ -1,0 +1,31 @@
+#pragma once
+
+// What this test program's process is refused by the system, on the tests' say: thread starts and
+// memory. The program defines pthread_create and the global operator new itself (and exports them),
+// so the plug-in it loads and every library in the process start threads and allocate through here;
+// nothing is refused until a test asks.
+
+#include <climits>
+
+namespace rsq::test::refusals
+{
+// Thread starts are numbered from 1 at each call; those numbered first to last are refused with
+// EAGAIN, as a host's sandbox or the user's thread limit refuses them.
+void refuseThreadStarts (int first, int last = INT_MAX);
+void allowThreadStarts();
+int threadStartsSeen();
+int threadStartsRefused();
+
+// Every allocation through operator new on a thread started from now on throws std::bad_alloc,
+// until allowAllocationsOnNewThreads.
+void refuseAllocationsOnNewThreads();
+void allowAllocationsOnNewThreads();
+
+// The count-th allocation through operator new on the calling thread from now on throws
+// std::bad_alloc, once; allocationsRefused tells whether it has.
+void refuseAllocationOnThisThread (int count);
+void allowAllocationsOnThisThread();
+bool allocationRefusedOnThisThread();
+// Allocations through operator new on the calling thread since it started.
+long allocationsOnThisThread();
+} // namespace rsq::test::refusals
