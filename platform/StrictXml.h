@@ -63,10 +63,10 @@ struct XmlKeptParts
 // outside the bytes is opened. Also refused: a declared version other than "1." and digits. A
 // reference to a control character as the previous release wrote it ("&#1;") reads as the character
 // left out (XmlControlCharRefs.h).
-// The value of the named attribute in such a list, or null.
-const char* findAttribute (const char** attributes, const char* name);
-
 bool readStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit, const XmlRule* root, XmlKeptParts& parts);
+
+// The value of the named attribute in a list of kept attributes (XmlKeptParts::start), or null.
+const char* findAttribute (const char** attributes, const char* name);
 
 // The whole document as JUCE's own parser would make it (text that is not only white space becomes
 // text elements, CDATA sections and references resolved, comments dropped), or null when refused.
