@@ -77,12 +77,9 @@ int main (int argc, char** argv)
     if (argc < 2)
         return 2;
     setPluginPath (argv[1]);
-    char sandboxTemplate[] = "/tmp/rsq-clap-allocations-XXXXXX";
-    const char* sandbox = mkdtemp (sandboxTemplate);
-    if (sandbox == nullptr)
+    const SandboxHome home ("rsq-clap-allocations");
+    if (! home.ok())
         return 2;
-    setenv ("HOME", sandbox, 1);
-    setenv ("XDG_CONFIG_HOME", sandbox, 1);
 
     long counted = -1;
     {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace rsq::clap::testhost
 {
@@ -27,6 +29,23 @@ const std::string& pluginPath()
 void setPluginPath (std::string newPath)
 {
     pluginPathStorage() = std::move (newPath);
+}
+
+SandboxHome::SandboxHome (const std::string& name)
+{
+    auto folderTemplate = "/tmp/" + name + "-XXXXXX";
+    if (mkdtemp (folderTemplate.data()) == nullptr)
+        return;
+    path = folderTemplate;
+    setenv ("HOME", path.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", path.c_str(), 1);
+}
+
+SandboxHome::~SandboxHome()
+{
+    std::error_code ignored;
+    if (ok())
+        std::filesystem::remove_all (path, ignored);
 }
 
 // ---------------------------------------------------------------------------------------------

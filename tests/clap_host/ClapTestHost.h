@@ -18,6 +18,22 @@ namespace rsq::clap::testhost
 const std::string& pluginPath();
 void setPluginPath (std::string newPath);
 
+// HOME and XDG_CONFIG_HOME on a fresh folder under /tmp, removed with everything in it when this
+// goes: the plug-in creates its preset folders there instead of in the user's.
+class SandboxHome
+{
+public:
+    explicit SandboxHome (const std::string& name);
+    ~SandboxHome();
+    SandboxHome (const SandboxHome&) = delete;
+    SandboxHome& operator= (const SandboxHome&) = delete;
+
+    bool ok() const { return ! path.empty(); }
+
+private:
+    std::string path;
+};
+
 // dlopen (RTLD_NOW | RTLD_LOCAL), clap_entry, init; deinit and dlclose on destruction.
 class ClapLibrary
 {
