@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -90,7 +91,10 @@ public:
         {
             const auto piece = std::min (pieceBytes, size - done);
             const bool last = done + piece == size;
-            if (XML_Parse (parser, bytes + done, (int) piece, last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK || refused)
+            const auto status = XML_Parse (parser, bytes + done, (int) piece, last ? XML_TRUE : XML_FALSE);
+            if (failure != nullptr)
+                std::rethrow_exception (failure);
+            if (status != XML_STATUS_OK || refused)
                 return false;
             done += piece;
             if (last)
@@ -117,7 +121,27 @@ private:
     DocumentNames names;
     std::array<const char*, 2 * xmlAttributeLimit + 1> keptAttributes {};
 
+    // What a handler or the parts it hands on threw (out of memory, say): it must not unwind through
+    // the parser, which would be left mid-document and never freed, so it stops the parse and is
+    // thrown again once the parser has returned.
+    std::exception_ptr failure;
+
     static StrictReader& of (void* userData) { return *static_cast<StrictReader*> (userData); }
+
+    template <typename Step>
+    static void catching (void* userData, const Step& step) noexcept
+    {
+        auto& self = of (userData);
+        try
+        {
+            step (self);
+        }
+        catch (...)
+        {
+            self.failure = std::current_exception();
+            self.refuse();
+        }
+    }
 
     void refuse()
     {
@@ -170,49 +194,56 @@ private:
 
     static void XMLCALL onStart (void* userData, const XML_Char* name, const XML_Char** attributes)
     {
-        auto& self = of (userData);
-        if (self.refused)
+        catching (userData, [&] (StrictReader& self) { self.start (name, attributes); });
+    }
+
+    void start (const XML_Char* name, const XML_Char** attributes)
+    {
+        if (refused)
             return;
 
         int count = 0;
         while (attributes[2 * count] != nullptr)
             ++count;
-        if ((int) self.open.size() >= xmlDepthLimit || count > xmlAttributeLimit || --self.elementsLeft < 0
-            || ! self.names.noteTag (name))
-            return self.refuse();
+        if ((int) open.size() >= xmlDepthLimit || count > xmlAttributeLimit || --elementsLeft < 0 || ! names.noteTag (name))
+            return refuse();
         for (int i = 0; i < count; ++i)
-            if (! self.names.noteAttribute (attributes[2 * i]))
-                return self.refuse();
+            if (! names.noteAttribute (attributes[2 * i]))
+                return refuse();
 
-        if (self.root == nullptr)
+        if (root == nullptr)
         {
-            self.open.push_back ({ nullptr, true });
-            self.parts.start (nullptr, name, attributes);
+            open.push_back ({ nullptr, true });
+            parts.start (nullptr, name, attributes);
             return;
         }
 
-        const auto* rule = self.ruleFor (name);
-        self.open.push_back ({ rule, rule != nullptr });
+        const auto* rule = ruleFor (name);
+        open.push_back ({ rule, rule != nullptr });
         if (rule != nullptr)
-            self.parts.start (rule, name, self.keptAttributesOf (*rule, attributes));
+            parts.start (rule, name, keptAttributesOf (*rule, attributes));
     }
 
     static void XMLCALL onEnd (void* userData, const XML_Char*)
     {
-        auto& self = of (userData);
-        if (self.refused || self.open.empty())
-            return;
-        const auto closing = self.open.back();
-        self.open.pop_back();
-        if (closing.kept)
-            self.parts.end (closing.rule);
+        catching (userData, [] (StrictReader& self)
+                  {
+                      if (self.refused || self.open.empty())
+                          return;
+                      const auto closing = self.open.back();
+                      self.open.pop_back();
+                      if (closing.kept)
+                          self.parts.end (closing.rule);
+                  });
     }
 
     static void XMLCALL onText (void* userData, const XML_Char* bytes, int length)
     {
-        auto& self = of (userData);
-        if (! self.refused)
-            self.parts.text (bytes, length);
+        catching (userData, [&] (StrictReader& self)
+                  {
+                      if (! self.refused)
+                          self.parts.text (bytes, length);
+                  });
     }
 
     static void XMLCALL onInstruction (void* userData, const XML_Char*, const XML_Char*) { of (userData).refuse(); }

@@ -118,6 +118,17 @@ void* operator new (std::size_t size)
 }
 
 void* operator new[] (std::size_t size) { return operator new (size); }
+
+// Every form that frees through operator delete allocates here, so each block is freed by the
+// allocator that made it.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return refuseThisAllocation() ? nullptr : std::malloc (size == 0 ? 1 : size);
+}
+
+void* operator new[] (std::size_t size, const std::nothrow_t& nothrow) noexcept { return operator new (size, nothrow); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }

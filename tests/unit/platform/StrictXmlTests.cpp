@@ -293,3 +293,41 @@ TEST (StrictXml, BanksOfThePreviousReleaseWithControlCharacterReferencesReadWhol
     for (const auto& preset : read.presets)
         EXPECT_EQ (preset.parameterOr ("filter_cutoff", 0.0f), 1234.5f) << preset.name;
 }
+
+// Whatever the parts handed on throw (memory running out while a record is built) reaches the caller
+// once the parser has stopped, never through it: a parser unwound mid-document is never freed, which
+// the sanitizer builds report as a leak. Nothing is handed on after the throw.
+TEST (StrictXml, WhatAPartThrowsReachesTheCallerAfterTheParserStopped)
+{
+    const std::string document = "<r><a/><b>text</b><c/></r>";
+    enum class Part { start, end, text };
+    // clang-format off
+    const struct { const char* where; Part part; int callsBefore; } cases[] = {
+        { "start of the root",      Part::start, 0 },
+        { "start of a child",       Part::start, 2 },
+        { "end of an element",      Part::end,   1 },
+        { "text",                   Part::text,  0 },
+    };
+    // clang-format on
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.where);
+        int calls[3] = {};
+        bool threw = false;
+        const auto call = [&] (Part part)
+        {
+            EXPECT_FALSE (threw) << "handed on after the throw";
+            if (part == c.part && calls[(int) part]++ == c.callsBefore)
+            {
+                threw = true;
+                throw std::bad_alloc();
+            }
+        };
+        rsq::platform::XmlKeptParts parts { [&] (const rsq::platform::XmlRule*, const char*, const char**) { call (Part::start); },
+                                            [&] (const rsq::platform::XmlRule*) { call (Part::end); },
+                                            [&] (const char*, int) { call (Part::text); } };
+        EXPECT_THROW (rsq::platform::readStrictXml (document.data(), document.size(), elementLimit, nullptr, parts),
+                      std::bad_alloc);
+        EXPECT_TRUE (threw);
+    }
+}
