@@ -1,5 +1,6 @@
 #include "BrowserShots.h"
 
+#include "RepaintCounter.h"
 #include "Screenshot.h"
 
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
@@ -86,12 +87,6 @@ void writeShowcaseBank (const juce::File& folder)
     bank.writeToFile (folder.getChildFile ("Showcase.qel"), error);
 }
 
-struct IdleCounter : juce::Component
-{
-    IdleCounter() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics&) override { ++paints; }
-    int paints = 0;
-};
 } // namespace
 
 void addBrowserSteps (Script& script, Checks& checks, RuvonaSovelQelAudioProcessor& processor,
@@ -163,14 +158,15 @@ void addBrowserSteps (Script& script, Checks& checks, RuvonaSovelQelAudioProcess
         shoot ("header-preset-selectors.png", { 270, 4, 760, 104 });
     });
 
-    auto counter = std::make_shared<IdleCounter>();
+    auto counter = std::make_shared<RepaintCounter>();
     script.then (100, [&, counter] {
         editor.addAndMakeVisible (*counter);
         counter->setBounds (editor.getLocalBounds());
+        counter->startSettling();
     });
-    script.then (1200, [counter] { counter->paints = 0; });
+    script.thenOnce ([counter] { return counter->isSettled(); }, 10000, [counter] { counter->reset(); });
     script.then (1600, [&, counter] {
-        checks.expect (counter->paints == 0, "an idle BROWSER page repaints nothing (" + juce::String (counter->paints) + " paints)");
+        checks.expect (counter->paints == 0, "an idle BROWSER page repaints nothing (" + counter->summary() + ")");
         editor.removeChildComponent (counter.get());
         editor.selectPage (0);
     });

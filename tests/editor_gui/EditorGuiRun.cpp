@@ -12,6 +12,7 @@
 #include "PresetActionChecks.h"
 #include "PresetDialogChecks.h"
 #include "PresetRenameRuleChecks.h"
+#include "RepaintCounter.h"
 #include "Screenshot.h"
 
 #include "editor/RuvonaSovelQelAudioProcessorEditor.h"
@@ -37,15 +38,6 @@ struct EditorSize
 // stretched window.
 const EditorSize sizes[] = { { 1440, 768 }, { 1366, 728 }, { 1280, 683 }, { 1080, 576 },
                              { 1024, 546 }, { 2160, 1152 }, { 2160, 576 } };
-
-// Lies over the whole editor and takes no clicks: every repaint of the editor or of any widget
-// repaints the area below it, so it paints too.
-struct RepaintCounter : juce::Component
-{
-    RepaintCounter() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics&) override { ++paints; }
-    int paints = 0;
-};
 
 juce::Rectangle<int> scaled (juce::Rectangle<int> design, EditorSize size)
 {
@@ -248,11 +240,11 @@ int runEditorChecks (const juce::File& screenshotFolder)
                        "scrolled to the end, the rows show the last three typed slots");
         editor->addAndMakeVisible (counter);
         counter.setBounds (editor->getLocalBounds());
+        counter.startSettling();
     });
-    script.then (800, [&] { counter.paints = 0; });
+    script.thenOnce ([&] { return counter.isSettled(); }, 10000, [&] { counter.reset(); });
     script.then (1600, [&] {
-        checks.expect (counter.paints == 0, "status ticks on an unchanged FX rack paint nothing ("
-                                                + juce::String (counter.paints) + " paints)");
+        checks.expect (counter.paints == 0, "status ticks on an unchanged FX rack paint nothing (" + counter.summary() + ")");
         editor->removeChildComponent (&counter);
         setPlain ("mod1_enabled", 1.0f);
         setPlain ("mod1_source", 6.0f);
@@ -270,10 +262,11 @@ int runEditorChecks (const juce::File& screenshotFolder)
         editor->selectPage (0);
         editor->addAndMakeVisible (counter);
         counter.setBounds (editor->getLocalBounds());
+        counter.startSettling();
     });
-    script.then (1200, [&] { counter.paints = 0; });
+    script.thenOnce ([&] { return counter.isSettled(); }, 10000, [&] { counter.reset(); });
     script.then (1600, [&] {
-        checks.expect (counter.paints == 0, "an idle editor repaints nothing (" + juce::String (counter.paints) + " paints)");
+        checks.expect (counter.paints == 0, "an idle editor repaints nothing (" + counter.summary() + ")");
         processor.cpuLoadPercent = 37.0f;
     });
     script.thenOnce ([&] { return counter.paints > 0; }, 3000, [&] {

@@ -1,5 +1,6 @@
 #include "FxPictureSteps.h"
 
+#include "RepaintCounter.h"
 #include "Screenshot.h"
 
 #include "editor/FxEqCurveDisplay.h"
@@ -34,13 +35,6 @@ juce::Point<int> onScreen (juce::Component& c, juce::Point<float> local)
     return c.localPointToGlobal (local).roundToInt();
 }
 
-// Lies over the editor, takes no clicks and counts its paints: any repaint below repaints it.
-struct PaintCounter : juce::Component
-{
-    PaintCounter() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics&) override { ++paints; }
-    int paints = 0;
-};
 } // namespace
 
 void addFxPictureSteps (rsq::test::Script& script, rsq::test::Checks& checks, RuvonaSovelQelAudioProcessorEditor& editor,
@@ -55,7 +49,7 @@ void addFxPictureSteps (rsq::test::Script& script, rsq::test::Checks& checks, Ru
         p->setValueNotifyingHost (p->convertTo0to1 (plain));
     };
     const auto picture = [ed] (const char* viewId) { return findView (*ed, viewId); };
-    auto counter = std::make_shared<PaintCounter>();
+    auto counter = std::make_shared<RepaintCounter>();
     auto xdotool = std::make_shared<std::shared_ptr<juce::ChildProcess>>();
     // A drag starts only once the one before it has released the button: on a loaded machine a late
     // release from the previous drag would otherwise land in the middle of the next one.
@@ -113,11 +107,11 @@ void addFxPictureSteps (rsq::test::Script& script, rsq::test::Checks& checks, Ru
     script.then (100, [=] {
         ed->addAndMakeVisible (*counter);
         counter->setBounds (ed->getLocalBounds());
+        counter->startSettling();
     });
-    script.then (1200, [=] { counter->paints = 0; });
+    script.thenOnce ([=] { return counter->isSettled(); }, 10000, [=] { counter->reset(); });
     script.then (1600, [=] {
-        chk->expect (counter->paints == 0,
-                     "an idle FX page with its pictures repaints nothing (" + juce::String (counter->paints) + " paints)");
+        chk->expect (counter->paints == 0, "an idle FX page with its pictures repaints nothing (" + counter->summary() + ")");
         ed->removeChildComponent (counter.get());
     });
 

@@ -37,7 +37,8 @@ std::vector<std::string> rendererEnvironment()
 }
 } // namespace
 
-RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingFolder, int interruptAfterMs)
+RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingFolder,
+                       const std::function<bool()>& interruptWhen)
 {
     // Output goes to files outside the working folder, so the test sees every file the run leaves.
     const juce::TemporaryFile outFile, errFile;
@@ -74,15 +75,21 @@ RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingF
         execve (pointers[0], pointers.data(), environmentPointers.data());
         _exit (127);
     }
-    if (pid > 0 && interruptAfterMs >= 0)
-    {
-        usleep (static_cast<useconds_t> (interruptAfterMs) * 1000);
-        kill (pid, SIGINT);
-    }
     RenderRun run;
     int status = 0;
     rusage usage {};
-    if (pid > 0 && wait4 (pid, &status, 0, &usage) == pid)
+    pid_t ended = 0;
+    if (pid > 0 && interruptWhen)
+    {
+        // The alarm above ends a renderer that never gets as far as interruptWhen waits for.
+        while ((ended = wait4 (pid, &status, WNOHANG, &usage)) == 0 && ! interruptWhen())
+            usleep (5000);
+        if (ended == 0)
+            kill (pid, SIGINT);
+    }
+    if (pid > 0 && ended == 0)
+        ended = wait4 (pid, &status, 0, &usage);
+    if (pid > 0 && ended == pid)
     {
         run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
         run.peakMemoryKb = usage.ru_maxrss;

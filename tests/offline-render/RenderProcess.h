@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 // One run of the renderer program in a folder of its own.
 struct RenderRun
 {
@@ -10,5 +12,7 @@ struct RenderRun
     long peakMemoryKb = 0; // the process's peak resident size
 };
 
-// With interruptAfterMs, the run is sent SIGINT (Ctrl-C) after that many milliseconds.
-RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingFolder, int interruptAfterMs = -1);
+// With interruptWhen, the run is sent SIGINT (Ctrl-C) once interruptWhen() holds, asked every few
+// milliseconds while the run lasts. A run that ends first is not signalled.
+RenderRun runRenderer (const juce::StringArray& args, const juce::File& workingFolder,
+                       const std::function<bool()>& interruptWhen = {});

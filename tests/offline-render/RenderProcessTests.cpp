@@ -236,11 +236,19 @@ TEST (RenderProcess, AGoodRenderReplacesTheTargetWhole)
 }
 
 // Ctrl-C in the middle of a long render: the target keeps its bytes and no temporary file is left.
+// The signal goes once audio reaches the temporary file beside the target, so the render is under
+// way however long a loaded machine takes to start the program.
 TEST (RenderProcess, AnInterruptedRenderLeavesNothingBehind)
 {
     const RenderFolder folder;
     const auto before = folder.listing();
-    const auto run = runRenderer ({ "--out", "target.wav", "--tail", "3000" }, folder.folder, 1500);
+    const auto rendering = [&folder] {
+        for (const auto& file : folder.folder.findChildFiles (juce::File::findFiles, false, ".target*"))
+            if (file.getSize() > 0)
+                return true;
+        return false;
+    };
+    const auto run = runRenderer ({ "--out", "target.wav", "--tail", "3000" }, folder.folder, rendering);
     EXPECT_EQ (run.exitCode, 128 + SIGINT);
     EXPECT_NE (run.err.find ("rsq_render: interrupted; "), std::string::npos) << run.err;
     EXPECT_EQ (folder.target().loadFileAsString(), precious);
