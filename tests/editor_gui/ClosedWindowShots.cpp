@@ -124,6 +124,12 @@ struct OpaqueHostWindow final : juce::Component
     }
     bool painted = false;
 };
+
+// Gives a tooltip no room, so none shows whatever brings it up.
+struct NoTooltipLook final : juce::LookAndFeel_V4
+{
+    juce::Rectangle<int> getTooltipBounds (const juce::String&, juce::Point<int>, juce::Rectangle<int>) override { return {}; }
+};
 } // namespace
 
 void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks, RuvonaSovelQelAudioProcessor& processor,
@@ -172,8 +178,10 @@ void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks,
     // A user preset selected (Rename and Delete act on it) and one expansion bank (the Bank menu's
     // rename entry needs one; a one-line list of banks leaves most of the Bank menu uncovered).
     // Tooltips stay off from here on: one showing where the pointer rests would differ between two
-    // screenshots.
+    // screenshots. A long delay alone is not enough: a tip the steps before left showing stays up,
+    // and a tip that shows follows the pointer to the next widget at once.
     auto host = std::make_shared<OpaqueHostWindow>();
+    auto noTooltips = std::make_shared<NoTooltipLook>();
     script.then (100, [=, &processor, &editor] {
         editor.setSize (1440, 768);
         editor.selectPage (0);
@@ -185,7 +193,11 @@ void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks,
         host->toFront (true);
         for (auto* child : editor.getChildren())
             if (auto* tooltips = dynamic_cast<juce::TooltipWindow*> (child))
+            {
                 tooltips->setMillisecondsBeforeTipAppears (3600 * 1000);
+                tooltips->setLookAndFeel (noTooltips.get());
+                tooltips->hideTip();
+            }
         rsq::presets::UserPresetFields fields;
         fields.name = "Closing Test";
         processor.presetManager.savePreset (fields);
@@ -278,7 +290,10 @@ void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks,
     }
 
     // The editor back on the desktop by itself, as the steps before these had it.
-    script.then (100, [host, &editor] {
+    script.then (100, [host, noTooltips, &editor] {
+        for (auto* child : editor.getChildren())
+            if (auto* tooltips = dynamic_cast<juce::TooltipWindow*> (child))
+                tooltips->setLookAndFeel (nullptr);
         const auto bounds = editor.getScreenBounds();
         host->removeChildComponent (&editor);
         host->removeFromDesktop();
