@@ -59,6 +59,9 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
     }
     if (! written.has_value() && isSameAsLastScan (files, scanned, lastScanIdentifiedAll))
         return;
+    // Until the new list is whole, the folder counts as not yet read: memory running out anywhere
+    // below leaves a list the next rescan builds again instead of keeping.
+    lastScanIdentifiedAll = false;
 
     // A bank of hundreds of full presets is costly to copy and more to parse: the banks of
     // unchanged files move over.
@@ -78,7 +81,7 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
     }
 
     PathMap<ScannedFile> stillThere;
-    lastScanIdentifiedAll = true;
+    bool identifiedAll = true;
     std::vector<std::pair<juce::File, std::optional<platform::FileIdentity>>> unread;
     for (const auto& file : files)
     {
@@ -108,34 +111,24 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
         if (identity.has_value())
             stillThere[path] = { *identity, readable };
         else
-            lastScanIdentifiedAll = false;
+            identifiedAll = false;
     }
 
     // Each bank is one long parse, so every bank gets a thread of its own.
     std::vector<std::optional<BankRecord>> read (unread.size());
-    try
-    {
-        readInParallel (unread.size(), 1, [&] (std::size_t i)
-                        {
-                            read[i] = sharedBankRead (unread[i].first, unread[i].second,
-                                                      [] (const juce::File& bankFile) -> std::optional<BankRecord>
-                                                      {
-                                                          BankRecord bank;
-                                                          juce::String error;
-                                                          if (! readBankFile (bankFile, bank, error))
-                                                              return std::nullopt;
-                                                          bank.file = bankFile;
-                                                          return bank;
-                                                      });
-                        });
-    }
-    catch (...)
-    {
-        // The list lacks the banks no read gave: the next rescan reads the folder again instead of
-        // taking it as unchanged.
-        lastScanIdentifiedAll = false;
-        throw;
-    }
+    readInParallel (unread.size(), 1, [&] (std::size_t i)
+                    {
+                        read[i] = sharedBankRead (unread[i].first, unread[i].second,
+                                                  [] (const juce::File& bankFile) -> std::optional<BankRecord>
+                                                  {
+                                                      BankRecord bank;
+                                                      juce::String error;
+                                                      if (! readBankFile (bankFile, bank, error))
+                                                          return std::nullopt;
+                                                      bank.file = bankFile;
+                                                      return bank;
+                                                  });
+                    });
     for (std::size_t i = 0; i < read.size(); ++i)
     {
         if (! read[i].has_value())
@@ -150,6 +143,7 @@ void ExpansionBankStore::rescan (std::optional<BankRecord> written)
     std::sort (banks.begin(), banks.end(), [] (const BankRecord& a, const BankRecord& b) {
         return a.file.getFileName().compareIgnoreCase (b.file.getFileName()) < 0;
     });
+    lastScanIdentifiedAll = identifiedAll;
 }
 
 juce::File ExpansionBankStore::bankFile (int index) const

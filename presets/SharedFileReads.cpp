@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 namespace rsq::presets
 {
@@ -30,10 +31,7 @@ public:
         auto result = read (file);
         // A file changed while it was read may hold something else than what that identity named.
         if (platform::fileIdentity (file) == identity)
-        {
-            slot->identity = *identity;
-            slot->kept = result;
-        }
+            keep (*slot, *identity, std::optional<Result> (result));
         return result;
     }
 
@@ -60,8 +58,7 @@ public:
     {
         const auto slot = slotFor (path);
         const std::lock_guard<std::mutex> lock (slot->mutex);
-        slot->identity = identity;
-        slot->kept = std::move (result);
+        keep (*slot, identity, std::move (result));
     }
 
     void forgetGone (const juce::File& folder, const std::function<bool (const juce::String&)>& isStillThere)
@@ -87,12 +84,25 @@ private:
     std::mutex slotsLock;
     PathMap<std::shared_ptr<Slot>> slots;
 
+    // A slot names a version of its file only together with the whole of what was read of it: the
+    // copy, which may run out of memory, is made before anything in the slot changes, and moving
+    // it in cannot fail.
+    static_assert (std::is_nothrow_move_assignable_v<std::optional<Result>>);
+    static void keep (Slot& slot, const platform::FileIdentity& identity, std::optional<Result> whole) noexcept
+    {
+        slot.kept = std::move (whole);
+        slot.identity = identity;
+    }
+
     std::shared_ptr<Slot> slotFor (const juce::String& path)
     {
         const std::lock_guard<std::mutex> lock (slotsLock);
-        auto& slot = slots[path];
-        if (slot == nullptr)
-            slot = std::make_shared<Slot>();
+        if (const auto found = slots.find (path); found != slots.end())
+            return found->second;
+        // Made before the map gives it a place, so that running out of memory never leaves the
+        // map naming an empty slot.
+        auto slot = std::make_shared<Slot>();
+        slots.emplace (path, slot);
         return slot;
     }
 };

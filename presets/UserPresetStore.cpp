@@ -41,12 +41,15 @@ void UserPresetStore::refresh()
     }
     if (isSameAsLastScan (files, scanned, lastScanIdentifiedAll))
         return;
+    // Until the new list is whole, the folder counts as not yet read: memory running out anywhere
+    // below leaves a list the next refresh builds again instead of keeping.
+    lastScanIdentifiedAll = false;
 
     // A list of a thousand full presets is costly to copy: the entries of unchanged files move over.
     auto previous = takeEntriesOfScannedFiles (entries, scanned);
 
     PathMap<ScannedFile> stillThere;
-    lastScanIdentifiedAll = true;
+    bool identifiedAll = true;
     std::vector<std::pair<juce::File, std::optional<platform::FileIdentity>>> unread;
     for (const auto& file : files)
     {
@@ -65,7 +68,7 @@ void UserPresetStore::refresh()
         if (identity.has_value())
             stillThere[path] = { *identity };
         else
-            lastScanIdentifiedAll = false;
+            identifiedAll = false;
     }
     scanned = std::move (stillThere);
 
@@ -79,10 +82,8 @@ void UserPresetStore::refresh()
     }
     catch (...)
     {
-        // No read gave these entries: the next refresh reads their files again instead of taking
-        // the folder as unchanged.
+        // No read gave these entries: the list keeps none of them.
         entries.resize (firstRead);
-        lastScanIdentifiedAll = false;
         throw;
     }
     forgetSharedReadsOfFilesGone (folder, [this] (const juce::String& path) { return scanned.count (path) != 0; });
@@ -90,6 +91,7 @@ void UserPresetStore::refresh()
     std::sort (entries.begin(), entries.end(), [] (const UserPresetEntry& a, const UserPresetEntry& b) {
         return a.record.name.compare (b.record.name) < 0;
     });
+    lastScanIdentifiedAll = identifiedAll;
 }
 
 UserPresetEntry UserPresetStore::scanFile (const juce::File& file, const std::optional<platform::FileIdentity>& identity)
@@ -191,23 +193,38 @@ bool UserPresetStore::savePreset (PresetRecord record, bool overwrite, juce::Str
         return false;
     }
 
+    const auto target = fileForName (record.name);
     std::vector<std::pair<juce::File, juce::File>> displaced; // from, to
+    // Room for every one first: a preset moved away is always listed to go back.
+    displaced.reserve (replaced.size());
     const auto putBack = [&displaced] {
         for (auto it = displaced.rbegin(); it != displaced.rend(); ++it)
             it->second.moveFileTo (it->first);
     };
-    for (const auto& preset : replaced)
+    bool saved = false;
+    try
     {
-        const auto kept = moveToDeleted (preset.file, error);
-        if (kept == juce::File())
+        for (const auto& preset : replaced)
         {
-            putBack();
-            return false;
+            const auto kept = moveToDeleted (preset.file, error);
+            if (kept == juce::File())
+            {
+                putBack();
+                return false;
+            }
+            displaced.emplace_back (preset.file, kept);
         }
-        displaced.emplace_back (preset.file, kept);
+        saved = savePresetFile (record, target, error);
     }
-
-    if (! savePresetFile (record, fileForName (record.name), error))
+    catch (...)
+    {
+        // Memory ran out. Before the new file was in place the replaced presets go back; after it,
+        // the save is done and they stay in "Deleted", as after any save.
+        if (! target.existsAsFile())
+            putBack();
+        throw;
+    }
+    if (! saved)
     {
         // Nothing was written: the replaced presets go back where they were.
         putBack();

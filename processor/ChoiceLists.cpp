@@ -2,33 +2,45 @@
 
 namespace rsq::params
 {
+juce::StringArray choiceList (std::initializer_list<const char*> texts)
+{
+    juce::StringArray list;
+    list.ensureStorageAllocated ((int) texts.size());
+    for (const auto* text : texts)
+    {
+        juce::String made (text);
+        list.add (std::move (made));
+    }
+    return list;
+}
+
 // clang-format off
 juce::StringArray oscillatorCategoryChoices()
 {
-    return { "Analog Core OSC", "Modern Club OSC", "Digital / Texture OSC" };
+    return choiceList ({ "Analog Core OSC", "Modern Club OSC", "Digital / Texture OSC" });
 }
 
 juce::StringArray waveformChoices()
 {
-    return {
+    return choiceList ({
         /*  0 */ "Sine", "Triangle", "Saw", "Square", "Pulse",
         /*  5 */ "Noise", "SuperSaw", "HyperSaw", "Bright Saw", "Soft Wide Saw",
         /* 10 */ "Reece Saw", "Pluck Saw", "Glass", "Metallic", "Formant",
         /* 15 */ "Air", "Fold", "Noise Texture"
-    };
+    });
 }
 
 juce::StringArray unisonVoiceChoices()
 {
-    return {
+    return choiceList ({
         /*  0 */ "1 Voice", "2 Voices", "3 Voices", "4 Voices", "5 Voices",
         /*  5 */ "6 Voices", "7 Voices", "8 Voices"
-    };
+    });
 }
 
 juce::StringArray filterModelChoices()
 {
-    return {
+    return choiceList ({
         /*  0 */ "MG Ladder 6", "MG Ladder 12", "MG Ladder 18", "MG Ladder 24",
         /*  4 */ "Warm SVF 6", "Sallen LP 12", "OTA SVF 18", "Diode SVF 24",
         /*  8 */ "Warm HP 6", "OTA HP 12", "Diode HP 18", "Diode HP 24",
@@ -43,44 +55,44 @@ juce::StringArray filterModelChoices()
         /* 44 */ "Warm TPT HP 12", "Warm TPT BP 12", "Warm TPT Notch 12", "Warm TPT Peak 12",
         /* 48 */ "Diode SVF 24 Lite", "MG Ladder 24 Lite", "MS20 Lowpass Lite", "MS20 Highpass Lite",
         /* 52 */ "Sallen LP 12 Lite", "Pro TPT LP 12 Lite", "Warm TPT LP 12 Lite", "None"
-    };
+    });
 }
 
 juce::StringArray insertTypeChoices()
 {
-    return {
+    return choiceList ({
         /*  0 */ "None", "Tube Drive", "Overdrive", "Tone Fuzz", "Bitcrush",
         /*  5 */ "Sample Hold", "Exciter", "Attack Booster", "Ring Mod", "Time Lag",
         /* 10 */ "Lowpass 12", "Highpass 12", "Bandpass 12", "Peak 12", "Notch 12",
         /* 15 */ "Serial LP HP", "Parallel LP HP"
-    };
+    });
 }
 
 juce::StringArray oscillatorShapeChoices()
 {
-    return {
+    return choiceList ({
         /*  0 */ "None", "Soft Drive", "Hard Clip", "Pulse Width", "Phase Bend",
         /*  5 */ "Mirror Fold", "Asymmetric Clip", "Ring Mod", "Hard Sync", "Formant Shift",
         /* 10 */ "Organic Drift", "Noise Blend"
-    };
+    });
 }
 
 juce::StringArray fxTypeChoices()
 {
-    return {
+    return choiceList ({
         /*  0 */ "None", "Dual Delay", "Reverb", "Equalizer", "Saturator",
         /*  5 */ "Distortion", "Qel Chorus", "Compressor", "Hyper/Dimension"
-    };
+    });
 }
 
 juce::StringArray cpuQualityChoices()
 {
-    return { "Eco", "Normal", "Rich" };
+    return choiceList ({ "Eco", "Normal", "Rich" });
 }
 
 juce::StringArray modSourceChoices()
 {
-    return {
+    return choiceList ({
         /*  0 */ "None", "Constant", "Constant x 0.1", "Macro 1",
         /*  4 */ "Macro 2", "Macro 3", "Keytrack", "Velocity",
         /*  8 */ "Random", "Voice Drift", "Envelope A", "Envelope B",
@@ -89,12 +101,12 @@ juce::StringArray modSourceChoices()
         /* 20 */ "Sequence C", "Sequence D", "Mod Wheel", "Pitch Wheel",
         /* 24 */ "Aftertouch", "MIDI CC 1", "MIDI CC 2", "MIDI CC 11",
         /* 28 */ "MIDI CC 74"
-    };
+    });
 }
 
 juce::StringArray modTargetChoices()
 {
-    return {
+    return choiceList ({
         /*  0 */ "None", "Pitch Coarse", "Pitch Fine",
         /*  3 */ "Osc A Pitch", "Osc A Fine", "Osc A Level", "Osc A Morph", "Osc A Phase", "Osc A Random",
         /*  9 */ "Osc A Unison Detune", "Osc A Spread", "Osc A Bass", "Osc A Treble", "Osc A Shape Amount 1", "Osc A Shape Amount 2",
@@ -109,83 +121,83 @@ juce::StringArray modTargetChoices()
         /* 56 */ "Envelope A Attack", "Envelope A Decay", "Envelope A Release",
         /* 59 */ "Voice Drift", "Stack Detune", "Stereo Spread",
         /* 62 */ "FX1 Mix", "FX2 Mix", "FX3 Mix", "Reverb Mix", "Delay Feedback", "Chorus Depth"
-    };
+    });
 }
 
 juce::StringArray presetCategoryChoices()
 {
-    return {
+    return choiceList ({
         /*  0 */ "Init", "Lead", "Pluck", "Pad", "Bass",
         /*  5 */ "Reese Bass", "808 Bass", "Keys / Chords", "Arp / Sequence", "Atmos / FX",
         /* 10 */ "Stab / Chord Hit", "User"
-    };
+    });
 }
 
 juce::StringArray filterDestinationChoices()
 {
-    return { "Filter 1", "Filter 2", "None" };
+    return choiceList ({ "Filter 1", "Filter 2", "None" });
 }
 
 juce::StringArray lfoShapeChoices()
 {
-    return {
+    return choiceList ({
         /*  0 */ "Sine", "Ramp", "Triangle", "Saw",
         /*  4 */ "Saw Half", "Square", "Tube Soft", "Tube Strong",
         /*  8 */ "Waist", "Curve Down", "Curve Up", "Chimes",
         /* 12 */ "Planes", "Half Sine", "FM Sine", "Double Fall",
         /* 16 */ "3 Steps", "4 Steps", "8 Steps", "Noise",
         /* 20 */ "Random Glide", "Random Hold"
-    };
+    });
 }
 
 juce::StringArray lfoSyncChoices()
 {
-    return { "4/1", "2/1", "1/1", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128" };
+    return choiceList ({ "4/1", "2/1", "1/1", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128" });
 }
 
 juce::StringArray delaySyncChoices()
 {
-    return { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128" };
+    return choiceList ({ "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128" });
 }
 
 juce::StringArray reverbTypeChoices()
 {
-    return { "Room", "Hall", "Plate", "Cave" };
+    return choiceList ({ "Room", "Hall", "Plate", "Cave" });
 }
 
 juce::StringArray distortionTypeChoices()
 {
-    return { "Soft Tube", "Hard Diode", "Asymmetric Drive", "Warm Tape", "Clean Clip", "Math Fold" };
+    return choiceList ({ "Soft Tube", "Hard Diode", "Asymmetric Drive", "Warm Tape", "Clean Clip", "Math Fold" });
 }
 
 juce::StringArray delaySaturationChoices()
 {
-    return { "Soft Tape", "Warm Tube", "Analog BBD", "Tube Density", "Air Satin" };
+    return choiceList ({ "Soft Tape", "Warm Tube", "Analog BBD", "Tube Density", "Air Satin" });
 }
 
 juce::StringArray saturatorTypeChoices()
 {
-    return { "Warm Tube", "Analog Drive", "Tube Density", "Tube Stack", "Fold Warmth", "Air Satin" };
+    return choiceList ({ "Warm Tube", "Analog Drive", "Tube Density", "Tube Stack", "Fold Warmth", "Air Satin" });
 }
 
 juce::StringArray bankKindChoices()
 {
-    return { "Factory", "User" };
+    return choiceList ({ "Factory", "User" });
 }
 
 juce::StringArray noteRateChoices()
 {
-    return { "1/64", "1/32", "1/16", "1/8", "1/4", "1/2", "1/1", "2/1", "4/1" };
+    return choiceList ({ "1/64", "1/32", "1/16", "1/8", "1/4", "1/2", "1/1", "2/1", "4/1" });
 }
 
 juce::StringArray arpModeChoices()
 {
-    return { "Up", "Down", "Up Down", "Down Up", "As Played", "Random" };
+    return choiceList ({ "Up", "Down", "Up Down", "Down Up", "As Played", "Random" });
 }
 
 juce::StringArray eqBandTypeChoices()
 {
-    return { "Bell", "Low Shelf", "High Shelf", "Lowpass", "Highpass", "Notch" };
+    return choiceList ({ "Bell", "Low Shelf", "High Shelf", "Lowpass", "Highpass", "Notch" });
 }
 // clang-format on
 } // namespace rsq::params

@@ -11,10 +11,10 @@ namespace
 using enum ParameterKind;
 using enum Numbering;
 
-juce::StringArray oversamplingChoices() { return { "Off", "2x", "4x" }; }
-juce::StringArray saturatorBandChoices() { return { "2 Bands", "3 Bands", "4 Bands" }; }
+juce::StringArray oversamplingChoices() { return choiceList ({ "Off", "2x", "4x" }); }
+juce::StringArray saturatorBandChoices() { return choiceList ({ "2 Bands", "3 Bands", "4 Bands" }); }
 // Not the CPU-quality list: the top step is "High", not "Rich".
-juce::StringArray saturatorQualityChoices() { return { "Eco", "Normal", "High" }; }
+juce::StringArray saturatorQualityChoices() { return choiceList ({ "Eco", "Normal", "High" }); }
 
 constexpr int fxSlotCount = 6;
 

@@ -11,8 +11,8 @@ namespace
 using enum ParameterKind;
 using enum Numbering;
 
-juce::StringArray filterRoutingChoices() { return { "Serial", "Parallel" }; }
-juce::StringArray mixOrderChoices() { return { "Filter -> Insert", "Insert -> Filter" }; }
+juce::StringArray filterRoutingChoices() { return choiceList ({ "Serial", "Parallel" }); }
+juce::StringArray mixOrderChoices() { return choiceList ({ "Filter -> Insert", "Insert -> Filter" }); }
 
 // clang-format off
 constexpr ParameterRow globalRows[] = {

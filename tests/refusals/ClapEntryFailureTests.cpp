@@ -1,13 +1,20 @@
 // A C++ exception inside the plug-in never reaches the host: each entry answers failure the way the
 // host expects, and the instance (or the next one) goes on working.
 
+#include "ForkedSweep.h"
+#include "RefusalChild.h"
+#include "RefusalLibrary.h"
 #include "SystemRefusals.h"
+#include "support/TempFolder.h"
 #include "tests/clap_host/ClapTestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <stdexcept>
 
 using namespace rsq::clap;
@@ -95,6 +102,50 @@ TEST (ClapEntryFailures, CreateAndInitOutOfMemoryAnswerFailureAndTheNextInstance
     EXPECT_TRUE (instance.activate (48000.0, 256));
 }
 
+// A fresh host process's first init with one of its allocations refused, as in a host short of
+// memory: each of the first 200 in turn, then every 211th to the end. Init answers false (or gets
+// round the refusal) and the next instance works, except where the allocation is inside one of
+// JUCE's own noexcept functions, which ends the process by std::terminate. Nothing else may end it.
+TEST (ClapEntryFailures, InitOutOfMemoryAnswersFalseWhereverItRunsOut)
+{
+    rsq::test::TempFolder home;
+    ASSERT_TRUE (writeLibrary (home.folder));
+    // JUCE 7 allocates inside two noexcept functions that init calls: setTypeOfNextNewPlugin (its
+    // thread-local value, the first time on a thread) and ChangeBroadcaster's constructor (the
+    // processor's UndoManager is one).
+    constexpr int juceNoexceptAllocations = 2;
+
+    const auto whole = runHostChild (home.folder, { "--refuse-init-allocation", juce::String (INT_MAX) });
+    ASSERT_TRUE (whole.exitedWith (0)) << whole.describe();
+    const auto allocations = whole.output.fromFirstOccurrenceOf ("after ", false, false).getIntValue();
+    ASSERT_GT (allocations, 200) << whole.output;
+    std::vector<juce::StringArray> plans;
+    for (int n = 1; n <= allocations; n += n < 200 ? 1 : 211)
+        plans.push_back ({ "--refuse-init-allocation", juce::String (n) });
+
+    const auto runs = runHostChildren (home.folder, plans);
+    int answeredFalse = 0, answeredTrue = 0;
+    juce::StringArray terminated;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+    {
+        const auto& run = runs[i];
+        const auto& n = plans[i][1];
+        const bool nextWorks = run.output.contains ("the next instance works");
+        if (run.exitedWith (0) && run.output.contains ("refused; init answered false") && nextWorks)
+            ++answeredFalse;
+        else if (run.exitedWith (0) && run.output.contains ("init answered true") && nextWorks)
+            ++answeredTrue; // got round the refusal, or (the library read on several threads) made fewer
+        else if (run.terminated())
+            terminated.add ("allocation " + n + ": " + run.output);
+        else
+            ADD_FAILURE() << "allocation " << n << ": " << run.describe();
+    }
+    std::cout << "[ note ] of " << runs.size() << " of init's " << allocations << " allocations refused: " << answeredFalse
+              << " answered false, " << answeredTrue << " true, " << terminated.size()
+              << " ended the process by std::terminate\n";
+    EXPECT_LE (terminated.size(), juceNoexceptAllocations) << terminated.joinIntoString ("\n");
+}
+
 TEST (ClapEntryFailures, CallsOnAnInstanceAnswerFailureAndTheInstanceGoesOn)
 {
     ClapLibrary library (pluginPath());
@@ -143,4 +194,50 @@ TEST (ClapEntryFailures, CallsOnAnInstanceAnswerFailureAndTheInstanceGoesOn)
     EXPECT_TRUE (instance.state->save (plugin, &again.out));
     EXPECT_EQ (again.bytes, saved.bytes);
     EXPECT_TRUE (instance.activate (48000.0, 256));
+}
+
+// A state load with one of its allocations refused, each of the first 200 in turn and then every
+// 97th, each in a forked copy of the host: the load answers false or gets round it, never ends the
+// host, and the next load of the same state gives an instance that saves it byte for byte.
+TEST (ClapEntryFailures, StateLoadOutOfMemoryLeavesAnInstanceThatLoadsItNext)
+{
+    ClapLibrary library (pluginPath());
+    TestHost host;
+    PluginInstance instance (library, host);
+    ASSERT_NE (instance.plugin, nullptr);
+    std::vector<std::uint8_t> initial, changed;
+    ASSERT_TRUE (instance.save (initial));
+    {
+        InputEvents in;
+        for (const auto& info : instance.paramInfos())
+            in.add (paramEvent (0, info.id, info.max_value));
+        OutputEvents out;
+        instance.params->flush (instance.plugin, in.list(), out.list());
+    }
+    ASSERT_TRUE (instance.save (changed));
+    ASSERT_NE (changed, initial);
+    ASSERT_TRUE (instance.load (initial));
+
+    const auto endings = sweepForked (
+        [&] (long k)
+        {
+            refuseAllocationOnThisThread ((int) k);
+            instance.load (changed);
+            allowAllocationsOnThisThread();
+            if (! allocationRefusedOnThisThread())
+                return childNotReached;
+            std::vector<std::uint8_t> saved;
+            if (instance.load (changed) && instance.save (saved) && saved == changed)
+                return childChecksHold;
+            std::fprintf (stderr, "allocation %ld refused: the next load of the state did not restore it\n", k);
+            return childChecksFail;
+        },
+        [] (long k) { return k < 200 ? k + 1 : k + 97; });
+    std::cout << "[ note ] state load: " << endings.refused << " allocations refused, " << endings.failing.size()
+              << " left an instance that did not load the state next, " << endings.crashed.size() << " ended the host\n";
+    EXPECT_GT (endings.refused, 200);
+    for (const auto k : endings.failing)
+        ADD_FAILURE() << "allocation " << k << " refused: the next load did not restore the state";
+    for (const auto& [k, signal] : endings.crashed)
+        ADD_FAILURE() << "allocation " << k << " refused: ended by signal " << signal;
 }

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <thread>
 
 using namespace rsq::presets;
@@ -118,28 +117,33 @@ TEST_F (ReadingThreads, ARefusedStartLeavesTheListsAsASerialReadGivesThem)
 
 TEST_F (ReadingThreads, AReadingThreadOutOfMemoryThrowsToTheCallerAndKeepsNothing)
 {
+    // Each reading thread meets its refusal before the calling thread reads on, so one surely fails.
     const auto home = copies / "failing";
     ASSERT_TRUE (library.folder.copyDirectoryTo (home));
-    refuseAllocationsOnNewThreads();
-    bool threw = false;
-    try
-    {
-        UserPresetStore user (userFolderIn (home));
-    }
-    catch (const std::bad_alloc&)
-    {
-        threw = true;
-    }
+    refuseAllocationsOnNewThreads (true);
+    EXPECT_THROW (UserPresetStore { userFolderIn (home) }, std::bad_alloc);
+    EXPECT_THROW (ExpansionBankStore { expansionFolderIn (home) }, std::bad_alloc);
     allowAllocationsOnNewThreads();
-    // A reading thread that took no file before the calling thread read them all leaves no failure
-    // to carry; under any load at least one usually does.
-    if (! threw)
-        std::cout << "[ note ] no reading thread took a file\n";
 
-    // What the failed reads gave is kept nowhere: the next stores read the same folder in full.
-    UserPresetStore user (userFolderIn (home));
-    ExpansionBankStore banks (expansionFolderIn (home));
-    expectSameLists ({ home, user.entries, banks.banks }, serial);
+    // Stores that listed the folders empty, then failed to read the library put there: refreshed
+    // again, they read it in full, and so do stores made afterwards. Nothing the failed reads gave
+    // was kept, here or in what the process shares.
+    const auto later = copies / "later";
+    UserPresetStore user (userFolderIn (later));
+    ExpansionBankStore banks (expansionFolderIn (later));
+    ASSERT_TRUE (user.entries.empty() && banks.banks.empty());
+    ASSERT_TRUE (library.folder.copyDirectoryTo (later));
+    refuseAllocationsOnNewThreads (true);
+    EXPECT_THROW (user.refresh(), std::bad_alloc);
+    EXPECT_THROW (banks.rescan(), std::bad_alloc);
+    allowAllocationsOnNewThreads();
+
+    user.refresh();
+    banks.rescan();
+    expectSameLists ({ later, user.entries, banks.banks }, serial);
+    const UserPresetStore userAfterwards (userFolderIn (later));
+    const ExpansionBankStore banksAfterwards (expansionFolderIn (later));
+    expectSameLists ({ later, userAfterwards.entries, banksAfterwards.banks }, serial);
 }
 
 // The plug-in in a host process of its own, as a host loads it: four instances created,
@@ -168,7 +172,7 @@ TEST (RefusedThreadsInAHost, FourInstancesStartWhicheverThreadStartIsRefused)
     {
         SCOPED_TRACE (plan.name);
         const auto run = runHostChild (home.folder, plan.arguments);
-        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.exitedWith (0)) << run.describe();
         EXPECT_TRUE (run.output.contains ("initialised 4 of 4, activated 4 of 4")) << run.output;
         if (plan.refusesOne)
         {
@@ -177,5 +181,5 @@ TEST (RefusedThreadsInAHost, FourInstancesStartWhicheverThreadStartIsRefused)
     }
 
     const auto run = runHostChild (home.folder, { "--refuse-memory-on-new-threads" });
-    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.exitedWith (0)) << run.describe();
 }

@@ -3,10 +3,13 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace rsq::test::refusals
 {
@@ -14,9 +17,11 @@ namespace
 {
 std::atomic<int> firstRefused { 0 }, lastRefused { 0 };
 std::atomic<int> startsSeen { 0 }, startsRefused { 0 };
-std::atomic<bool> newThreadsRefuseMemory { false };
+std::atomic<bool> newThreadsRefuseMemory { false }, startsWaitForRefusal { false };
 
 thread_local bool threadRefusesMemory = false;
+// Set once this thread has been refused an allocation or has ended, when its creator waits for that.
+thread_local std::atomic<bool>* reportRefusalTo = nullptr;
 thread_local int allocationsUntilRefusal = 0; // 0: none planned
 thread_local bool refusedHere = false;
 thread_local long allocationsHere = 0;
@@ -33,21 +38,34 @@ struct RefusingStart
 {
     void* (*start) (void*);
     void* arg;
+    std::atomic<bool>* refused;
 };
+
+void reportRefusal()
+{
+    if (auto* flag = std::exchange (reportRefusalTo, nullptr))
+        flag->store (true);
+}
 
 void* startRefusingMemory (void* raw)
 {
     const auto plan = *static_cast<RefusingStart*> (raw);
     std::free (raw);
     threadRefusesMemory = true;
-    return plan.start (plan.arg);
+    reportRefusalTo = plan.refused;
+    auto* result = plan.start (plan.arg);
+    reportRefusal();
+    return result;
 }
 
 bool refuseThisAllocation()
 {
     ++allocationsHere;
     if (threadRefusesMemory)
+    {
+        reportRefusal();
         return true;
+    }
     if (allocationsUntilRefusal > 0 && --allocationsUntilRefusal == 0)
     {
         refusedHere = true;
@@ -69,7 +87,12 @@ void allowThreadStarts() { firstRefused = 0; }
 int threadStartsSeen() { return startsSeen.load(); }
 int threadStartsRefused() { return startsRefused.load(); }
 
-void refuseAllocationsOnNewThreads() { newThreadsRefuseMemory = true; }
+void refuseAllocationsOnNewThreads (bool waitForEachRefusal)
+{
+    startsWaitForRefusal = waitForEachRefusal;
+    newThreadsRefuseMemory = true;
+}
+
 void allowAllocationsOnNewThreads() { newThreadsRefuseMemory = false; }
 
 void refuseAllocationOnThisThread (int count)
@@ -99,10 +122,15 @@ extern "C" __attribute__ ((visibility ("default"))) int pthread_create (pthread_
         auto* plan = static_cast<RefusingStart*> (std::malloc (sizeof (RefusingStart)));
         if (plan == nullptr)
             return EAGAIN;
-        *plan = { start, arg };
+        std::atomic<bool> refused { false };
+        const bool wait = startsWaitForRefusal.load();
+        *plan = { start, arg, wait ? &refused : nullptr };
         const int result = systemPthreadCreate() (thread, attributes, startRefusingMemory, plan);
         if (result != 0)
             std::free (plan);
+        else if (wait)
+            while (! refused.load())
+                sched_yield();
         return result;
     }
     return systemPthreadCreate() (thread, attributes, start, arg);

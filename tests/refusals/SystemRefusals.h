@@ -17,8 +17,10 @@ int threadStartsSeen();
 int threadStartsRefused();
 
 // Every allocation through operator new on a thread started from now on throws std::bad_alloc,
-// until allowAllocationsOnNewThreads.
-void refuseAllocationsOnNewThreads();
+// until allowAllocationsOnNewThreads. With waitForEachRefusal, each start returns only once its
+// thread has been refused an allocation or has ended, so the new thread surely meets a refusal
+// before its creator goes on (a thread that neither allocates nor ends would hold its creator).
+void refuseAllocationsOnNewThreads (bool waitForEachRefusal = false);
 void allowAllocationsOnNewThreads();
 
 // The count-th allocation through operator new on the calling thread from now on throws

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <string>
 
@@ -295,11 +297,12 @@ TEST (StrictXml, BanksOfThePreviousReleaseWithControlCharacterReferencesReadWhol
 }
 
 // Whatever the parts handed on throw (memory running out while a record is built) reaches the caller
-// once the parser has stopped, never through it: a parser unwound mid-document is never freed, which
-// the sanitizer builds report as a leak. Nothing is handed on after the throw.
+// once the parser has stopped, never through it: a parser unwound mid-document leaves what it was
+// building unfreed. Nothing is handed on after the throw, and a thousand such reads leave the heap
+// as they found it.
 TEST (StrictXml, WhatAPartThrowsReachesTheCallerAfterTheParserStopped)
 {
-    const std::string document = "<r><a/><b>text</b><c/></r>";
+    const std::string document = "<r xmlns:p='urn:p'><a p:x='1'/><b>text</b><c/></r>";
     enum class Part { start, end, text };
     // clang-format off
     const struct { const char* where; Part part; int callsBefore; } cases[] = {
@@ -329,5 +332,26 @@ TEST (StrictXml, WhatAPartThrowsReachesTheCallerAfterTheParserStopped)
         EXPECT_THROW (rsq::platform::readStrictXml (document.data(), document.size(), elementLimit, nullptr, parts),
                       std::bad_alloc);
         EXPECT_TRUE (threw);
+
+        // The heap in use after the first reads, which may set up what lasts (JUCE's name pool).
+        const auto heapInUse = []
+        {
+            const auto info = mallinfo2();
+            return info.uordblks + info.hblkhd;
+        };
+        const auto before = heapInUse();
+        for (int i = 0; i < 1000; ++i)
+        {
+            std::fill (std::begin (calls), std::end (calls), 0);
+            threw = false;
+            try
+            {
+                rsq::platform::readStrictXml (document.data(), document.size(), elementLimit, nullptr, parts);
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+        }
+        EXPECT_LT ((long long) heapInUse() - (long long) before, 16 * 1024) << "bytes left behind by a thousand reads";
     }
 }
