@@ -12,7 +12,8 @@ namespace rsq::clap
 // This stops exceptions, not every way memory running out can end the process: an allocation that
 // fails inside a function that may not throw still calls std::terminate, and JUCE 7 has such
 // functions (ChangeBroadcaster's constructor, AudioProcessor::setTypeOfNextNewPlugin), so init can
-// end the host that way.
+// end the host that way; and JUCE's AudioProcessorValueTreeState, when adding a parameter to the
+// processor fails, frees that parameter while still listening to it.
 template <typename Result, typename Work>
 Result guardedCall (Result onFailure, const Work& work) noexcept
 {

@@ -83,7 +83,7 @@ bool ClapPlugin::init()
     try
     {
         host.query (host.host);
-        juceRuntime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        juceRuntime = std::make_unique<ClapJuceRuntime>();
 
         // JUCE 7 has no CLAP wrapper type; "undefined" is a plug-in (not the stand-alone program)
         // that asks for no format-specific behaviour of JUCE.

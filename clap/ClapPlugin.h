@@ -4,6 +4,7 @@
 #include "clap/ClapEditorHost.h"
 #include "clap/ClapHostEventLoop.h"
 #include "clap/ClapHostExtensions.h"
+#include "clap/ClapJuceRuntime.h"
 #include "clap/ClapParamBridge.h"
 #include "clap/ClapPlayHead.h"
 
@@ -57,9 +58,7 @@ private:
 
     clap_plugin plugin {};
     ClapHostExtensions host;
-    // JUCE's message manager and singletons live while any instance does; created on the host's
-    // main thread, which so becomes JUCE's message thread.
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceRuntime;
+    std::unique_ptr<ClapJuceRuntime> juceRuntime;
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<ClapParamBridge> params;
     std::unique_ptr<ClapHostEventLoop> eventLoop;

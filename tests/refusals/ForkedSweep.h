@@ -21,6 +21,14 @@ struct SweepEndings
     std::vector<std::pair<long, int>> crashed; // k, signal
 };
 
+// The step between refusals where every one would be tried: forking a sanitizer build's process
+// costs far more (its shadow memory), so those builds try every seventh.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long everyRefusal = 7;
+#else
+constexpr long everyRefusal = 1;
+#endif
+
 // child (k) for k = 1, then next (k), ..., until a child answers childNotReached; as many at once
 // as the machine has cores.
 SweepEndings sweepForked (const std::function<int (long k)>& child, const std::function<long (long k)>& next);

@@ -91,8 +91,9 @@ int hostChildWithInitAllocationRefused (const clap::testhost::ClapLibrary& libra
                  allocationsOnThisThread() - before);
     plugin->destroy (plugin);
 
+    // Working includes JUCE's message queue, which it hands to the host's fd support.
     const auto* next = factory->create_plugin (factory, host.host(), pluginId);
-    const bool nextWorks = next != nullptr && next->init (next) && next->activate (next, 48000.0, 32, 512);
+    const bool nextWorks = next != nullptr && next->init (next) && ! host.fds.empty() && next->activate (next, 48000.0, 32, 512);
     std::printf ("the next instance %s\n", nextWorks ? "works" : "fails");
     if (next != nullptr)
     {

@@ -6,8 +6,6 @@
 
 namespace rsq::test::refusals
 {
-namespace
-{
 rsq::presets::PresetRecord presetNamed (const juce::String& name, int variation)
 {
     rsq::presets::PresetRecord record;
@@ -18,7 +16,6 @@ rsq::presets::PresetRecord presetNamed (const juce::String& name, int variation)
     record.description = "Variation " + juce::String (variation);
     return record;
 }
-} // namespace
 
 juce::File userFolderIn (const juce::File& home) { return home.getChildFile ("RuvonaSovelQelPelto/Presets/User"); }
 

@@ -3,10 +3,15 @@
 // A small preset library as the program writes it, with unreadable files among the readable ones:
 // user presets and expansion banks, laid out below a home folder as the program looks for them.
 
+#include "presets/PresetRecord.h"
+
 #include <juce_core/juce_core.h>
 
 namespace rsq::test::refusals
 {
+// A preset of the default sound with that name, told apart by its description.
+rsq::presets::PresetRecord presetNamed (const juce::String& name, int variation);
+
 // Writes the library below home (home/RuvonaSovelQelPelto/Presets/...); false when it could not.
 bool writeLibrary (const juce::File& home);
 

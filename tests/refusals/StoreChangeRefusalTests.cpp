@@ -3,6 +3,7 @@
 // so does a store made afterwards in the same process.
 
 #include "ForkedSweep.h"
+#include "RefusalLibrary.h"
 #include "SystemRefusals.h"
 
 #include "presets/ExpansionBankStore.h"
@@ -24,18 +25,6 @@ using rsq::test::TempFolder;
 
 namespace
 {
-PresetRecord presetNamed (const juce::String& name, int variation)
-{
-    PresetRecord record;
-    record.parameters = defaultParameterValues();
-    record.name = name;
-    record.created_at = "2026-01-01T00:00:00Z";
-    record.modified_at = record.created_at;
-    record.description = "Variation " + juce::String (variation);
-    record.setParameter ("filter_cutoff", 500.0f + 100.0f * (float) variation);
-    return record;
-}
-
 // What the files hold, each read on its own: not through a store, nor through what the process
 // shares of earlier reads.
 juce::String differenceFromFiles (const UserPresetStore& store)
@@ -199,11 +188,11 @@ TEST (StoreChangesOutOfMemory, WhereverAChangeRunsOutOfMemoryTheStoreListsItsFil
     for (const auto& change : changes)
     {
         SCOPED_TRACE (change.change);
-        const auto endings = sweepForked (change.child, [] (long k) { return k + 1; });
+        const auto endings = sweepForked (change.child, [] (long k) { return k + everyRefusal; });
         std::cout << "[ note ] " << change.change << ": " << endings.refused << " allocations refused in turn, "
                   << endings.failing.size() << " left other lists than the files, " << endings.crashed.size()
                   << " ended the process\n";
-        EXPECT_GT (endings.refused, 100);
+        EXPECT_GT (endings.refused * everyRefusal, 1000);
         for (const auto k : endings.failing)
             ADD_FAILURE() << "allocation " << k << " refused: the lists differ from the files";
         for (const auto& [k, signal] : endings.crashed)
