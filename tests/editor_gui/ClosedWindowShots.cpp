@@ -3,6 +3,7 @@
 #include "BankMenuShots.h"
 
 #include "DialogDriving.h"
+#include "RepaintCounter.h"
 #include "Screenshot.h"
 
 #include "presets/BankRecord.h"
@@ -96,6 +97,8 @@ struct CaseRun
     juce::Rectangle<int> windowBounds, targetBounds;
     juce::Image before, open;
     std::shared_ptr<juce::ChildProcess> click;
+    // Over the shown window while it is looked at.
+    RepaintCounter windowPaints;
 };
 
 juce::Component* shownWindow()
@@ -103,6 +106,32 @@ juce::Component* shownWindow()
     if (auto* dialog = shownDialog())
         return dialog;
     return shownMenu();
+}
+
+// True once the shown window has painted and settled, counted from the first call that finds it:
+// then its place is final and its picture on the screen. The counter's arrival repaints the whole
+// window, so a window that painted before it was looked at paints once more.
+bool shownWindowSettled (RepaintCounter& counter)
+{
+    auto* window = shownWindow();
+    if (window == nullptr)
+        return false;
+    if (counter.getParentComponent() != window)
+    {
+        counter.reset();
+        window->addAndMakeVisible (counter);
+        counter.setBounds (window->getLocalBounds());
+        counter.startSettling();
+        return false;
+    }
+    return counter.hasPaintedAndSettled();
+}
+
+// Leaves the window as the program made it before it is closed.
+void stopWatching (RepaintCounter& counter)
+{
+    if (auto* parent = counter.getParentComponent())
+        parent->removeChildComponent (&counter);
 }
 
 juce::Rectangle<int> targetBounds (const juce::String& target)
@@ -182,9 +211,13 @@ void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks,
     // and a tip that shows follows the pointer to the next widget at once.
     auto host = std::make_shared<OpaqueHostWindow>();
     auto noTooltips = std::make_shared<NoTooltipLook>();
+    // Over the editor: each screenshot of it waits until what it should show has painted and settled.
+    auto editorPaints = std::make_shared<RepaintCounter>();
     script.then (100, [=, &processor, &editor] {
         editor.setSize (1440, 768);
         editor.selectPage (0);
+        editor.addAndMakeVisible (*editorPaints);
+        editorPaints->setBounds (editor.getLocalBounds());
         host->setBounds (editor.getScreenBounds());
         host->addAndMakeVisible (editor);
         editor.setTopLeftPosition (0, 0);
@@ -225,8 +258,9 @@ void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks,
         // A dry run finds where the window and its button or item lie; the window is closed without
         // a click, and the pointer then rests where the click will land.
         script.then (150, closing.open);
-        script.thenOnce (closing.shown, 5000, [] {});
-        script.then (500, [=, &checks] {
+        script.thenWhen ([=] { return closing.shown() && shownWindowSettled (run->windowPaints); }, checks,
+                         name + ": the window opens, paints and settles", [=, &checks] {
+            stopWatching (run->windowPaints);
             checks.expect (closing.shown(), name + ": the window opens");
             run->window = shownWindow();
             run->windowBounds = run->window != nullptr ? run->window->getScreenBounds() : juce::Rectangle<int>();
@@ -239,28 +273,40 @@ void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks,
         });
         // A repaint of the whole window, so the first screenshot holds the editor whatever the
         // quiet close left.
-        script.thenOnce (gone, 5000, [run, host] {
+        script.thenWhen (gone, checks, name + ": the window closes without a click", [run, host, editorPaints] {
             juce::Desktop::setMousePosition (run->targetBounds.getCentre());
+            editorPaints->reset();
             host->repaint();
+            editorPaints->startSettling();
         });
 
-        script.then (900, [=] {
+        script.thenWhen ([editorPaints] { return editorPaints->hasPaintedAndSettled(); }, checks,
+                         name + ": the editor repaints and settles before the first screenshot", [=] {
             run->before = shoot ("before");
             closing.open();
         });
-        script.thenOnce (closing.shown, 5000, [] {});
-        script.then (600, [=, &checks] {
+        script.thenWhen ([=] { return closing.shown() && shownWindowSettled (run->windowPaints); }, checks,
+                         name + ": the window opens again, paints and settles", [=, &checks] {
+            stopWatching (run->windowPaints);
             run->window = shownWindow();
             run->open = shoot ("open");
             const bool samePlace = run->window != nullptr && run->window->getScreenBounds() == run->windowBounds
                                    && targetBounds (closing.target) == run->targetBounds;
             checks.expect (samePlace, name + ": it opens again in the same place");
+            editorPaints->reset();
             run->click = clickWhereThePointerIs();
             checks.expect (run->click != nullptr, name + ": xdotool starts to click on \"" + closing.target + "\"");
         });
-        script.thenOnce ([=] { return gone() && (! closing.opensNextMenu || shownMenu() != nullptr); }, 5000, [] {});
-        // Longer than any repaint takes, and the pointer does not move meanwhile.
-        script.then (1000, [=, &checks, &editor] {
+        // The pointer does not move meanwhile: the repaint of what the window covered is the X
+        // server's Expose, answered by the editor alone.
+        const auto clicked = [=] {
+            return (run->click == nullptr || ! run->click->isRunning()) && gone()
+                   && (! closing.opensNextMenu || shownMenu() != nullptr);
+        };
+        script.thenWhen (clicked, checks, name + ": xdotool has clicked and the window is gone",
+                         [editorPaints] { editorPaints->startSettling(); });
+        script.thenWhen ([editorPaints] { return editorPaints->hasPaintedAndSettled(); }, checks,
+                         name + ": the editor repaints what the window covered and settles", [=, &checks, &editor] {
             checks.expect (run->click != nullptr && run->click->waitForProcessToFinish (5000) && run->click->getExitCode() == 0,
                            name + ": xdotool clicks");
             checks.expect (gone(), name + ": the click closes the window");
@@ -290,7 +336,8 @@ void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks,
     }
 
     // The editor back on the desktop by itself, as the steps before these had it.
-    script.then (100, [host, noTooltips, &editor] {
+    script.then (100, [host, noTooltips, editorPaints, &editor] {
+        editor.removeChildComponent (editorPaints.get());
         for (auto* child : editor.getChildren())
             if (auto* tooltips = dynamic_cast<juce::TooltipWindow*> (child))
                 tooltips->setLookAndFeel (nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Counts repaints over the whole editor for the idle checks, and names what repainted.
+// Counts repaints over the whole editor for the idle checks, and names what repainted; the window
+// checks also wait on it until a change has painted and settled before a screenshot.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,6 +50,10 @@ struct RepaintCounter : juce::Component
         constexpr juce::uint32 quietMs = 1000;
         return drained && juce::Time::getMillisecondCounter() - juce::jmax (drainedMs, lastPaintMs) >= quietMs;
     }
+
+    // Painted since the last reset, then settled: the change made after the reset is on the screen
+    // and a screenshot may show it.
+    bool hasPaintedAndSettled() const { return paints > 0 && isSettled(); }
 
     void reset()
     {
