@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <type_traits>
 
 using namespace rsq::presets;
 using namespace rsq::test::refusals;
