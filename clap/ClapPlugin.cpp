@@ -83,7 +83,7 @@ bool ClapPlugin::init()
     try
     {
         host.query (host.host);
-        juceRuntime = std::make_unique<ClapJuceRuntime>();
+        juceRuntime.emplace();
 
         // JUCE 7 has no CLAP wrapper type; "undefined" is a plug-in (not the stand-alone program)
         // that asks for no format-specific behaviour of JUCE.

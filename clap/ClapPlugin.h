@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace rsq::clap
 {
@@ -58,7 +59,7 @@ private:
 
     clap_plugin plugin {};
     ClapHostExtensions host;
-    std::unique_ptr<ClapJuceRuntime> juceRuntime;
+    std::optional<ClapJuceRuntime> juceRuntime;
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<ClapParamBridge> params;
     std::unique_ptr<ClapHostEventLoop> eventLoop;

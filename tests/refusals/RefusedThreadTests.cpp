@@ -124,6 +124,12 @@ TEST_F (ReadingThreads, AReadingThreadOutOfMemoryThrowsToTheCallerAndKeepsNothin
     EXPECT_THROW (UserPresetStore { userFolderIn (home) }, std::bad_alloc);
     EXPECT_THROW (ExpansionBankStore { expansionFolderIn (home) }, std::bad_alloc);
     allowAllocationsOnNewThreads();
+    {
+        // What the failed reads gave is kept nowhere: the next stores read the same folder in full.
+        const UserPresetStore user (userFolderIn (home));
+        const ExpansionBankStore banks (expansionFolderIn (home));
+        expectSameLists ({ home, user.entries, banks.banks }, serial);
+    }
 
     // Stores that listed the folders empty, then failed to read the library put there: refreshed
     // again, they read it in full, and so do stores made afterwards. Nothing the failed reads gave
