@@ -5,10 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
+
 namespace rsq::platform
 {
 namespace
 {
+// The kernel out of memory says nothing about the file: a caller must not take it for a bad one.
+void throwIfOutOfMemory()
+{
+    if (errno == ENOMEM)
+        throw std::bad_alloc();
+}
+
 struct ScopedDescriptor
 {
     int fd = -1;
@@ -29,10 +38,18 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, std::s
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
     ScopedDescriptor descriptor { ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
     if (descriptor.fd < 0)
+    {
+        throwIfOutOfMemory();
         return std::nullopt;
+    }
 
     struct stat info {};
-    if (::fstat (descriptor.fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0
+    if (::fstat (descriptor.fd, &info) != 0)
+    {
+        throwIfOutOfMemory();
+        return std::nullopt;
+    }
+    if (! S_ISREG (info.st_mode) || info.st_size < 0
         || (std::size_t) info.st_size > maxBytes)
         return std::nullopt;
 
@@ -53,7 +70,10 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, std::s
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
+        {
+            throwIfOutOfMemory();
             return std::nullopt;
+        }
         if (got == 0)
             break;
         filled += (std::size_t) got;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -94,6 +95,10 @@ public:
             const auto status = XML_Parse (parser, bytes + done, (int) piece, last ? XML_TRUE : XML_FALSE);
             if (failure != nullptr)
                 std::rethrow_exception (failure);
+            // The parser's own memory ran out: the document may be fine, so it must not be taken
+            // for a bad one (a store would list a good preset as unreadable until it changed).
+            if (status != XML_STATUS_OK && XML_GetErrorCode (parser) == XML_ERROR_NO_MEMORY)
+                throw std::bad_alloc();
             if (status != XML_STATUS_OK || refused)
                 return false;
             done += piece;
@@ -356,9 +361,10 @@ bool readStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit,
     if (data == nullptr || sizeInBytes == 0 || sizeInBytes > (std::size_t) INT_MAX)
         return false;
 
+    // The only way making a parser fails is memory running out.
     const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser (XML_ParserCreate (nullptr));
     if (parser == nullptr)
-        return false;
+        throw std::bad_alloc();
 
     // Files and host projects of the previous release may hold references to control characters.
     const auto cleaned = withoutControlCharRefs (data, sizeInBytes);

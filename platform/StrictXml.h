@@ -62,7 +62,8 @@ struct XmlKeptParts
 // without one, every element, attribute and text. Time is linear in the size of the input; nothing
 // outside the bytes is opened. Also refused: a declared version other than "1." and digits. A
 // reference to a control character as the previous release wrote it ("&#1;") reads as the character
-// left out (XmlControlCharRefs.h).
+// left out (XmlControlCharRefs.h). Memory running out, in the parser or in what the parts do, is no
+// refusal: it throws (std::bad_alloc), since the same document may read once memory is back.
 bool readStrictXml (const void* data, std::size_t sizeInBytes, int elementLimit, const XmlRule* root, XmlKeptParts& parts);
 
 // The value of the named attribute in a list of kept attributes (XmlKeptParts::start), or null.

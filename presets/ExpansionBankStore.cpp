@@ -40,6 +40,28 @@ bool isSameFile (const juce::File& a, const juce::File& b)
         return identityA->device == identityB->device && identityA->inode == identityB->inode;
     return a.getFullPathName() == b.getFullPathName();
 }
+
+// Writes bank over target, whose file as it was is kept in "Deleted" as kept (no file when there was
+// none). When the write fails, or memory runs out before the new file took target's place, the bank
+// the copy was kept for is still in place and the copy goes.
+bool writeKeepingCopy (const BankRecord& bank, const juce::File& target, const juce::File& kept, juce::String& error)
+{
+    const auto before = platform::fileIdentity (target);
+    bool written = false;
+    try
+    {
+        written = bank.writeToFile (target, error);
+    }
+    catch (...)
+    {
+        if (platform::fileIdentity (target) == before)
+            kept.deleteFile();
+        throw;
+    }
+    if (! written)
+        kept.deleteFile();
+    return written;
+}
 } // namespace
 
 BankOperationResult BankOperationResult::indexOutOfRange() { return failure ("Expansion bank index out of range"); }
@@ -208,11 +230,8 @@ BankOperationResult ExpansionBankStore::importBankFile (const juce::File& file)
     if (! isSameFile (target, file) && ! keepCopyInDeleted (target, kept))
         return failure ("Could not delete expansion bank: " + target.getFullPathName());
 
-    if (! bank.writeToFile (target, error))
-    {
-        kept.deleteFile(); // the old bank is still in place
+    if (! writeKeepingCopy (bank, target, kept, error))
         return failure (error);
-    }
 
     const auto name = bank.name;
     const auto message = "Imported bank: " + name + " (" + juce::String ((int) bank.presets.size()) + " presets)";
@@ -282,11 +301,8 @@ BankOperationResult ExpansionBankStore::writeBankChange (BankRecord copy, const 
         return failure ("Could not write expansion bank: " + target.getFullPathName());
 
     juce::String error;
-    if (! copy.writeToFile (target, error))
-    {
-        kept.deleteFile(); // the old bank is still in place
+    if (! writeKeepingCopy (copy, target, kept, error))
         return failure (error);
-    }
 
     const auto name = copy.name;
     copy.file = target;

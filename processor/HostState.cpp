@@ -32,6 +32,20 @@ void replaceNonFiniteValues (juce::ValueTree& state, const juce::AudioProcessorV
             child.removeProperty (parameterValueAttribute, nullptr);
     }
 }
+
+// The selection as it is kept: clamped and trimmed, with a category always named.
+PresetUiState clampedPresetUiState (int bankSelectorId, int presetIndex, const juce::String& category,
+                                    const juce::String& expansionBankName)
+{
+    PresetUiState next;
+    next.bankSelectorId = bankSelectorId >= 2 ? bankSelectorId : 1;
+    next.presetIndex = presetIndex > 0 ? presetIndex : 0;
+    next.category = category.trim();
+    if (next.category.isEmpty())
+        next.category = bankSelectorId == 1 ? "Init" : "User";
+    next.expansionBankName = expansionBankName.trim();
+    return next;
+}
 } // namespace
 
 PresetUiState RuvonaSovelQelAudioProcessor::getPresetUiState() const
@@ -44,14 +58,7 @@ void RuvonaSovelQelAudioProcessor::setPresetUiState (int bankSelectorId, int pre
                                                      const juce::String& category,
                                                      const juce::String& expansionBankName)
 {
-    PresetUiState next;
-    next.bankSelectorId = bankSelectorId >= 2 ? bankSelectorId : 1;
-    next.presetIndex = presetIndex > 0 ? presetIndex : 0;
-    next.category = category.trim();
-    if (next.category.isEmpty())
-        next.category = bankSelectorId == 1 ? "Init" : "User";
-    next.expansionBankName = expansionBankName.trim();
-
+    const auto next = clampedPresetUiState (bankSelectorId, presetIndex, category, expansionBankName);
     const juce::ScopedLock lock (presetUiLock);
     presetUiState = next;
 }
@@ -99,8 +106,15 @@ void RuvonaSovelQelAudioProcessor::setStateInformation (const void* data, int si
     const auto category = state.getProperty (presetCategoryAttribute, "Init").toString();
     const auto expansionBankName = state.getProperty (expansionBankNameAttribute, juce::String()).toString();
 
+    // Whatever can run out of memory is done before the state is applied, so that a load either
+    // changes nothing or applies all of it: storing the selection made here copies only shared
+    // strings.
+    const auto selection = clampedPresetUiState (bankSelectorId, presetIndex, category, expansionBankName);
     replaceNonFiniteValues (state, parameters);
     parameters.replaceState (state);
-    setPresetUiState (bankSelectorId, presetIndex, category, expansionBankName);
+    {
+        const juce::ScopedLock lock (presetUiLock);
+        presetUiState = selection;
+    }
     undoManager.clearUndoHistory();
 }

@@ -162,7 +162,8 @@ struct NoTooltipLook final : juce::LookAndFeel_V4
 } // namespace
 
 void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks, RuvonaSovelQelAudioProcessor& processor,
-                           RuvonaSovelQelAudioProcessorEditor& editor, const juce::File& screenshotFolder)
+                           RuvonaSovelQelAudioProcessorEditor& editor, const juce::File& screenshotFolder,
+                           const juce::StringArray& windows)
 {
     // The steps run after this function returns: they hold copies of its locals, never references.
     auto probe = std::make_shared<rsq::editor::EditorProbe> (rsq::editor::EditorProbe { editor });
@@ -247,6 +248,8 @@ void addClosedWindowSteps (rsq::test::Script& script, rsq::test::Checks& checks,
 
     for (const auto& closing : cases)
     {
+        if (! windows.contains (closing.name))
+            continue;
         auto run = std::make_shared<CaseRun>();
         const juce::String name (closing.name);
         const auto shoot = [&editor, screenshotFolder, name] (const char* stage) {

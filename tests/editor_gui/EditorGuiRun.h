@@ -4,6 +4,7 @@
 
 namespace rsq::editorgui
 {
-// Runs every check on the real processor and editor; 0 when all pass.
-int runEditorChecks (const juce::File& screenshotFolder);
+// Runs one group of checks (see CheckGroups.h) on a new real processor and editor, with the
+// start-up window checked first and the closed editor last; 0 when all pass.
+int runEditorChecks (const juce::File& screenshotFolder, const juce::String& group);
 } // namespace rsq::editorgui

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -102,12 +103,14 @@ TEST (ClapEntryFailures, CreateAndInitOutOfMemoryAnswerFailureAndTheNextInstance
     EXPECT_TRUE (instance.activate (48000.0, 256));
 }
 
+namespace
+{
 // A fresh host process's first init with one of its allocations refused, as in a host short of
-// memory: each of the first 200 in turn, then every 211th to the end. Init answers false (or gets
-// round the refusal) and the next instance works, JUCE's message queue included, except where the
-// allocation is inside one of JUCE's own noexcept functions, which ends the process by
-// std::terminate. Nothing else may end it.
-TEST (ClapEntryFailures, InitOutOfMemoryAnswersFalseWhereverItRunsOut)
+// memory: each of the first sampleEndPoints in turn, and with Coverage::every also every 211th
+// after them to the end. Init answers false (or gets round the refusal) and the next instance works,
+// JUCE's message queue included, except where the allocation is inside one of JUCE's own noexcept
+// functions, which ends the process by std::terminate. Nothing else may end it.
+void sweepInits (Coverage coverage)
 {
     rsq::test::TempFolder home;
     ASSERT_TRUE (writeLibrary (home.folder));
@@ -122,9 +125,12 @@ TEST (ClapEntryFailures, InitOutOfMemoryAnswersFalseWhereverItRunsOut)
     const auto whole = runHostChild (home.folder, { "--refuse-init-allocation", juce::String (INT_MAX) });
     ASSERT_TRUE (whole.exitedWith (0)) << whole.describe();
     const auto allocations = whole.output.fromFirstOccurrenceOf ("after ", false, false).getIntValue();
-    ASSERT_GT (allocations, 200) << whole.output;
+    ASSERT_GT (allocations, sampleEndPoints) << whole.output;
+    // Each refusal costs a process that loads the plug-in and reads the library: the sample is the
+    // first sampleEndPoints, where init builds the parameters and JUCE's own parts.
     std::vector<juce::StringArray> plans;
-    for (int n = 1; n <= allocations; n += n < 200 ? 1 : 211)
+    const auto last = coverage == Coverage::every ? allocations : (int) sampleEndPoints;
+    for (int n = 1; n <= last; n += n < sampleEndPoints ? 1 : 211)
         plans.push_back ({ "--refuse-init-allocation", juce::String (n) });
 
     const auto runs = runHostChildren (home.folder, plans);
@@ -152,6 +158,11 @@ TEST (ClapEntryFailures, InitOutOfMemoryAnswersFalseWhereverItRunsOut)
               << " had JUCE free a parameter it still listens to\n";
     EXPECT_LE (terminated.size(), juceNoexceptAllocations) << terminated.joinIntoString ("\n");
 }
+} // namespace
+
+TEST (ClapEntryFailures, InitOutOfMemoryAnswersFalseWhereverItRunsOut_Sample) { sweepInits (Coverage::sample); }
+
+TEST (ClapEntryFailuresExhaustive, InitOutOfMemoryAnswersFalseWhereverItRunsOut_Every) { sweepInits (Coverage::every); }
 
 TEST (ClapEntryFailures, CallsOnAnInstanceAnswerFailureAndTheInstanceGoesOn)
 {
@@ -203,10 +214,29 @@ TEST (ClapEntryFailures, CallsOnAnInstanceAnswerFailureAndTheInstanceGoesOn)
     EXPECT_TRUE (instance.activate (48000.0, 256));
 }
 
-// A state load with one of its allocations refused, each of the first 200 in turn and then every
-// 97th, each in a forked copy of the host: the load answers false or gets round it, never ends the
-// host, and the next load of the same state gives an instance that saves it byte for byte.
-TEST (ClapEntryFailures, StateLoadOutOfMemoryLeavesAnInstanceThatLoadsItNext)
+namespace
+{
+// The state block with another preset selection: the framework's header (magic number, length) and
+// the text with its closing zero byte.
+std::vector<std::uint8_t> withSelection (const std::vector<std::uint8_t>& block, int bankSelectorId, const juce::String& category)
+{
+    constexpr std::size_t header = 8;
+    auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (block.data() + header), (int) (block.size() - header - 1));
+    text = text.replace ("ui_bank_selector_id=\"1\"", "ui_bank_selector_id=\"" + juce::String (bankSelectorId) + "\"")
+               .replace ("ui_preset_category=\"Init\"", "ui_preset_category=\"" + category + "\"");
+    std::vector<std::uint8_t> changed (block.begin(), block.begin() + (std::ptrdiff_t) header);
+    const auto length = (std::uint32_t) text.getNumBytesAsUTF8();
+    for (int i = 0; i < 4; ++i)
+        changed[4 + (std::size_t) i] = (std::uint8_t) (length >> (8 * i));
+    changed.insert (changed.end(), text.toRawUTF8(), text.toRawUTF8() + length + 1);
+    return changed;
+}
+
+// A state load with one of its allocations refused, each in a forked copy of the host: the load
+// answers false having changed nothing, or true with the whole state applied (parameters and
+// preset selection), never ends the host, and the next load of the same state restores it byte
+// for byte.
+void sweepStateLoads (Coverage coverage)
 {
     ClapLibrary library (pluginPath());
     TestHost host;
@@ -221,30 +251,49 @@ TEST (ClapEntryFailures, StateLoadOutOfMemoryLeavesAnInstanceThatLoadsItNext)
         OutputEvents out;
         instance.params->flush (instance.plugin, in.list(), out.list());
     }
+    std::vector<std::uint8_t> values;
+    ASSERT_TRUE (instance.save (values));
+    ASSERT_TRUE (instance.load (withSelection (values, 3, "Pads")));
     ASSERT_TRUE (instance.save (changed));
-    ASSERT_NE (changed, initial);
+    ASSERT_NE (changed, values) << "the selection was not changed";
     ASSERT_TRUE (instance.load (initial));
 
+    const auto total = countInForkedChild (
+        [&]
+        {
+            const auto start = allocationsOnThisThread();
+            instance.load (changed);
+            return allocationsOnThisThread() - start;
+        });
+    ASSERT_GT (total, 1000);
     const auto endings = sweepForked (
         [&] (long k)
         {
             refuseAllocationOnThisThread ((int) k);
-            instance.load (changed);
+            const bool answered = instance.load (changed);
             allowAllocationsOnThisThread();
             if (! allocationRefusedOnThisThread())
                 return childNotReached;
-            std::vector<std::uint8_t> saved;
-            if (instance.load (changed) && instance.save (saved) && saved == changed)
-                return childChecksHold;
-            std::fprintf (stderr, "allocation %ld refused: the next load of the state did not restore it\n", k);
-            return childChecksFail;
+            std::vector<std::uint8_t> now, saved;
+            const char* fault = nullptr;
+            if (! instance.save (now))
+                fault = "the state could not be saved afterwards";
+            else if (answered && now != changed)
+                fault = "the load answered true without the whole state applied";
+            else if (! answered && now != initial)
+                fault = "the load answered false with the state changed";
+            else if (! (instance.load (changed) && instance.save (saved) && saved == changed))
+                fault = "the next load of the state did not restore it";
+            if (fault != nullptr)
+                std::fprintf (stderr, "state load, allocation %ld of %ld refused: %s\n", k, total, fault);
+            return fault == nullptr ? childChecksHold : childChecksFail;
         },
-        [] (long k) { return k < 200 ? k + 1 : k + 97; });
-    std::cout << "[ note ] state load: " << endings.refused << " allocations refused, " << endings.failing.size()
-              << " left an instance that did not load the state next, " << endings.crashed.size() << " ended the host\n";
-    EXPECT_GT (endings.refused, 200);
-    for (const auto k : endings.failing)
-        ADD_FAILURE() << "allocation " << k << " refused: the next load did not restore the state";
-    for (const auto& [k, signal] : endings.crashed)
-        ADD_FAILURE() << "allocation " << k << " refused: ended by signal " << signal;
+        refusalPoints (total, coverage));
+    expectEveryChildHeld ("state load", endings, "the answer and the state disagree, or the next load failed");
+    EXPECT_GT (endings.refused, 400);
 }
+} // namespace
+
+TEST (ClapEntryFailures, StateLoadOutOfMemoryAnswersWhatItDid_Sample) { sweepStateLoads (Coverage::sample); }
+
+TEST (ClapEntryFailuresExhaustive, StateLoadOutOfMemoryAnswersWhatItDid_Every) { sweepStateLoads (Coverage::every); }

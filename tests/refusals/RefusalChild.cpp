@@ -1,5 +1,6 @@
 #include "RefusalChild.h"
 
+#include "ForkedSweep.h"
 #include "SystemRefusals.h"
 #include "clap/ClapAbi.h"
 #include "tests/clap_host/ClapTestHost.h"
@@ -212,7 +213,7 @@ std::vector<ChildRun> runHostChildren (const juce::File& home, const std::vector
             runs[i] = runHostChild (home, plans[i]);
     };
     std::vector<std::thread> workers;
-    for (unsigned t = 1; t < std::max (1u, std::thread::hardware_concurrency()); ++t)
+    for (unsigned t = 1; t < usableCpus(); ++t)
         workers.emplace_back (work);
     work();
     for (auto& worker : workers)

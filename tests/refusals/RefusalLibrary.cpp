@@ -17,6 +17,35 @@ rsq::presets::PresetRecord presetNamed (const juce::String& name, int variation)
     return record;
 }
 
+bool writePresets (const juce::File& folder, std::initializer_list<const char*> names)
+{
+    juce::String error;
+    if (! folder.createDirectory())
+        return false;
+    int variation = 0;
+    for (const auto* name : names)
+        if (! rsq::presets::savePresetFile (presetNamed (name, ++variation), rsq::presets::presetFileForName (folder, name), error))
+            return false;
+    return true;
+}
+
+bool writeBanks (const juce::File& folder, std::initializer_list<const char*> names)
+{
+    juce::String error;
+    if (! folder.createDirectory())
+        return false;
+    for (const auto* name : names)
+    {
+        rsq::presets::BankRecord bank;
+        bank.name = name;
+        bank.id = rsq::presets::bankSlug (bank.name);
+        bank.presets = { presetNamed (bank.name + " Pad", 1), presetNamed (bank.name + " Lead", 2) };
+        if (! bank.writeToFile (folder.getChildFile (bank.id + ".qel"), error))
+            return false;
+    }
+    return true;
+}
+
 juce::File userFolderIn (const juce::File& home) { return home.getChildFile ("RuvonaSovelQelPelto/Presets/User"); }
 
 juce::File expansionFolderIn (const juce::File& home)

@@ -1,6 +1,7 @@
 #include "SystemRefusals.h"
 
 #include <dlfcn.h>
+#include <expat.h>
 #include <pthread.h>
 
 #include <sched.h>
@@ -26,6 +27,10 @@ thread_local std::atomic<bool>* reportRefusalTo = nullptr;
 thread_local int allocationsUntilRefusal = 0; // 0: none planned
 thread_local bool refusedHere = false;
 thread_local long allocationsHere = 0;
+
+std::atomic<long> parserAllocationsUntilRefusal { 0 }; // 0: none planned
+std::atomic<bool> parserRefused { false };
+std::atomic<long> parserAllocations { 0 };
 
 using PthreadCreate = int (*) (pthread_t*, const pthread_attr_t*, void* (*) (void*), void*);
 
@@ -74,6 +79,20 @@ bool refuseThisAllocation()
     }
     return false;
 }
+bool refuseThisParserAllocation()
+{
+    ++parserAllocations;
+    // Several parsers may run at once: only the thread that takes the count to 0 is refused.
+    if (parserAllocationsUntilRefusal.load() <= 0 || parserAllocationsUntilRefusal.fetch_sub (1) != 1)
+        return false;
+    parserRefused = true;
+    return true;
+}
+
+void* XMLCALL parserMalloc (std::size_t size) { return refuseThisParserAllocation() ? nullptr : std::malloc (size); }
+void* XMLCALL parserRealloc (void* p, std::size_t size) { return refuseThisParserAllocation() ? nullptr : std::realloc (p, size); }
+void XMLCALL parserFree (void* p) { std::free (p); }
+const XML_Memory_Handling_Suite parserMemory { parserMalloc, parserRealloc, parserFree };
 } // namespace
 
 void refuseThreadStarts (int first, int last)
@@ -105,6 +124,16 @@ void refuseAllocationOnThisThread (int count)
 void allowAllocationsOnThisThread() { allocationsUntilRefusal = 0; }
 bool allocationRefusedOnThisThread() { return refusedHere; }
 long allocationsOnThisThread() { return allocationsHere; }
+
+void refuseXmlParserAllocation (long count)
+{
+    parserRefused = false;
+    parserAllocationsUntilRefusal = count;
+}
+
+void allowXmlParserAllocations() { parserAllocationsUntilRefusal = 0; }
+bool xmlParserAllocationRefused() { return parserRefused.load(); }
+long xmlParserAllocations() { return parserAllocations.load(); }
 } // namespace rsq::test::refusals
 
 using namespace rsq::test::refusals;
@@ -135,6 +164,12 @@ extern "C" __attribute__ ((visibility ("default"))) int pthread_create (pthread_
         return result;
     }
     return systemPthreadCreate() (thread, attributes, start, arg);
+}
+
+// Every parser in the process, the plug-in's included, is made here.
+extern "C" __attribute__ ((visibility ("default"))) XML_Parser XMLCALL XML_ParserCreate (const XML_Char* encoding)
+{
+    return XML_ParserCreate_MM (encoding, &parserMemory, nullptr);
 }
 
 void* operator new (std::size_t size)

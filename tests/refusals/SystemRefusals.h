@@ -1,7 +1,8 @@
 #pragma once
 
 // What this test program's process is refused by the system, on the tests' say: thread starts and
-// memory. The program defines pthread_create and the global operator new itself (and exports them),
+// memory. The program defines pthread_create, the global operator new and XML_ParserCreate itself
+// (and exports them),
 // so the plug-in it loads and every library in the process start threads and allocate through here;
 // nothing is refused until a test asks.
 
@@ -30,4 +31,13 @@ void allowAllocationsOnThisThread();
 bool allocationRefusedOnThisThread();
 // Allocations through operator new on the calling thread since it started.
 long allocationsOnThisThread();
+
+// The XML parser (expat) takes its memory with malloc and realloc, never through operator new: the
+// program makes every parser with memory functions of its own, so that the count-th allocation of
+// any parser from now on, on whichever thread, fails as malloc fails, once.
+void refuseXmlParserAllocation (long count);
+void allowXmlParserAllocations();
+bool xmlParserAllocationRefused();
+// Allocations of every parser, on every thread, since the program started.
+long xmlParserAllocations();
 } // namespace rsq::test::refusals
