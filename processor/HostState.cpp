@@ -111,7 +111,8 @@ void RuvonaSovelQelAudioProcessor::setStateInformation (const void* data, int si
     // strings.
     const auto selection = clampedPresetUiState (bankSelectorId, presetIndex, category, expansionBankName);
     replaceNonFiniteValues (state, parameters);
-    parameters.replaceState (state);
+    rsq::RestoredState restored (state, parameters, stateTargets);
+    restored.apply();
     {
         const juce::ScopedLock lock (presetUiLock);
         presetUiState = selection;

@@ -17,6 +17,7 @@ RuvonaSovelQelAudioProcessor::RuvonaSovelQelAudioProcessor (const juce::File& pr
       expansionBankStore (rsq::presets::expansionFolderIn (presetsRoot))
 {
     parameterCache.bind (parameters);
+    stateTargets = rsq::RestoredState::targetsOf (parameters, getParameters());
     applyInitPatch (true);
 }
 

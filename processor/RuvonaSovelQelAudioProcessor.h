@@ -10,6 +10,7 @@
 #include "processor/FxLineResidency.h"
 #include "processor/ParameterCache.h"
 #include "processor/PresetUiState.h"
+#include "processor/RestoredState.h"
 
 #include <atomic>
 
@@ -117,6 +118,8 @@ private:
 
     juce::CriticalSection presetUiLock;
     PresetUiState presetUiState;
+    // Each parameter with its value, for a state restore to set without a lookup.
+    std::vector<rsq::RestoredState::Target> stateTargets;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RuvonaSovelQelAudioProcessor)
 };

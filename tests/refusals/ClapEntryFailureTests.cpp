@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 using namespace rsq::clap;
@@ -216,20 +217,66 @@ TEST (ClapEntryFailures, CallsOnAnInstanceAnswerFailureAndTheInstanceGoesOn)
 
 namespace
 {
-// The state block with another preset selection: the framework's header (magic number, length) and
-// the text with its closing zero byte.
-std::vector<std::uint8_t> withSelection (const std::vector<std::uint8_t>& block, int bankSelectorId, const juce::String& category)
+// The state block with its text edited: the framework's header (magic number, length) and the text
+// with its closing zero byte.
+std::vector<std::uint8_t> withText (const std::vector<std::uint8_t>& block, const std::function<juce::String (juce::String)>& edit)
 {
     constexpr std::size_t header = 8;
-    auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (block.data() + header), (int) (block.size() - header - 1));
-    text = text.replace ("ui_bank_selector_id=\"1\"", "ui_bank_selector_id=\"" + juce::String (bankSelectorId) + "\"")
-               .replace ("ui_preset_category=\"Init\"", "ui_preset_category=\"" + category + "\"");
+    const auto text = edit (juce::String::fromUTF8 (reinterpret_cast<const char*> (block.data() + header), (int) (block.size() - header - 1)));
     std::vector<std::uint8_t> changed (block.begin(), block.begin() + (std::ptrdiff_t) header);
     const auto length = (std::uint32_t) text.getNumBytesAsUTF8();
     for (int i = 0; i < 4; ++i)
         changed[4 + (std::size_t) i] = (std::uint8_t) (length >> (8 * i));
     changed.insert (changed.end(), text.toRawUTF8(), text.toRawUTF8() + length + 1);
     return changed;
+}
+
+std::vector<std::uint8_t> withSelection (const std::vector<std::uint8_t>& block, int bankSelectorId, const juce::String& category)
+{
+    return withText (block, [&] (juce::String text) {
+        return text.replace ("ui_bank_selector_id=\"1\"", "ui_bank_selector_id=\"" + juce::String (bankSelectorId) + "\"")
+            .replace ("ui_preset_category=\"Init\"", "ui_preset_category=\"" + category + "\"");
+    });
+}
+
+// Every stored value moved off the values its parameter takes (a step, a range end, a float's
+// precision), and the last parameter left out, as an older or hand-made state might be.
+std::vector<std::uint8_t> withValuesToRound (const std::vector<std::uint8_t>& block)
+{
+    return withText (block, [] (juce::String text) {
+        const auto last = text.lastIndexOf ("<PARAM ");
+        text = text.substring (0, last) + text.substring (text.indexOf (last, "/>") + 2);
+        juce::String edited;
+        for (int at = 0;;)
+        {
+            const auto value = text.indexOf (at, "value=\"");
+            if (value < 0)
+                return edited + text.substring (at);
+            const auto start = value + 7, end = text.indexOfChar (start, '"');
+            edited += text.substring (at, start) + juce::String (text.substring (start, end).getDoubleValue() * 0.93 + 0.0123, 9);
+            at = end;
+        }
+    });
+}
+
+// What a host sees of an instance: every parameter's value and the preset selection saved with it.
+// (The saved parameter values are not compared as bytes: JUCE keeps a loaded value its parameter
+// rounds as it was loaded or as rounded, depending on whether the parameter changed on the way.)
+struct SeenState
+{
+    std::vector<double> values;
+    juce::String selection;
+
+    bool operator== (const SeenState&) const = default;
+};
+
+std::optional<SeenState> seenState (const PluginInstance& instance)
+{
+    std::vector<std::uint8_t> saved;
+    if (! instance.save (saved) || saved.size() < 9)
+        return std::nullopt;
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (saved.data() + 8), (int) saved.size() - 9);
+    return SeenState { instance.allValues(), text.upToFirstOccurrenceOf ("<PARAM", false, false) };
 }
 
 // A state load with one of its allocations refused, each in a forked copy of the host: the load
@@ -242,8 +289,9 @@ void sweepStateLoads (Coverage coverage)
     TestHost host;
     PluginInstance instance (library, host);
     ASSERT_NE (instance.plugin, nullptr);
-    std::vector<std::uint8_t> initial, changed;
-    ASSERT_TRUE (instance.save (initial));
+    std::vector<std::uint8_t> initialBlock, values;
+    ASSERT_TRUE (instance.save (initialBlock));
+    const auto initial = seenState (instance);
     {
         InputEvents in;
         for (const auto& info : instance.paramInfos())
@@ -251,46 +299,63 @@ void sweepStateLoads (Coverage coverage)
         OutputEvents out;
         instance.params->flush (instance.plugin, in.list(), out.list());
     }
-    std::vector<std::uint8_t> values;
     ASSERT_TRUE (instance.save (values));
-    ASSERT_TRUE (instance.load (withSelection (values, 3, "Pads")));
-    ASSERT_TRUE (instance.save (changed));
-    ASSERT_NE (changed, values) << "the selection was not changed";
-    ASSERT_TRUE (instance.load (initial));
 
-    const auto total = countInForkedChild (
-        [&]
-        {
-            const auto start = allocationsOnThisThread();
-            instance.load (changed);
-            return allocationsOnThisThread() - start;
-        });
-    ASSERT_GT (total, 1000);
-    const auto endings = sweepForked (
-        [&] (long k)
-        {
-            refuseAllocationOnThisThread ((int) k);
-            const bool answered = instance.load (changed);
-            allowAllocationsOnThisThread();
-            if (! allocationRefusedOnThisThread())
-                return childNotReached;
-            std::vector<std::uint8_t> now, saved;
-            const char* fault = nullptr;
-            if (! instance.save (now))
-                fault = "the state could not be saved afterwards";
-            else if (answered && now != changed)
-                fault = "the load answered true without the whole state applied";
-            else if (! answered && now != initial)
-                fault = "the load answered false with the state changed";
-            else if (! (instance.load (changed) && instance.save (saved) && saved == changed))
-                fault = "the next load of the state did not restore it";
-            if (fault != nullptr)
-                std::fprintf (stderr, "state load, allocation %ld of %ld refused: %s\n", k, total, fault);
-            return fault == nullptr ? childChecksHold : childChecksFail;
-        },
-        refusalPoints (total, coverage));
-    expectEveryChildHeld ("state load", endings, "the answer and the state disagree, or the next load failed");
-    EXPECT_GT (endings.refused, 400);
+    // What each state gives once loaded whole over the initial state.
+    struct StateToLoad
+    {
+        const char* name;
+        std::vector<std::uint8_t> loaded;
+        std::optional<SeenState> whole;
+    };
+    std::vector<StateToLoad> states { { "every parameter at its maximum, another selection", withSelection (values, 3, "Pads"), {} },
+                                      { "values the parameters round, one left out", withValuesToRound (withSelection (values, 3, "Pads")), {} } };
+    for (auto& state : states)
+    {
+        ASSERT_TRUE (instance.load (initialBlock));
+        ASSERT_TRUE (instance.load (state.loaded)) << state.name;
+        state.whole = seenState (instance);
+        ASSERT_TRUE (state.whole.has_value() && state.whole != initial) << state.name;
+    }
+    ASSERT_TRUE (instance.load (initialBlock));
+
+    for (const auto& state : states)
+    {
+        SCOPED_TRACE (state.name);
+        const auto total = countInForkedChild (
+            [&]
+            {
+                const auto start = allocationsOnThisThread();
+                instance.load (state.loaded);
+                return allocationsOnThisThread() - start;
+            });
+        ASSERT_GT (total, 1000);
+        const auto endings = sweepForked (
+            [&] (long k)
+            {
+                refuseAllocationOnThisThread ((int) k);
+                const bool answered = instance.load (state.loaded);
+                allowAllocationsOnThisThread();
+                if (! allocationRefusedOnThisThread())
+                    return childNotReached;
+                const auto now = seenState (instance);
+                const char* fault = nullptr;
+                if (! now.has_value())
+                    fault = "the state could not be saved afterwards";
+                else if (answered && now != state.whole)
+                    fault = "the load answered true without the whole state applied";
+                else if (! answered && now != initial)
+                    fault = "the load answered false with the state changed";
+                else if (! instance.load (state.loaded) || seenState (instance) != state.whole)
+                    fault = "the next load of the state did not restore it";
+                if (fault != nullptr)
+                    std::fprintf (stderr, "%s, allocation %ld of %ld refused: %s\n", state.name, k, total, fault);
+                return fault == nullptr ? childChecksHold : childChecksFail;
+            },
+            refusalPoints (total, coverage));
+        expectEveryChildHeld (state.name, endings, "the answer and the state disagree, or the next load failed");
+        EXPECT_GT (endings.refused, 400);
+    }
 }
 } // namespace
 

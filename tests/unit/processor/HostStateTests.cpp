@@ -293,3 +293,38 @@ TEST (HostState, RandomAndMutatedBlocksNeverCrash)
     p->setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_EQ (saveState (*p), good);
 }
+
+// A restore sets every parameter as JUCE's own replacement of the parameter state would, whatever
+// the state leaves out, holds twice or holds off a parameter's steps and range, and leaves nothing to
+// undo (it applies a state made whole first, so that applying it takes no memory).
+TEST (HostState, EveryParameterTakesWhatJucesOwnReplacementGivesIt)
+{
+    juce::String offSteps;
+    for (const auto& spec : rsq::params::getParameterSpecs())
+        offSteps << "<PARAM id=\"" << spec.id << "\" value=\""
+                 << juce::String (spec.minValue + 0.377 * (spec.maxValue - spec.minValue) + 0.0123, 9) << "\"/>";
+    const juce::String states[] = {
+        "<PARAM id=\"oscA_level\" value=\"0.25\"/>",
+        "<PARAM id=\"oscA_level\"/><PARAM id=\"oscA_cent\" value=\"12\"/>",
+        "<PARAM id=\"oscA_level\" value=\"0.2\"/><PARAM id=\"oscA_level\" value=\"0.3\"/><PARAM id=\"gain\" value=\"1\"/>",
+        "<PARAM id=\"oscA_level\" value=\"7\"/><PARAM id=\"oscA_cent\" value=\"-1000\"/>",
+        offSteps,
+    };
+    for (const auto& params : states)
+    {
+        const auto text = "<RuvonaSovelQelParameters>" + params + "</RuvonaSovelQelParameters>";
+        auto restored = makePlugin();
+        auto replaced = makePlugin();
+        randomise (*restored, 11);
+        randomise (*replaced, 11);
+        restored->parameters.copyState();
+        replaced->parameters.copyState();
+
+        const auto block = blockFromXml (text);
+        restored->setStateInformation (block.getData(), (int) block.getSize());
+        replaced->parameters.replaceState (juce::ValueTree::fromXml (*juce::parseXML (text)));
+
+        EXPECT_EQ (normalisedValues (*restored), normalisedValues (*replaced)) << params.substring (0, 120);
+        EXPECT_FALSE (restored->undoManager.canUndo());
+    }
+}
