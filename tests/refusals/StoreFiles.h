@@ -17,15 +17,22 @@ namespace rsq::test::refusals
 juce::String differenceFromFiles (const rsq::presets::UserPresetStore& store);
 juce::String differenceFromFiles (const rsq::presets::ExpansionBankStore& store);
 
-// The store refreshed, then a store made afterwards in the same process, each against the files:
-// empty when both list what the files hold.
+// Reads the store's folder again: a refresh of the user store, a rescan of the bank store.
 template <typename Store>
-juce::String differenceAfterRefreshAndAnew (Store& store)
+void refreshStore (Store& store)
 {
     if constexpr (std::is_same_v<Store, rsq::presets::UserPresetStore>)
         store.refresh();
     else
         store.rescan();
+}
+
+// The store refreshed, then a store made afterwards in the same process, each against the files:
+// empty when both list what the files hold.
+template <typename Store>
+juce::String differenceAfterRefreshAndAnew (Store& store)
+{
+    refreshStore (store);
     if (const auto difference = differenceFromFiles (store); difference.isNotEmpty())
         return "the refreshed store " + difference;
     const Store later (store.folder);

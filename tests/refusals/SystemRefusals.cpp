@@ -79,6 +79,7 @@ bool refuseThisAllocation()
     }
     return false;
 }
+
 bool refuseThisParserAllocation()
 {
     ++parserAllocations;

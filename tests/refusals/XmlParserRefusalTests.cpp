@@ -38,10 +38,7 @@ juce::String readWithParserAllocationRefused (const juce::File& folder, const st
         refuseXmlParserAllocation (refused);
     try
     {
-        if constexpr (std::is_same_v<Store, UserPresetStore>)
-            store.refresh();
-        else
-            store.rescan();
+        refreshStore (store);
     }
     catch (...)
     {
